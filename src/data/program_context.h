@@ -1,0 +1,46 @@
+// The program-wide context: the platform seams and every part's shared variables,
+// held together and passed by reference to the routines. No hidden globals.
+#pragma once
+#include "data/configuration.h"
+#include "data/data_files.h"
+#include "data/index_layer.h"
+#include "devices/printer_texts.h"
+#include "devices/station.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "shell/shell_state.h"
+#include "ui/date_time.h"
+#include "ui/menu.h"
+#include "ui/screen.h"
+
+namespace tk {
+
+class NetworkShell;
+class IndexKit;
+class PrinterPort;
+
+// The seams a program talks to the operating system through.
+struct Platform {
+  Console* console = nullptr;
+  Clock* clock = nullptr;
+  FileSystem* files = nullptr;
+  NetworkShell* network = nullptr;
+  IndexKit* kit = nullptr;
+  PrinterPort* printer = nullptr;
+};
+
+struct Context {
+  Platform os;
+  ScreenState screen;
+  MenuState menu;
+  DateState date;
+  Configuration config;
+  DataFiles files;
+  IndexState index;
+  StationState station;
+  PrinterTexts printer;
+  ShellState shell;
+};
+
+}  // namespace tk

@@ -1,0 +1,38 @@
+// The clock seam: the system date and time, or a fixed moment from TK_NOW for tests and demos.
+#pragma once
+#include <memory>
+#include <string>
+
+namespace tk {
+
+struct ClockReading {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual ClockReading Now() = 0;
+};
+
+class SystemClock : public Clock {
+ public:
+  ClockReading Now() override;
+};
+
+class FixedClock : public Clock {
+ public:
+  explicit FixedClock(ClockReading reading) : reading_(reading) {}
+  ClockReading Now() override { return reading_; }
+  void Set(ClockReading reading) { reading_ = reading; }
+
+ private:
+  ClockReading reading_;
+};
+
+// Parses "YYYY-MM-DD HH:MM" (seconds optional); false when the text is not of that form.
+bool ParseClockText(const std::string& text, ClockReading& out);
+// The system clock, or a fixed clock when TK_NOW holds a valid moment.
+std::unique_ptr<Clock> MakeClockFromEnvironment();
+
+}  // namespace tk

@@ -1,0 +1,77 @@
+// Files seam: drive letters to directories, case-insensitive DOS names.
+#include "platform/file_system.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+
+namespace tk {
+
+FileSystem::FileSystem(std::string shopDirectory, const HostSettings& settings)
+    : shop_(std::move(shopDirectory)), settings_(settings) {
+  std::string drive = settings_.Get("current_drive", "C");
+  currentDrive_ = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0]))));
+}
+
+std::string FileSystem::DriveDirectory(char letter) const {
+  std::string key = "drive.";
+  key += static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+  std::string dir = settings_.Get(key, shop_);
+  if (!dir.empty() && dir[0] != '/') dir = shop_ + "/" + dir;
+  return dir;
+}
+
+namespace {
+// The entry of dir whose name equals name ignoring case; name itself when none does.
+std::string MatchEntry(const std::string& dir, const std::string& name) {
+  struct stat st;
+  if (stat((dir + "/" + name).c_str(), &st) == 0) return name;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return name;
+  std::string found = name;
+  while (dirent* e = readdir(d)) {
+    if (strcasecmp(e->d_name, name.c_str()) == 0) {
+      found = e->d_name;
+      break;
+    }
+  }
+  closedir(d);
+  return found;
+}
+}  // namespace
+
+std::string FileSystem::HostPath(const std::string& dosPath) const {
+  std::string rest = dosPath;
+  std::string dir = DriveDirectory(currentDrive_[0]);
+  if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
+    dir = DriveDirectory(rest[0]);
+    rest = rest.substr(2);
+  }
+  // Each part of a directory path is matched on its own.
+  size_t start = 0;
+  while (start <= rest.size()) {
+    size_t sep = rest.find_first_of("\\/", start);
+    std::string part = rest.substr(start, sep == std::string::npos ? std::string::npos : sep - start);
+    if (!part.empty()) dir += "/" + MatchEntry(dir, part);
+    if (sep == std::string::npos) break;
+    start = sep + 1;
+  }
+  return dir;
+}
+
+bool FileSystem::Exists(const std::string& dosPath) const {
+  struct stat st;
+  return stat(HostPath(dosPath).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FileSystem::Remove(const std::string& dosPath) const { return unlink(HostPath(dosPath).c_str()) == 0; }
+
+bool FileSystem::Rename(const std::string& fromDosPath, const std::string& toDosPath) const {
+  return std::rename(HostPath(fromDosPath).c_str(), HostPath(toDosPath).c_str()) == 0;
+}
+
+}  // namespace tk

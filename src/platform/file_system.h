@@ -1,0 +1,33 @@
+// The files seam: DOS paths ("F:OB01.MAS", "NAME.EXT", "F:DIR\NAME.EXT") mapped to host
+// paths. Each drive letter is a directory (host setting "drive.X"; default the shop
+// directory); names match existing files case-insensitively.
+#pragma once
+#include <string>
+
+#include "platform/host_settings.h"
+
+namespace tk {
+
+class FileSystem {
+ public:
+  FileSystem(std::string shopDirectory, const HostSettings& settings);
+
+  const std::string& ShopDirectory() const { return shop_; }
+  // Letter of the current drive ("C" unless the host setting "current_drive" says otherwise).
+  std::string CurrentDrive() const { return currentDrive_; }
+  // Directory a drive letter maps to.
+  std::string DriveDirectory(char letter) const;
+  // Host path of a DOS path; an existing file of another case is found, otherwise the
+  // name is kept as written (for files about to be created).
+  std::string HostPath(const std::string& dosPath) const;
+  bool Exists(const std::string& dosPath) const;
+  bool Remove(const std::string& dosPath) const;
+  bool Rename(const std::string& fromDosPath, const std::string& toDosPath) const;
+
+ private:
+  std::string shop_;
+  std::string currentDrive_;
+  HostSettings settings_;
+};
+
+}  // namespace tk

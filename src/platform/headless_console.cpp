@@ -1,0 +1,46 @@
+// Headless console: scripted keys and a readable screen for flow tests.
+#include "platform/headless_console.h"
+
+#include "platform/program_end.h"
+
+namespace tk {
+
+void HeadlessConsole::PushKeys(std::initializer_list<std::string> keys) {
+  for (const auto& key : keys) keys_.push_back(key);
+}
+
+void HeadlessConsole::Type(const std::string& text) {
+  for (unsigned char c : text) keys_.push_back(std::to_string(c));
+}
+
+std::string HeadlessConsole::ReadKey() {
+  if (keys_.empty()) throw ProgramEnd{99, "key script used up", "", ""};
+  std::string key = keys_.front();
+  keys_.pop_front();
+  ++keysRead_;
+  return key;
+}
+
+std::string HeadlessConsole::Text(int row, int column, int length) const {
+  std::string text;
+  for (int c = column; c < column + length && c <= kScreenColumns; ++c)
+    text += static_cast<char>(video_[((row - 1) * kScreenColumns + (c - 1)) * 2]);
+  return text;
+}
+
+std::string HeadlessConsole::Row(int row) const { return Text(row, 1, kScreenColumns); }
+
+uint8_t HeadlessConsole::Attribute(int row, int column) const {
+  return video_[((row - 1) * kScreenColumns + (column - 1)) * 2 + 1];
+}
+
+std::string HeadlessConsole::Dump() const {
+  std::string all;
+  for (int r = 1; r <= kScreenRows; ++r) {
+    all += Row(r);
+    if (r < kScreenRows) all += '\n';
+  }
+  return all;
+}
+
+}  // namespace tk

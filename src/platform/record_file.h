@@ -1,0 +1,33 @@
+// Fixed-length record files read and written by record number (1-based), as DOS random files.
+#pragma once
+#include <string>
+
+namespace tk {
+
+class RecordFile {
+ public:
+  RecordFile() = default;
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  // Opens (creating when missing) the host file with the given record length.
+  bool Open(const std::string& hostPath, int recordLength);
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  int RecordLength() const { return recordLength_; }
+  const std::string& Path() const { return path_; }
+  // Record n; a record past the end of the file, or its missing tail, reads as zero bytes.
+  std::string Read(int recordNumber) const;
+  // Writes record n (the text is cut or zero-filled to the record length); false on failure.
+  bool Write(int recordNumber, const std::string& bytes);
+  // Number of whole records in the file.
+  int RecordCount() const;
+
+ private:
+  int fd_ = -1;
+  int recordLength_ = 0;
+  std::string path_;
+};
+
+}  // namespace tk

@@ -1,0 +1,34 @@
+// Date and time: stamps from the clock, dates and clock texts for display, adding days
+// to a date and the weekday of a date. Dates are texts MMDDYY, stamps MMDDYYhhmm.
+#pragma once
+#include <string>
+
+namespace tk {
+
+struct Context;
+
+struct DateState {
+  std::string Stamp;      // MMDDYYhhmm
+  std::string DateShown;  // MM/DD/YY
+  std::string ClockText;  // right-justified in 8, e.g. " 9:05 AM"
+};
+
+// Stamp from a date text MM-DD-YYYY and a time text hh:mm:ss.
+void MakeStamp(Context& ctx, const std::string& dateText, const std::string& timeText);
+// Stamp and ClockText from the clock.
+void Now(Context& ctx);
+// DateShown from a date; an empty or blank date becomes "000000".
+void ShowDate(Context& ctx, std::string& date);
+// Moves a date forward by days; days of 0 or less only cut it to 6 characters.
+void AddDays(int days, std::string& date);
+// Weekday of a date, "1" Monday to "7" Sunday.
+void Weekday(const std::string& date, std::string& weekday);
+// YYMMDD of a date.
+void SortableDate(const std::string& date, std::string& result);
+// Clock text of a stamp.
+std::string ClockTextOf(const std::string& stamp);
+// The system date as MM-DD-YYYY and time as hh:mm:ss, as the clock seam gives them.
+std::string SystemDateText(Context& ctx);
+std::string SystemTimeText(Context& ctx);
+
+}  // namespace tk

@@ -1,0 +1,55 @@
+// Windows, menus and pick lists: one engine, MenuSelect, driven by the shared menu
+// settings and a table of texts the caller fills; box styles and two prompt helpers.
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+namespace tk {
+
+struct Context;
+
+constexpr int kMenuMaxRows = 200;
+constexpr int kMenuMaxColumns = 12;
+
+struct MenuState {
+  // MenuText[row][column]; row 0 holds the title and headings, column 0 the row labels.
+  std::vector<std::vector<std::string>> MenuText =
+      std::vector<std::vector<std::string>>(kMenuMaxRows + 1, std::vector<std::string>(kMenuMaxColumns + 1));
+  int MenuRow = 1;
+  int MenuColumn = 1;
+  int MenuFirstRow = 1, MenuLastRow = 1;
+  int MenuTopRow = 1, MenuBottomRow = 1;
+  int MenuLeftColumn = 1, MenuRightColumn = 1, MenuColumns = 1;
+  int MenuTopLine = 1;
+  int MenuScreenColumn = 1;
+  int MenuSpacing = 1;
+  int MenuStyle = 0;
+  int MenuHeading = 0;
+  int MenuPaging = 0;
+  int MenuExitOnMatch = 0;
+  int MenuEditAxis = 1;
+  // MenuFields[k][1..4]: type, length, decimals, justification.
+  std::vector<std::array<std::string, 5>> MenuFields = std::vector<std::array<std::string, 5>>(kMenuMaxRows + 1);
+  int MenuCellRow = 0, MenuCellColumn = 0;
+  std::string MenuEdge;
+  int MenuShift = 0;
+  // Column geometry kept by the engine.
+  std::array<int, kMenuMaxColumns + 1> columnWidth{};
+  std::array<int, kMenuMaxColumns + 1> columnStart{};
+
+  // Empties the text table and puts every setting back to its default.
+  void Reset();
+};
+
+// Loads the box-character set of a style (style mod 4).
+void SelectBoxStyle(Context& ctx, int style);
+// Draws the menu and, for modes 0-4, reads keys until it ends; modes 5 and above only draw.
+void MenuSelect(Context& ctx, int mode);
+// A small box with a prompt and a field in it.
+void BoxedInput(Context& ctx, const std::string& prompt, int row, int column, const std::string& type, int length,
+                int decimals);
+// A prompt and its field on row 25.
+void PromptInput(Context& ctx, const std::string& prompt, const std::string& type, int length, int decimals);
+
+}  // namespace tk

@@ -1,0 +1,63 @@
+// Screen output: text at a row and column in a colour code, the fixed screen lines
+// (title bar, message bar, notice line, prompt line with station and clock), boxes,
+// and saving and restoring rectangles of the cell screen.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tk {
+
+struct Context;
+
+// Key/string tables loaded from the table file; entries sorted by their key right-justified in 3.
+struct KeyTables {
+  std::vector<std::vector<std::pair<std::string, std::string>>> tables;  // tables[i-1] = table i
+};
+
+// Shared screen and input variables.
+struct ScreenState {
+  uint8_t attribute = 0x02;                  // current attribute, set only by SetColour
+  std::array<uint8_t, 11> boxChars{};        // box-character set, filled by SelectBoxStyle
+  std::string FieldResult;                   // result of the last InputField
+  std::string ExitKeys;                      // key tables that may end the next field
+  bool AutoEnd = true;                       // field ends when full
+  bool EchoOn = true;                        // typed characters shown
+  std::vector<std::string> ScreenSlots = std::vector<std::string>(12);
+  KeyTables keyTables;
+  // Screen constants set at start-up.
+  std::string bell;
+  std::string boldOn, boldReverse, normal;
+  std::string boxCodes;                      // double-line box characters 185-188 and 200-206
+};
+
+// Attribute byte of a colour code 0-9; any other code gives 00h.
+uint8_t ColourAttribute(int colourCode);
+
+void SetColour(Context& ctx, int colourCode);
+// Writes text at (row, column) in the current attribute; bell characters sound instead.
+void PrintAt(Context& ctx, int row, int column, const std::string& text);
+void ShowAt(Context& ctx, int row, int column, const std::string& text, int colourCode);
+void ShowCentered(Context& ctx, int row, const std::string& text, int colourCode);
+void ClearWindow(Context& ctx, int top, int left, int bottom, int right);
+void ClearToEnd(Context& ctx, int row, int column);
+void SetCursorShape(Context& ctx, int startLine, int endLine);
+void DrawBox(Context& ctx, int top, int left, int bottom, int right, int joined);
+void ShowHeader(Context& ctx, const std::string& leftText, const std::string& title, const std::string& rightText);
+void ShowPrompt(Context& ctx, const std::string& text);
+void ShowStatus(Context& ctx);
+void ShowMessage(Context& ctx, const std::string& text);
+void ShowNotice(Context& ctx, const std::string& text);
+void MessageWaitEsc(Context& ctx, const std::string& text);
+void WaitEsc(Context& ctx);
+// Saves the rectangle (corners decremented in place); all four 0 restores from buffer.
+void SaveRegion(Context& ctx, int& top, int& left, int& bottom, int& right, std::string& buffer);
+void SaveScreen(Context& ctx, int slot, int top, int left, int bottom, int right);
+void RestoreScreen(Context& ctx, int slot);
+// First character of letter becomes the current drive's letter.
+void GetDrive(Context& ctx, std::string& letter);
+// Column at which a text is centred on the 80-column screen: 40 - length/2, halves rounded up.
+int CentredColumn(int length);
+
+}  // namespace tk
