@@ -1,0 +1,2 @@
+// tkshop: shop set-up tool (being built).
+int main() { return 1; }
