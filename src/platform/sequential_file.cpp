@@ -1,6 +1,7 @@
 // Sequential text files: comma or line separated values, quoted values, numeric prefixes.
 #include "platform/sequential_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -113,6 +114,19 @@ bool SequentialWriter::Save(const std::string& hostPath) const {
   std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
   out << text_;
   return static_cast<bool>(out);
+}
+
+}  // namespace tk
+
+namespace tk {
+
+bool ReadFixedRecord(const std::string& hostPath, int recordLength, int recordNumber, std::string& bytes) {
+  bytes.assign(static_cast<size_t>(std::max(recordLength, 0)), '\0');
+  std::ifstream in(hostPath, std::ios::binary);
+  if (!in || recordNumber < 1) return false;
+  in.seekg(static_cast<std::streamoff>(recordNumber - 1) * recordLength);
+  in.read(bytes.data(), recordLength);
+  return true;
 }
 
 }  // namespace tk

@@ -48,3 +48,11 @@ class SequentialWriter {
 };
 
 }  // namespace tk
+
+namespace tk {
+
+// Reads record n of a fixed-record file without opening it for writing; false when the
+// file cannot be read. A short record is zero-filled.
+bool ReadFixedRecord(const std::string& hostPath, int recordLength, int recordNumber, std::string& bytes);
+
+}  // namespace tk
