@@ -1,2 +1,77 @@
-// tkshop: shop set-up tool (being built).
-int main() { return 1; }
+// tkshop: sets up a shop directory and looks after its files.
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "shop_files.h"
+#include "shop_usage.h"
+
+namespace {
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "tkshop: %s\n", message.c_str());
+  return 1;
+}
+
+int Init(const std::string& dir) {
+  struct stat st;
+  if (stat((dir + "/Ob1.Mas").c_str(), &st) == 0) return Fail(dir + " already holds a shop (Ob1.Mas exists)");
+  if (stat(dir.c_str(), &st) != 0 && mkdir(dir.c_str(), 0775) != 0) return Fail("cannot create " + dir);
+  std::string error;
+  if (!tk::WriteDemoConfiguration(dir, error)) return Fail(error);
+  std::printf("Demo shop written to %s\n", dir.c_str());
+  return 0;
+}
+
+// Reads a line from standard input, without echo when it is a terminal.
+std::string ReadSecretLine(const char* prompt) {
+  bool terminal = isatty(STDIN_FILENO);
+  termios saved{};
+  if (terminal) {
+    std::fprintf(stderr, "%s", prompt);
+    tcgetattr(STDIN_FILENO, &saved);
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+  }
+  std::string line;
+  std::getline(std::cin, line);
+  if (terminal) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    std::fprintf(stderr, "\n");
+  }
+  return line;
+}
+
+int Password(const std::string& dir, bool hashExisting) {
+  std::string error;
+  std::string password;
+  if (!hashExisting) {
+    password = ReadSecretLine("New manager password (up to 8 characters): ");
+    if (password.find_first_not_of(' ') == std::string::npos) return Fail("the password must not be blank");
+    if (password.size() > 8) return Fail("the password is longer than the 8 characters the counter reads");
+  }
+  if (!tk::SetManagerPassword(dir, password, error)) return Fail(error);
+  std::printf("Manager password stored as a salted hash in %s/Ob2.Mas\n", dir.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string command = argc > 1 ? argv[1] : "";
+  if (command == "--version") {
+    std::printf("tkshop %s\n", TK_VERSION);
+    return 0;
+  }
+  if (command == "init" && argc == 3) return Init(argv[2]);
+  if (command == "password" && (argc == 3 || (argc == 4 && std::strcmp(argv[3], "--hash-existing") == 0)))
+    return Password(argv[2], argc == 4);
+  tk::PrintShopUsage();
+  return command == "--help" ? 0 : 2;
+}

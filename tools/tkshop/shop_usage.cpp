@@ -10,7 +10,10 @@ void PrintShopUsage() {
       "tkshop - set up and look after a shop's files\n\n"
       "Usage:\n"
       "  tkshop init DIR                 write a complete demo shop into DIR\n"
-      "  tkshop password DIR             set the manager password (stored as a salted hash)\n"
+      "  tkshop password DIR             set the manager password (read from standard input,\n"
+      "                                  stored as a salted hash)\n"
+      "  tkshop password DIR --hash-existing\n"
+      "                                  replace a plain password in Ob2.Mas by its hash\n"
       "  tkshop --help | --version\n");
 }
 

@@ -1,0 +1,249 @@
+// Writing a demo shop's configuration files, and setting the manager password.
+#include "shop_files.h"
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "data/manager_password.h"
+#include "platform/sequential_file.h"
+#include "ui/text_justify.h"
+
+namespace tk {
+
+namespace {
+
+struct FileEntry {
+  const char* label;
+  int recordLength;
+  const char* name;
+  int keys;
+};
+
+// Entries 1-20 of the file parameter table; unused entries have record length 0.
+constexpr FileEntry kFileEntries[20] = {
+    {"Customer Master", 248, "OB01.MAS", 2},   {"Ticket Master", 256, "OB02.MAS", 3},
+    {"Garment Categories", 512, "OBP1.MAS", 0}, {"Daily Transactions", 256, "OB04.TRN", 1},
+    {"Not Used", 0, "OB05.MAS", 0},             {"Pick-Up Journal", 58, "OBJRNL.MAS", 0},
+    {"Not Used", 0, "OB07.MAS", 0},             {"Not Used", 0, "OB08.MAS", 0},
+    {"Customer Charges", 192, "OB09.MAS", 1},   {"Not Used", 0, "OB10.MAS", 0},
+    {"Operators", 80, "OBOPER.MAS", 0},         {"Station Settings", 80, "OBSTN.MAS", 0},
+    {"Departments", 256, "OB13.MAS", 0},        {"Tax Rates", 128, "OBTAX.MAS", 0},
+    {"Credit Limits", 64, "OBCRED.MAS", 0},     {"Not Used", 0, "OB16.MAS", 0},
+    {"Ticket Messages", 128, "OBMSG.MAS", 0},   {"Not Used", 0, "OB18.MAS", 0},
+    {"Not Used", 0, "OB19.MAS", 0},             {"Price Changes", 128, "OBPCHG.MAS", 0},
+};
+
+// Key tables: ESC, PLUS, STAR, CR, HYPHEN, spare navigation, UP/DOWN, TAB, LFT/RHT,
+// PGUP/PGDN, SPCBR. Keys are the texts the console gives; entries sorted as the lookup needs.
+const std::vector<std::vector<std::pair<const char*, const char*>>> kKeyTables = {
+    {{"27", "ESC"}},
+    {{"43", "PLUS"}},
+    {{"42", "STAR"}},
+    {{"13", "CR"}},
+    {{"45", "HYPHEN"}},
+    {{"071", "HOME"}, {"079", "END"}},
+    {{"072", "UP"}, {"080", "DOWN"}},
+    {{"9", "TAB"}},
+    {{"075", "LFT"}, {"077", "RHT"}},
+    {{"073", "PGUP"}, {"081", "PGDN"}},
+    {{"32", "SPCBR"}},
+};
+
+struct DemoOperator {
+  const char* name;
+  int number;
+};
+constexpr DemoOperator kDemoOperators[] = {{"MARY JONES", 1}, {"TOM BAKER", 2}, {"ANN LEE", 3}};
+
+constexpr int kStations = 2;
+
+bool Save(const SequentialWriter& out, const std::string& path, std::string& error) {
+  if (out.Save(path)) return true;
+  error = "cannot write " + path;
+  return false;
+}
+
+bool WriteFileParameterTable(const std::string& dir, std::string& error) {
+  SequentialWriter out;
+  for (const FileEntry& e : kFileEntries) {
+    out.Value(e.label);
+    out.Value("C");
+    out.Value("C");
+    out.Value("0");
+    out.Number(e.recordLength);
+    out.Value(e.name);
+    out.Number(e.keys);
+    out.EndLine();
+  }
+  return Save(out, dir + "/Ob1.Mas", error);
+}
+
+bool WriteStationFile(const std::string& dir, std::string& error) {
+  std::string hash = HashManagerPassword(kDemoManagerPassword);
+  if (hash.empty()) {
+    error = "cannot hash the manager password";
+    return false;
+  }
+  // Record 1: station count, manager password, a kept value; then each station's devices:
+  // receipt printer type 1 and nothing on the serial ports.
+  std::vector<std::string> values = {std::to_string(kStations) + "," + hash + ",0"};
+  for (int s = 1; s <= kStations; ++s) values.push_back("01,00,00,00,00,00");
+  std::string bytes;
+  for (const auto& v : values) {
+    std::string record;
+    if (!StationFileRecord(v, record)) {
+      error = "a record of Ob2.Mas does not fit 64 bytes";
+      return false;
+    }
+    bytes += record;
+  }
+  std::ofstream out(dir + "/Ob2.Mas", std::ios::binary | std::ios::trunc);
+  out << bytes;
+  if (!out) error = "cannot write Ob2.Mas";
+  return static_cast<bool>(out);
+}
+
+bool WriteShopIdentity(const std::string& dir, std::string& error) {
+  SequentialWriter out;
+  const char* values[15] = {"01",       "CRYSTAL CLEANERS", "1420 Main Street", "Market Square",
+                            "Springfield", "IL",            "627011234",        "Dry Cleaning & Laundry",
+                            "217-555-0142", "",             "",                 "",
+                            "0",        "0",                "0"};
+  for (const char* v : values) {
+    out.Value(v);
+    out.EndLine();
+  }
+  return Save(out, dir + "/ObB1.MAS", error);
+}
+
+bool WriteKeyTables(const std::string& dir, std::string& error) {
+  SequentialWriter out;
+  out.Number(static_cast<long>(kKeyTables.size()));
+  out.EndLine();
+  for (const auto& table : kKeyTables) out.Number(static_cast<long>(table.size()));
+  out.EndLine();
+  for (const auto& table : kKeyTables) {
+    for (const auto& [key, name] : table) {
+      out.Value(key);
+      out.Value(name);
+    }
+    out.EndLine();
+  }
+  return Save(out, dir + "/OB3.MAS", error);
+}
+
+bool WriteOperators(const std::string& dir, std::string& error) {
+  SequentialWriter out;
+  for (int i = 0; i < 40; ++i) {
+    if (i < static_cast<int>(std::size(kDemoOperators))) {
+      out.Value(kDemoOperators[i].name);
+      out.Number(kDemoOperators[i].number);
+    } else {
+      out.Value("");
+      out.Number(0);
+    }
+    out.EndLine();
+  }
+  return Save(out, dir + "/OBOPER.MAS", error);
+}
+
+// Station settings: 25 flags, then 25 values, for each station in turn. Station 1 asks the
+// manager password for everything; station 2 lets Adjust run without it.
+bool WriteStationSettings(const std::string& dir, std::string& error) {
+  SequentialWriter out;
+  for (int station = 1; station <= kStations; ++station) {
+    for (int i = 1; i <= 25; ++i) out.Number(0);
+    out.EndLine();
+    std::vector<std::string> values(26, "");
+    values[2] = "24";   // due offset in hours
+    values[3] = "0";
+    values[4] = "7";    // phone digits compared for look-alikes
+    values[5] = "22";   // ticket form length in lines
+    values[6] = "2";    // blank lines before a ticket
+    values[7] = "3";    // normal pitch
+    values[8] = "1";    // ticket message record
+    values[9] = "20";   // tags before the clerk must confirm
+    values[10] = "0";
+    values[11] = "0";
+    values[12] = station == 2 ? "-1" : "0";
+    for (int i = 1; i <= 25; ++i) out.Value(values[i]);
+    out.EndLine();
+  }
+  return Save(out, dir + "/OBSTN.MAS", error);
+}
+
+bool WriteHostSettings(const std::string& dir, std::string& error) {
+  std::ofstream out(dir + "/tkhost.cfg", std::ios::trunc);
+  out << "# Host settings of this shop: what the shop's own files do not say about this host.\n"
+         "# Lines of key = value; a # starts a comment. Every setting below shows its default.\n"
+         "#\n"
+         "# Drive letters used in Ob1.Mas map to directories (relative to this shop directory):\n"
+         "# drive.c = .\n"
+         "# current_drive = C\n"
+         "# Directory the programs hand over to (E$ORB, RTCORB, JRNUPD, JRNPRN); default the\n"
+         "# directory of the running program, then PATH:\n"
+         "# programs =\n"
+         "# Receipt printer of a station (printer.N) or of every station (printer):\n"
+         "#   file:PATH (appended), device:PATH, pipe:COMMAND (for example pipe:lp -d counter -o raw)\n"
+         "# default: spool/stationNN.prn in this shop directory\n"
+         "# printer.1 = file:spool/station01.prn\n";
+  if (!out) error = "cannot write tkhost.cfg";
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+bool StationFileRecord(const std::string& values, std::string& record) {
+  std::string text = values + "\r\n";
+  if (text.size() > static_cast<size_t>(kStationFileRecordLength)) return false;
+  record = text + std::string(kStationFileRecordLength - text.size(), ' ');
+  return true;
+}
+
+bool WriteDemoConfiguration(const std::string& directory, std::string& error) {
+  std::ofstream(directory + "/Ob5.Mas", std::ios::trunc) << "Stations take their number from the terminal.\r\n";
+  return WriteFileParameterTable(directory, error) && WriteStationFile(directory, error) &&
+         WriteShopIdentity(directory, error) && WriteKeyTables(directory, error) &&
+         WriteOperators(directory, error) && WriteStationSettings(directory, error) &&
+         WriteHostSettings(directory, error);
+}
+
+bool SetManagerPassword(const std::string& directory, const std::string& newPassword, std::string& error) {
+  std::string path = directory + "/Ob2.Mas";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read " + path;
+    return false;
+  }
+  std::stringstream all;
+  all << in.rdbuf();
+  in.close();
+  std::string bytes = all.str();
+  bytes.resize(std::max<size_t>(bytes.size(), kStationFileRecordLength), ' ');
+  std::string first = bytes.substr(0, kStationFileRecordLength);
+  size_t end = first.find('\0');
+  SequentialReader values;
+  values.OpenText(end == std::string::npos ? first : first.substr(0, end), "Ob2.Mas");
+  std::string stations = values.AtEnd() ? "1" : values.ReadText();
+  std::string stored = values.AtEnd() ? "" : values.ReadText();
+  std::string kept = values.AtEnd() ? "0" : values.ReadText();
+  std::string plain = newPassword.empty() ? stored : NormalizeManagerPassword(newPassword);
+  if (newPassword.empty() && IsHashedManagerPassword(stored)) {
+    error = "the manager password is already stored as a hash";
+    return false;
+  }
+  std::string hash = HashManagerPassword(plain);
+  std::string record;
+  if (hash.empty() || !StationFileRecord(Trim(stations) + "," + hash + "," + Trim(kept), record)) {
+    error = "cannot store the manager password";
+    return false;
+  }
+  bytes.replace(0, kStationFileRecordLength, record);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  if (!out) error = "cannot write " + path;
+  return static_cast<bool>(out);
+}
+
+}  // namespace tk

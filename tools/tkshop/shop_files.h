@@ -1,0 +1,23 @@
+// The shop's configuration files as tkshop writes them: file parameter table, stations,
+// shop identity, key tables, operators and station settings, and the host settings.
+#pragma once
+#include <string>
+
+namespace tk {
+
+// Record length of "Ob2.Mas".
+constexpr int kStationFileRecordLength = 64;
+// Demo manager password (stored hashed) and the demo operators, as the README lists them.
+constexpr const char* kDemoManagerPassword = "CLEAN";
+
+// Writes the configuration files of a demo shop into an existing directory; false with
+// a reason on failure.
+bool WriteDemoConfiguration(const std::string& directory, std::string& error);
+// Builds record n of "Ob2.Mas" from its values: comma-separated, blank-padded to 64 bytes;
+// false when they do not fit.
+bool StationFileRecord(const std::string& values, std::string& record);
+// Replaces the manager password in record 1 of "Ob2.Mas" by the hash of a new password,
+// or (when newPassword is empty) by the hash of the plain password stored there.
+bool SetManagerPassword(const std::string& directory, const std::string& newPassword, std::string& error);
+
+}  // namespace tk
