@@ -5,6 +5,8 @@
 
 namespace tk {
 
+struct Context;
+
 struct PrinterTexts {
   std::string FormLengthTicket, FormLengthPage;
   std::string PitchNormal, PitchCompressed, PitchTwelve, PitchReset;
@@ -13,5 +15,13 @@ struct PrinterTexts {
   std::string UnderlineOn, UnderlineOff;
   std::string GraphicsStart, GraphicsLineEnd, GraphicsEnd;
 };
+
+// Fills ctx.printer for a printer type 1-14; a type outside 1-14 changes nothing.
+void SetupPrinter(Context& ctx, int printerType);
+// The control texts of a printer type 1-14 (all empty for any other type).
+PrinterTexts PrinterTextsFor(int printerType);
+// The ticket form length text for a printer type and a form of `lines` lines; types
+// without a form-length command, and a line count the command cannot carry, keep `current`.
+std::string TicketFormLength(int printerType, int lines, const std::string& current);
 
 }  // namespace tk
