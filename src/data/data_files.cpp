@@ -1,22 +1,45 @@
-// Data files under file numbers: random files of fixed-length records.
+// Data files under file numbers: random files of fixed-length records. Each open file
+// holds this station's claim on it, so a station that takes a file for itself is
+// refused while others have it open, and others cannot open it while it is taken.
 #include "data/data_files.h"
 
 #include "data/program_context.h"
+#include "platform/network_shell.h"
 
 namespace tk {
+
+namespace {
+
+FileClaims* ClaimsOf(Context& ctx) { return ctx.os.network ? &ctx.os.network->Claims() : nullptr; }
+
+}  // namespace
 
 bool OpenRandomFile(Context& ctx, int fileNumber, const std::string& dosPath, int recordLength) {
   CloseDataFile(ctx, fileNumber);
   auto entry = std::make_unique<OpenDataFile>();
   entry->dosPath = dosPath;
-  if (!entry->file.Open(ctx.os.files->HostPath(dosPath), recordLength)) return false;
+  std::string hostPath = ctx.os.files->HostPath(dosPath);
+  FileClaims* claims = ClaimsOf(ctx);
+  if (claims && !claims->Claim(hostPath)) return false;
+  if (!entry->file.Open(hostPath, recordLength)) {
+    if (claims) claims->Release(hostPath);
+    return false;
+  }
   ctx.files.open[fileNumber] = std::move(entry);
   return true;
 }
 
-void CloseDataFile(Context& ctx, int fileNumber) { ctx.files.open.erase(fileNumber); }
+void CloseDataFile(Context& ctx, int fileNumber) {
+  auto it = ctx.files.open.find(fileNumber);
+  if (it == ctx.files.open.end()) return;
+  std::string hostPath = it->second->file.Path();
+  ctx.files.open.erase(it);
+  if (FileClaims* claims = ClaimsOf(ctx)) claims->Release(hostPath);
+}
 
-void CloseAllDataFiles(Context& ctx) { ctx.files.open.clear(); }
+void CloseAllDataFiles(Context& ctx) {
+  while (!ctx.files.open.empty()) CloseDataFile(ctx, ctx.files.open.begin()->first);
+}
 
 OpenDataFile* DataFile(Context& ctx, int fileNumber) {
   auto it = ctx.files.open.find(fileNumber);

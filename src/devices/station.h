@@ -11,16 +11,54 @@ struct StationState {
   int status = 0;  // status of the last wrapper call: 0 success, 1 failure
 };
 
-// Control-block form of a file name: "F:NAME    .EXT" (14 characters, upper case).
+// Shown once while posting waits for another station's exclusive section.
+constexpr const char* kPostingLockedMessage = " Transactions Locked By Another Station...Stand By ";
+
+// Control-block form of a file name: "F:NAME    .EXT" (14 characters, upper case); a
+// name that is too short or has no name after the drive ends the program.
 void NormalizeFileName(Context& ctx, std::string& name);
+// The 38-character control-block text of a normalized name: drive letter, 8 name and
+// 3 extension characters, 26 blanks.
+std::string ControlBlockText(const std::string& normalizedName);
+// The shell's file control block of a control-block text: drive number (A = 1), "_" in
+// the name as a blank, the 26 trailing characters as zero bytes.
+std::string FileControlBlock(const std::string& controlBlockText);
+// The 17-character logical record name "#dFILENAMEextRNRN" of a file control block:
+// drive letter, 11 name characters, the record number as 4 hex digits, low byte first.
+std::string LogicalRecordName(const std::string& fileControlBlock, int recordNumber);
+// The logical record name of a record of an open file; empty when the number is not open.
+std::string RecordLockName(Context& ctx, int fileNumber, int recordNumber);
+
 // Two upper-case hexadecimal digits of the connection number.
 void GetStation(Context& ctx, std::string& text);
+// Adds the lock name of (file, record) to this station's logged set.
 void LogRecord(Context& ctx, int& status, int fileNumber, int recordNumber);
+// Locks every logged name; timeout in ticks of 1/18 second, 0 = do not wait.
 void LockSet(Context& ctx, int& status, int timeoutTicks);
+// Unlocks the lock name of (file, record) and removes it from the logged set.
 void ClearRecord(Context& ctx, int& status, int fileNumber, int recordNumber);
+// Unlocks and forgets every logged name of this station.
 void ClearSet(Context& ctx);
+// Makes records this station appended to an open file visible to every other station.
 void UpdateFileSize(Context& ctx, int& status, int fileNumber);
+// Releases this station's claim on a closed file.
 void ClearFile(Context& ctx, int& status, const std::string& fileName);
+// The attribute bits of a 4-character attributes text: each character that is not "N"
+// sets 80h (shareable), 04h, 02h and 01h (read-only) in turn.
+int FileAttributeBits(const std::string& attributes);
+// "NNNN" takes a file for this station alone (status 1 while another station has it
+// open); "SNNN" shares it again.
 void SetFileAttributes(Context& ctx, int& status, const std::string& attributes, const std::string& fileName);
+
+// Record update protocol: log the lock of (file, lockRecord), lock waiting one tick,
+// write the record, clear the lock. The lock outcome is not tested; false when the
+// write fails.
+bool WriteRecordUnderLock(Context& ctx, int fileNumber, int recordNumber, const std::string& bytes,
+                          int lockRecord);
+// Posting's exclusive section: the whole-file lock names (record 0) of two open files,
+// waiting without limit while another station holds them, with the "Stand By" message.
+void EnterExclusiveSection(Context& ctx, int firstFile, int secondFile);
+// Clears both names of the exclusive section.
+void LeaveExclusiveSection(Context& ctx, int firstFile, int secondFile);
 
 }  // namespace tk

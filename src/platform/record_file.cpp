@@ -16,6 +16,7 @@ bool RecordFile::Open(const std::string& hostPath, int recordLength) {
   if (fd_ < 0) fd_ = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return false;
   recordLength_ = recordLength;
+  written_ = false;
   path_ = hostPath;
   return true;
 }
@@ -48,6 +49,7 @@ bool RecordFile::Write(int recordNumber, const std::string& bytes) {
     ssize_t n = ::pwrite(fd_, record.data() + done, record.size() - done, offset + static_cast<off_t>(done));
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
+    written_ = true;
   }
   return true;
 }
@@ -56,6 +58,14 @@ int RecordFile::RecordCount() const {
   struct stat st;
   if (fd_ < 0 || fstat(fd_, &st) != 0) return 0;
   return static_cast<int>(st.st_size / recordLength_);
+}
+
+bool RecordFile::Sync() {
+  if (fd_ < 0) return false;
+  if (!written_) return true;
+  if (fdatasync(fd_) != 0) return false;
+  written_ = false;
+  return true;
 }
 
 }  // namespace tk

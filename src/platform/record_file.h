@@ -23,10 +23,14 @@ class RecordFile {
   bool Write(int recordNumber, const std::string& bytes);
   // Number of whole records in the file.
   int RecordCount() const;
+  // Puts what this open wrote since the last sync on the disk or file server, so that
+  // stations on other hosts see appended records; nothing to do when nothing was written.
+  bool Sync();
 
  private:
   int fd_ = -1;
   int recordLength_ = 0;
+  bool written_ = false;  // written since the last sync
   std::string path_;
 };
 

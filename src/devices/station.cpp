@@ -1,0 +1,203 @@
+// Station wrappers over the network shell seam: file names in control-block form, lock
+// names, the record and set locks, file claims, and the two lock protocols the record
+// layers and posting use. Every wrapper with a status reduces the shell's code to 0 or 1.
+#include "devices/station.h"
+
+#include "data/data_files.h"
+#include "data/program_context.h"
+#include "platform/network_shell.h"
+#include "platform/program_end.h"
+#include "ui/screen.h"
+
+namespace tk {
+
+namespace {
+
+constexpr int kStatusUnset = 9;       // a status before the service has answered
+constexpr int kNameWidth = 10;        // drive, ":" and 8 name characters
+constexpr int kControlBlockTail = 26;  // trailing characters of the control-block text
+constexpr size_t kControlBlockLength = 38;
+constexpr int kFatalStatus = 2;
+constexpr const char* kBadLength = "Bad Length FCB Passed In >";
+constexpr const char* kIllegalName = "Illegal FCB Passed In >";
+constexpr char kHex[] = "0123456789ABCDEF";
+
+// Stores a shell code as the wrapper's status: 9 until set, then 0 for success or 1.
+void StoreStatus(Context& ctx, int& status, int code) {
+  status = code;
+  status = status == 0 ? 0 : 1;
+  ctx.station.status = status;
+}
+
+// The control-block messages are programming errors: blank the screen, write the
+// message and end the program.
+[[noreturn]] void EndWithMessage(Context& ctx, const std::string& message) {
+  ClearToEnd(ctx, 1, 1);
+  ShowAt(ctx, 1, 1, message, 1);
+  throw ProgramEnd{kFatalStatus, message, "", ""};
+}
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+void NormalizeFileName(Context& ctx, std::string& name) {
+  size_t first = name.find_first_not_of(' ');
+  name.erase(0, first == std::string::npos ? name.size() : first);
+  if (name.size() < 2) EndWithMessage(ctx, kBadLength + name);
+  for (char& c : name) c = UpperAscii(c);
+  if (name.find(':') == std::string::npos) {
+    std::string drive = " ";
+    GetDrive(ctx, drive);
+    name = drive.substr(0, 1) + ":" + name;
+  }
+  if (name.find('.') == std::string::npos) name += ".   ";
+  size_t point = name.find('.');
+  std::string base = (name.substr(0, point) + std::string(kNameWidth, ' ')).substr(0, kNameWidth);
+  std::string extension = (name.substr(point + 1) + "   ").substr(0, 3);
+  name = base + "." + extension;
+  if (name[2] == ' ') EndWithMessage(ctx, kIllegalName + name);
+}
+
+std::string ControlBlockText(const std::string& normalizedName) {
+  std::string padded = (normalizedName + std::string(14, ' ')).substr(0, 14);
+  return padded.substr(0, 1) + padded.substr(2, 8) + padded.substr(11, 3) + std::string(kControlBlockTail, ' ');
+}
+
+std::string FileControlBlock(const std::string& controlBlockText) {
+  std::string block = (controlBlockText + std::string(kControlBlockLength, ' ')).substr(0, kControlBlockLength);
+  block[0] = static_cast<char>(static_cast<unsigned char>(block[0]) - 64);
+  for (size_t i = 1; i <= 11; ++i)
+    if (block[i] == '_') block[i] = ' ';
+  for (size_t i = 12; i < block.size(); ++i) block[i] = '\0';
+  return block;
+}
+
+std::string LogicalRecordName(const std::string& fileControlBlock, int recordNumber) {
+  // The record number travels as 16 bits: record -2 is FFFE, written "FEFF".
+  unsigned value = static_cast<unsigned>(recordNumber) & 0xFFFFu;
+  unsigned low = value & 0xFFu, high = value >> 8;
+  std::string block = (fileControlBlock + std::string(12, ' ')).substr(0, 12);
+  std::string name = "#";
+  name += static_cast<char>(static_cast<unsigned char>(block[0]) + 64);
+  name += block.substr(1, 11);
+  name += kHex[low >> 4];
+  name += kHex[low & 15];
+  name += kHex[high >> 4];
+  name += kHex[high & 15];
+  return name;
+}
+
+std::string RecordLockName(Context& ctx, int fileNumber, int recordNumber) {
+  OpenDataFile* file = DataFile(ctx, fileNumber);
+  if (!file) return "";
+  std::string name = file->dosPath;
+  NormalizeFileName(ctx, name);
+  return LogicalRecordName(FileControlBlock(ControlBlockText(name)), recordNumber);
+}
+
+void GetStation(Context& ctx, std::string& text) {
+  int connection = ctx.os.network ? ctx.os.network->ConnectionNumber() : 1;
+  unsigned value = static_cast<unsigned>(connection) & 0xFFu;
+  if (text.size() < 2) text.resize(2, ' ');
+  text[0] = kHex[value >> 4];
+  text[1] = kHex[value & 15];
+}
+
+void LogRecord(Context& ctx, int& status, int fileNumber, int recordNumber) {
+  status = kStatusUnset;
+  std::string name = RecordLockName(ctx, fileNumber, recordNumber);
+  // The service takes the name without its leading "#" (a length byte in its place).
+  int code = ctx.os.network && !name.empty() ? ctx.os.network->LogRecord(name.substr(1)) : kShellFailure;
+  StoreStatus(ctx, status, code);
+}
+
+void LockSet(Context& ctx, int& status, int timeoutTicks) {
+  status = kStatusUnset;
+  int code = ctx.os.network ? ctx.os.network->LockSet(timeoutTicks) : kShellFailure;
+  StoreStatus(ctx, status, code);
+}
+
+void ClearRecord(Context& ctx, int& status, int fileNumber, int recordNumber) {
+  status = kStatusUnset;
+  std::string name = RecordLockName(ctx, fileNumber, recordNumber);
+  int code = ctx.os.network && !name.empty() ? ctx.os.network->ClearRecord(name.substr(1)) : kShellFailure;
+  StoreStatus(ctx, status, code);
+}
+
+void ClearSet(Context& ctx) {
+  if (ctx.os.network) ctx.os.network->ClearSet();
+}
+
+void UpdateFileSize(Context& ctx, int& status, int fileNumber) {
+  status = kStatusUnset;
+  OpenDataFile* file = DataFile(ctx, fileNumber);
+  StoreStatus(ctx, status, file && file->file.Sync() ? kShellSuccess : kShellFailure);
+}
+
+void ClearFile(Context& ctx, int& status, const std::string& fileName) {
+  status = kStatusUnset;
+  std::string checked = fileName;
+  NormalizeFileName(ctx, checked);
+  // The claim is the host file's, so names that share their first eight characters
+  // (or a directory part) stay apart.
+  int code = ctx.os.network ? ctx.os.network->ClearFile(ctx.os.files->HostPath(fileName)) : kShellFailure;
+  StoreStatus(ctx, status, code);
+}
+
+int FileAttributeBits(const std::string& attributes) {
+  constexpr int kBits[4] = {0x80, 0x04, 0x02, 0x01};
+  int bits = 0;
+  for (size_t i = 0; i < 4 && i < attributes.size(); ++i)
+    if (attributes[i] != 'N') bits |= kBits[i];
+  return bits;
+}
+
+void SetFileAttributes(Context& ctx, int& status, const std::string& attributes, const std::string& fileName) {
+  status = kStatusUnset;
+  std::string checked = fileName;
+  NormalizeFileName(ctx, checked);
+  int code = ctx.os.network
+                 ? ctx.os.network->SetFileAttributes(ctx.os.files->HostPath(fileName), FileAttributeBits(attributes))
+                 : kShellFailure;
+  StoreStatus(ctx, status, code);
+}
+
+bool WriteRecordUnderLock(Context& ctx, int fileNumber, int recordNumber, const std::string& bytes,
+                          int lockRecord) {
+  int status = 0;
+  LogRecord(ctx, status, fileNumber, lockRecord);
+  LockSet(ctx, status, 1);
+  bool written = WriteRecord(ctx, fileNumber, recordNumber, bytes);
+  ClearRecord(ctx, status, fileNumber, lockRecord);
+  return written;
+}
+
+void EnterExclusiveSection(Context& ctx, int firstFile, int secondFile) {
+  // Without a shell the wait could never end.
+  if (!ctx.os.network) throw ProgramEnd{kFatalStatus, "No network shell for the posting section", "", ""};
+  int status = 0;
+  LogRecord(ctx, status, firstFile, 0);
+  LockSet(ctx, status, 1);
+  LogRecord(ctx, status, secondFile, 0);
+  LockSet(ctx, status, 0);
+  bool shown = false;
+  while (status != 0) {
+    if (!shown) {
+      ShowMessage(ctx, kPostingLockedMessage);
+      // No key is read while waiting, so the message is put on the terminal now.
+      if (ctx.os.console) ctx.os.console->Refresh();
+      shown = true;
+    }
+    ctx.os.network->PauseTicks(1);
+    LockSet(ctx, status, 0);
+  }
+}
+
+void LeaveExclusiveSection(Context& ctx, int firstFile, int secondFile) {
+  int status = 0;
+  ClearRecord(ctx, status, firstFile, 0);
+  ClearRecord(ctx, status, secondFile, 0);
+}
+
+}  // namespace tk

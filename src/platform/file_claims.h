@@ -1,0 +1,57 @@
+// File claims between stations: a shared claim while a station has a data or index file
+// open, and an exclusive hold that keeps every other station from opening it. Each claim
+// is an open-file-description lock on a claim file in the lock directory, so it ends
+// with the station's process, however that process ends.
+#pragma once
+#include <map>
+#include <string>
+
+namespace tk {
+
+class FileClaims {
+ public:
+  // Claim files live in claimDirectory (created when first needed); files inside the
+  // shop directory are named relative to it, so stations that mount the shop at
+  // different places still meet on the same claim.
+  FileClaims(std::string claimDirectory, std::string shopDirectory);
+  ~FileClaims();
+  FileClaims(const FileClaims&) = delete;
+  FileClaims& operator=(const FileClaims&) = delete;
+
+  // One more open of a file by this station; false when another station holds the file
+  // exclusively (or the claim cannot be recorded), and then nothing is claimed.
+  bool Claim(const std::string& hostPath);
+  // One open fewer; the claim ends with the last one.
+  void Release(const std::string& hostPath);
+  // Takes the file for this station alone; false while any other station has it open.
+  // This station's own opens do not stand in the way and stay claimed.
+  bool TakeExclusive(const std::string& hostPath);
+  // Ends the exclusive hold; this station's own opens stay claimed.
+  void Share(const std::string& hostPath);
+  // Drops all of this station's shared claims on a file (it has closed it); an
+  // exclusive hold stays until Share.
+  void Clear(const std::string& hostPath);
+  // This station's opens of a file and whether it holds the file exclusively.
+  int OpenCount(const std::string& hostPath) const;
+  bool HeldExclusively(const std::string& hostPath) const;
+  // The name a file is claimed under: its path relative to the shop directory when it
+  // lies inside it, else its absolute path; directories resolved through symbolic links.
+  std::string KeyOf(const std::string& hostPath) const;
+
+ private:
+  struct Entry {
+    int fd = -1;        // the claim file, open while anything is claimed
+    int opens = 0;
+    bool exclusive = false;
+  };
+  // Opens the claim file of a key; false when it cannot be created.
+  bool OpenClaimFile(const std::string& key, Entry& entry);
+  // Closes the claim file (ending its lock) and forgets the entry.
+  void Forget(const std::string& key);
+
+  std::string directory_;
+  std::string shop_;
+  std::map<std::string, Entry> entries_;  // by key
+};
+
+}  // namespace tk

@@ -1,0 +1,21 @@
+// Small shared pieces of the lock directory: safe file names for lock and claim files,
+// creating the directories, and taking or dropping an open-file-description lock.
+#pragma once
+#include <string>
+
+namespace tk {
+
+// A file-name-safe form of any bytes: letters and digits kept, a blank as "-", every
+// other byte as "_" and two hexadecimal digits. Different texts give different names.
+std::string LockFileNameOf(const std::string& text);
+// Creates a directory and its missing parents; false when it cannot be made.
+bool MakeDirectories(const std::string& path);
+// Opens (creating) a lock file for reading and writing, closed on exec; -1 on failure.
+int OpenLockFile(const std::string& path);
+// Lock kinds of SetRangeLock.
+enum class RangeLock { kShared, kExclusive, kNone };
+// Sets the open-file-description lock of one byte at offset, without waiting; false
+// when another open of the file holds a conflicting lock (or on any error).
+bool SetRangeLock(int fd, long long offset, RangeLock kind);
+
+}  // namespace tk

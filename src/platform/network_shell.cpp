@@ -1,0 +1,179 @@
+// The network shell over open-file-description locks: one lock file per drive and file
+// name under shop/locks/records, one byte per record number; file claims under
+// shop/locks/files.
+#include "platform/network_shell.h"
+
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/lock_files.h"
+
+namespace tk {
+
+namespace {
+
+constexpr int kHighestConnection = 255;
+constexpr int kFileNameLength = 12;  // drive letter and 11 name characters
+// Between two tries of a lock that waits: short beside a tick, long beside a try.
+constexpr auto kRetryInterval = std::chrono::milliseconds(5);
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The record number of a name's last four characters (low byte first) as an unsigned
+// 16-bit value: record -2 is 65534, apart from every record 0-32766; -1 when not hex.
+long long RecordOffsetOf(const std::string& name) {
+  int digits[4];
+  for (int i = 0; i < 4; ++i)
+    if ((digits[i] = HexDigit(name[kFileNameLength + i])) < 0) return -1;
+  int low = digits[0] * 16 + digits[1];
+  int high = digits[2] * 16 + digits[3];
+  return high * 256 + low;
+}
+
+void SleepFor(std::chrono::nanoseconds span) {
+  if (span.count() <= 0) return;
+  struct timespec wait {};
+  wait.tv_sec = static_cast<time_t>(span.count() / 1000000000);
+  wait.tv_nsec = static_cast<long>(span.count() % 1000000000);
+  while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+  }
+}
+
+std::chrono::nanoseconds TicksToTime(int ticks) {
+  return std::chrono::nanoseconds(static_cast<long long>(ticks) * 1000000000LL / kTicksPerSecond);
+}
+
+}  // namespace
+
+int ConnectionNumberFromEnvironment() {
+  const char* text = std::getenv("TK_STATION");
+  if (!text || !*text) return 1;
+  int value = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return 0;
+    value = value * 10 + (*p - '0');
+    if (value > kHighestConnection) return 0;
+  }
+  return value;
+}
+
+NetworkShell::NetworkShell(const std::string& shopDirectory, int connectionNumber)
+    : connection_(connectionNumber),
+      recordDirectory_(shopDirectory + "/locks/records"),
+      claims_(shopDirectory + "/locks/files", shopDirectory) {}
+
+NetworkShell::~NetworkShell() {
+  for (auto& [name, fd] : lockFiles_) ::close(fd);
+}
+
+int NetworkShell::LockFileOf(const std::string& fileName) {
+  auto it = lockFiles_.find(fileName);
+  if (it != lockFiles_.end()) return it->second;
+  if (!MakeDirectories(recordDirectory_)) return -1;
+  int fd = OpenLockFile(recordDirectory_ + "/" + LockFileNameOf(fileName) + ".lock");
+  if (fd >= 0) lockFiles_[fileName] = fd;
+  return fd;
+}
+
+NetworkShell::LoggedName* NetworkShell::Find(const std::string& name) {
+  for (LoggedName& entry : logged_)
+    if (entry.name == name) return &entry;
+  return nullptr;
+}
+
+int NetworkShell::LogRecord(const std::string& name) {
+  if (name.size() != kLockNameLength) return kShellFailure;
+  if (Find(name)) return kShellSuccess;
+  long long offset = RecordOffsetOf(name);
+  if (offset < 0) return kShellFailure;
+  int fd = LockFileOf(name.substr(0, kFileNameLength));
+  if (fd < 0) return kShellFailure;
+  logged_.push_back({name, fd, offset, false});
+  return kShellSuccess;
+}
+
+bool NetworkShell::TryLockAll() {
+  std::vector<LoggedName*> taken;
+  for (LoggedName& entry : logged_) {
+    if (entry.locked) continue;
+    if (!SetRangeLock(entry.fd, entry.offset, RangeLock::kExclusive)) {
+      for (LoggedName* back : taken) {
+        SetRangeLock(back->fd, back->offset, RangeLock::kNone);
+        back->locked = false;
+      }
+      return false;
+    }
+    entry.locked = true;
+    taken.push_back(&entry);
+  }
+  return true;
+}
+
+int NetworkShell::LockSet(int timeoutTicks) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + TicksToTime(timeoutTicks > 0 ? timeoutTicks : 0);
+  while (!TryLockAll()) {
+    Clock::time_point now = Clock::now();
+    if (now >= deadline) return kShellTimeout;
+    SleepFor(std::min<std::chrono::nanoseconds>(kRetryInterval, deadline - now));
+  }
+  return kShellSuccess;
+}
+
+int NetworkShell::ClearRecord(const std::string& name) {
+  for (auto it = logged_.begin(); it != logged_.end(); ++it) {
+    if (it->name != name) continue;
+    if (it->locked) SetRangeLock(it->fd, it->offset, RangeLock::kNone);
+    logged_.erase(it);
+    return kShellSuccess;
+  }
+  return kShellFailure;
+}
+
+void NetworkShell::ClearSet() {
+  for (LoggedName& entry : logged_)
+    if (entry.locked) SetRangeLock(entry.fd, entry.offset, RangeLock::kNone);
+  logged_.clear();
+}
+
+int NetworkShell::ClearFile(const std::string& hostPath) {
+  claims_.Clear(hostPath);
+  return kShellSuccess;
+}
+
+int NetworkShell::SetFileAttributes(const std::string& hostPath, int attributeBits) {
+  constexpr int kShareable = 0x80;
+  struct stat st;
+  if (stat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return kShellFailure;
+  if (attributeBits & kShareable) {
+    claims_.Share(hostPath);
+    return kShellSuccess;
+  }
+  return claims_.TakeExclusive(hostPath) ? kShellSuccess : kShellFailure;
+}
+
+void NetworkShell::PauseTicks(int ticks) { SleepFor(TicksToTime(ticks)); }
+
+bool NetworkShell::IsLogged(const std::string& name) const {
+  for (const LoggedName& entry : logged_)
+    if (entry.name == name) return true;
+  return false;
+}
+
+bool NetworkShell::IsLocked(const std::string& name) const {
+  for (const LoggedName& entry : logged_)
+    if (entry.name == name) return entry.locked;
+  return false;
+}
+
+}  // namespace tk

@@ -1,0 +1,83 @@
+// The network shell seam: the station's connection number, its logged set of logical
+// record names with their locks, and its file claims. Locks and claims are
+// open-file-description locks in the shop's lock directory, so they hold between the
+// processes of one host and across a shared directory where POSIX locks are honoured,
+// and they vanish when the station's process ends, however it ends.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/file_claims.h"
+
+namespace tk {
+
+// Return codes of the shell services, as the wrappers reduce them to a status.
+constexpr int kShellSuccess = 0x00;
+constexpr int kShellTimeout = 0xFE;  // a name stayed locked by another station
+constexpr int kShellFailure = 0xFF;  // bad name, name not logged, file missing or refused
+
+// Length of a logical record name as the services take it: drive letter, 11 name
+// characters, 4 hexadecimal digits of the record number (low byte first).
+constexpr int kLockNameLength = 16;
+// Clock ticks per second of lock timeouts.
+constexpr int kTicksPerSecond = 18;
+
+// The connection number from TK_STATION (decimal): 1 when it is not set, 0 when it is
+// not a number from 1 to 255.
+int ConnectionNumberFromEnvironment();
+
+class NetworkShell {
+ public:
+  // Locks and claims live in shopDirectory/locks (created when first needed).
+  NetworkShell(const std::string& shopDirectory, int connectionNumber);
+  ~NetworkShell();
+  NetworkShell(const NetworkShell&) = delete;
+  NetworkShell& operator=(const NetworkShell&) = delete;
+
+  int ConnectionNumber() const { return connection_; }
+  // Adds a name to the logged set without locking it (a name already logged stays once).
+  int LogRecord(const std::string& name);
+  // Locks every logged name, trying again until timeoutTicks have passed (0: one try).
+  // All or nothing: when a name stays locked elsewhere, the names this call took are
+  // let go again, so a waiting station never holds half a set.
+  int LockSet(int timeoutTicks);
+  // Unlocks a name and removes it from the logged set.
+  int ClearRecord(const std::string& name);
+  // Unlocks and forgets every logged name.
+  void ClearSet();
+  // Drops this station's shared claims on a file.
+  int ClearFile(const std::string& hostPath);
+  // Attribute bits of a file: without the shareable bit (80h) the file is taken for this
+  // station alone (refused while another station has it open); with it, shared again.
+  // The other bits have no counterpart on the host and change nothing.
+  int SetFileAttributes(const std::string& hostPath, int attributeBits);
+  // Waits for a number of clock ticks (between the tries of a wait that repeats).
+  void PauseTicks(int ticks);
+  // The claims of this station's open files; the data files and the index kit use them.
+  FileClaims& Claims() { return claims_; }
+  // Whether a name is in the logged set, and whether this station holds its lock.
+  bool IsLogged(const std::string& name) const;
+  bool IsLocked(const std::string& name) const;
+
+ private:
+  struct LoggedName {
+    std::string name;
+    int fd = -1;           // lock file of the name's drive and file name
+    long long offset = 0;  // the record number as an unsigned 16-bit value
+    bool locked = false;
+  };
+  // The lock file of a name's first 12 characters; -1 when it cannot be opened.
+  int LockFileOf(const std::string& fileName);
+  // One attempt at locking every logged name, all or nothing.
+  bool TryLockAll();
+  LoggedName* Find(const std::string& name);
+
+  int connection_;
+  std::string recordDirectory_;
+  std::map<std::string, int> lockFiles_;  // by drive and 11-character file name
+  std::vector<LoggedName> logged_;
+  FileClaims claims_;
+};
+
+}  // namespace tk
