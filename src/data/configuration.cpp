@@ -1,0 +1,183 @@
+// Loading the file parameter table, "Ob2.Mas", the station number, the shop identity,
+// the operator table and station settings; resolving a file entry into its paths.
+#include "data/configuration.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "data/program_context.h"
+#include "devices/printer_texts.h"
+#include "devices/station.h"
+#include "platform/program_end.h"
+#include "platform/sequential_file.h"
+#include "ui/screen.h"
+#include "ui/text_justify.h"
+
+namespace tk {
+
+namespace {
+
+constexpr int kFileEntries = 20;
+constexpr int kStationRecordLength = 64;
+constexpr int kOperatorCount = 40;
+constexpr int kStationSettings = 25;
+
+// Opens a configuration text file through the files seam; ends the program when it is missing.
+SequentialReader OpenConfigurationText(Context& ctx, const std::string& name) {
+  SequentialReader in;
+  if (!in.Open(ctx.os.files->HostPath(name))) RequireFile(ctx, name);
+  return in;
+}
+
+// The values of a record of "Ob2.Mas" (values separated as in a text file, ended by a zero byte).
+SequentialReader StationRecord(Context& ctx, int recordNumber) {
+  std::string bytes;
+  ReadFixedRecord(ctx.os.files->HostPath("Ob2.Mas"), kStationRecordLength, recordNumber, bytes);
+  size_t end = bytes.find('\0');
+  if (end != std::string::npos) bytes.erase(end);
+  SequentialReader in;
+  in.OpenText(bytes, "Ob2.Mas");
+  return in;
+}
+
+// The next value of a record, or empty when the record has no more.
+std::string NextValue(SequentialReader& in) { return in.AtEnd() ? std::string() : in.ReadText(); }
+
+void Release(Context& ctx, const std::string& name) {
+  int status = 0;
+  ClearFile(ctx, status, name);
+}
+
+}  // namespace
+
+void RequireFile(Context& ctx, const std::string& name) {
+  if (ctx.os.files->Exists(name)) return;
+  ClearToEnd(ctx, 1, 1);
+  ShowAt(ctx, 10, 10, "File " + name + " Not Found", 1);
+  throw ProgramEnd{2, "File " + name + " Not Found", "", ""};
+}
+
+void ResolveFileParameters(Context& ctx, int entry) {
+  Configuration& c = ctx.config;
+  c.RecordLength = 0;
+  c.DataPath.clear();
+  c.IndexPath.clear();
+  c.MapPath.clear();
+  c.KeyCountText.clear();
+  if (entry < 1 || entry > kFileEntries) return;
+  const auto& columns = c.FileParameterTable[entry];
+  c.RecordLength = static_cast<int>(IntegerValueOf(columns[4]));
+  std::string name = Trim(columns[5]);
+  c.DataPath = Trim(columns[1]) + ":" + name;
+  if (IntegerValueOf(columns[6]) >= 1) {
+    size_t point = name.find('.');
+    std::string stem = point == std::string::npos ? "" : name.substr(0, point + 1);
+    c.IndexPath = Trim(columns[2]) + ":" + stem + "IDX";
+    c.MapPath = Trim(columns[2]) + ":" + stem + "MAP";
+    c.KeyCountText = columns[6];
+  }
+}
+
+void LoadFileParameterTable(Context& ctx) {
+  SequentialReader in = OpenConfigurationText(ctx, "Ob1.Mas");
+  for (int entry = 1; entry <= kFileEntries; ++entry) {
+    in.ReadText();  // a label for people
+    for (int column = 1; column <= 6; ++column) ctx.config.FileParameterTable[entry][column] = in.ReadText();
+    const auto& columns = ctx.config.FileParameterTable[entry];
+    std::string dataPath = Trim(columns[1]) + ":" + Trim(columns[5]);
+    // A claim may be left over from an earlier run.
+    if (IntegerValueOf(columns[4]) > 0 && ctx.os.files->Exists(dataPath)) Release(ctx, dataPath);
+  }
+  Release(ctx, "Ob1.Mas");
+}
+
+void LoadStationConfiguration(Context& ctx) {
+  auto& table = ctx.config.ConfigurationTable;
+  SequentialReader first = StationRecord(ctx, 1);
+  table[6] = NextValue(first);
+  table[10] = NextValue(first);
+  table[11] = NextValue(first);
+  table[7] = " 1";
+  if (ctx.os.files->Exists("Ob5.Mas")) {
+    std::string station;
+    GetStation(ctx, station);
+    // The hexadecimal text is read as a decimal number: reading stops at a letter.
+    long number = 0;
+    for (char c : station.substr(0, 2)) {
+      if (c < '0' || c > '9') break;
+      number = number * 10 + (c - '0');
+    }
+    if (number > 0 && number < 21) table[7] = RightJustified(std::to_string(number), 2);
+    if (IntegerValueOf(table[7]) > IntegerValueOf(table[6])) {
+      std::string message = "ERROR STATION #" + table[7] + " > " + table[6];
+      // Printed on a new line, as a line of output rather than a screen.
+      int row = std::min(ctx.os.console->CursorRow() + 1, 25);
+      ShowAt(ctx, row, 1, message, 1);
+      throw ProgramEnd{2, message, "", ""};
+    }
+  }
+  ctx.config.StationNumber = static_cast<int>(IntegerValueOf(table[7]));
+  SequentialReader devices = StationRecord(ctx, ctx.config.StationNumber + 1);
+  table[8].clear();
+  for (int i = 0; i < 6; ++i) {
+    std::string code = "00" + Trim(NextValue(devices));
+    table[8] += code.substr(code.size() - 2);
+  }
+  Release(ctx, "Ob2.Mas");
+}
+
+std::string TownLine(const std::string& town, const std::string& state, const std::string& postalCode) {
+  std::string postal = Trim(postalCode);
+  if (postal.size() > 5) postal.insert(5, "-");
+  return Trim(town) + "  " + state + "    " + postal;
+}
+
+void LoadShopIdentity(Context& ctx) {
+  SequentialReader in = OpenConfigurationText(ctx, "ObB1.MAS");
+  std::string values[16];
+  for (int i = 1; i <= 15; ++i) values[i] = in.ReadText();
+  auto& table = ctx.config.ConfigurationTable;
+  table[0] = Trim(values[8]);
+  table[1] = values[2];
+  table[2] = values[3];
+  table[3] = values[4];
+  table[4] = values[1];
+  table[5] = TownLine(values[5], values[6], values[7]);
+  table[13] = values[13];
+  table[14] = values[14];
+  table[15] = values[15];
+  Release(ctx, "ObB1.MAS");
+}
+
+int ReceiptPrinterType(const Context& ctx) {
+  return static_cast<int>(IntegerValueOf(ctx.config.ConfigurationTable[8].substr(0, 2)));
+}
+
+void LoadOperatorsAndStationSettings(Context& ctx) {
+  Configuration& c = ctx.config;
+  // 1. The operator table: 40 pairs of name and number.
+  ResolveFileParameters(ctx, 11);
+  std::string operators = c.DataPath;
+  SequentialReader in = OpenConfigurationText(ctx, operators);
+  for (int i = 1; i <= kOperatorCount; ++i) {
+    std::string name = in.ReadText();
+    c.OperatorTable[i].number = in.ReadInteger();
+    c.OperatorTable[i].shortName = name.substr(0, 4);
+  }
+  Release(ctx, operators);
+  // 2. Station settings: one block per station up to this one; the last block read stays.
+  ResolveFileParameters(ctx, 12);
+  std::string settings = c.DataPath;
+  SequentialReader block = OpenConfigurationText(ctx, settings);
+  for (int station = 1; station <= c.StationNumber; ++station) {
+    for (int i = 1; i <= kStationSettings; ++i) c.StationFlags[i] = block.ReadInteger();
+    for (int i = 1; i <= kStationSettings; ++i) c.StationValues[i] = block.ReadText();
+  }
+  Release(ctx, settings);
+  // 3. The ticket form length of this station's receipt printer.
+  ctx.printer.FormLengthTicket = TicketFormLength(ReceiptPrinterType(ctx),
+                                                  static_cast<int>(IntegerValueOf(c.StationValues[5])),
+                                                  ctx.printer.FormLengthTicket);
+}
+
+}  // namespace tk

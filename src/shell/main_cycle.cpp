@@ -1,0 +1,248 @@
+// Main cycle of the counter program, read top-down as its steps.
+#include "shell/main_cycle.h"
+
+#include <string>
+#include <vector>
+
+#include "data/manager_password.h"
+#include "data/program_context.h"
+#include "devices/station.h"
+#include "platform/program_end.h"
+#include "platform/sequential_file.h"
+#include "shell/start_up.h"
+#include "shell/transactions.h"
+#include "ui/field_input.h"
+#include "ui/menu.h"
+#include "ui/screen.h"
+#include "ui/text_justify.h"
+
+namespace tk {
+
+namespace {
+
+constexpr const char* kMainTitle = "Daily Transactions";
+constexpr const char* kMainLines[] = {"1  Drop-In tickets", "2  Rack tickets   ", "3  Pick-Up tickets",
+                                      "4  Cash drawer    ", "5  Helpers        ", "P  Punch the Clock"};
+constexpr const char* kHelperTitle = "Helpers            ";
+constexpr const char* kHelperLines[] = {"1  Inquire Tickets ", "2  Price Look Up   ", "3  Adjust          ",
+                                        "4  Prepay          ", "5  Reprint         ", "6  Void            ",
+                                        "7  Mark-In Tags    "};
+constexpr const char* kTimeClockCommandLine = "RTCLOCK TKDESK  ";
+
+// Outcome of a menu choice: start the cycle again, or show the same menu again.
+enum class Next { kCycle, kSameMenu };
+
+// A boxed single-column menu with numbered lines, chosen by digit or arrows.
+void NumberedMenu(Context& ctx, int topLine, int screenColumn, const std::string& title,
+                  const std::vector<std::string>& lines) {
+  MenuState& m = ctx.menu;
+  m.Reset();
+  m.MenuText[0][1] = title;
+  for (size_t i = 0; i < lines.size(); ++i) m.MenuText[i + 1][1] = lines[i];
+  int count = static_cast<int>(lines.size());
+  m.MenuRow = 1;
+  m.MenuColumn = 1;
+  m.MenuFirstRow = m.MenuTopRow = 1;
+  m.MenuLastRow = m.MenuBottomRow = count;
+  m.MenuLeftColumn = m.MenuRightColumn = m.MenuColumns = 1;
+  m.MenuTopLine = topLine;
+  m.MenuScreenColumn = screenColumn;
+  m.MenuSpacing = 1;
+  m.MenuStyle = 0;
+  m.MenuHeading = 0;
+  m.MenuPaging = 0;
+  m.MenuExitOnMatch = 1;
+  MenuSelect(ctx, 2);
+}
+
+void ShowTitleBar(Context& ctx) { ShowHeader(ctx, kMainTitle, ctx.shell.ScreenTitle, ctx.shell.TodayText); }
+
+[[noreturn]] void HandOver(const std::string& program, const std::string& commandLine) {
+  throw ProgramEnd{0, "", program, commandLine};
+}
+
+void PunchTheClock(Context& ctx) {
+  CloseFiles(ctx);
+  ClearToEnd(ctx, 22, 1);
+  PrintAt(ctx, 24, 1, "");
+  HandOver("RTCORB", kTimeClockCommandLine);
+}
+
+// "EXIT MENU? (Y,N)"; returns when the answer is not Y.
+void ExitMenu(Context& ctx) {
+  ClearWindow(ctx, 22, 1, 22, 80);
+  BoxedInput(ctx, "EXIT MENU? (Y,N)", 18, 30, "L", 1, 0);
+  if (UpperCase(ctx.screen.FieldResult) != "Y") return;
+  CloseFiles(ctx);
+  ShowMessage(ctx, "Please Stand By...");
+  HandOver("E$ORB", "");
+}
+
+Next RunHelperChoice(Context& ctx, int choice) {
+  ShellState& s = ctx.shell;
+  switch (choice) {
+    case 1:
+      RunInquiries(ctx);
+      return Next::kCycle;
+    case 2:
+      s.ScreenTitle = "PRICE LOOK UP";
+      ShowTitleBar(ctx);
+      RunPriceLookUp(ctx);
+      return Next::kCycle;
+    case 3:
+      if (!ManagerCheck(ctx, GuardedFunction::kAdjust)) return Next::kSameMenu;
+      s.ScreenTitle = "ADJUST TICKET ITEMS";
+      s.ActivityCode = 7;
+      ShowTitleBar(ctx);
+      RunAdjust(ctx);
+      return Next::kCycle;
+    case 4:
+      s.ScreenTitle = "PREPAY DROP IN";
+      s.ActivityCode = 6;
+      ShowTitleBar(ctx);
+      RunPrepay(ctx);
+      return Next::kCycle;
+    case 5:
+      if (!ManagerCheck(ctx, GuardedFunction::kReprint)) return Next::kSameMenu;
+      s.ScreenTitle = "REPRINT TICKET";
+      s.ActivityCode = 9;
+      ShowTitleBar(ctx);
+      RunReprint(ctx);
+      return Next::kCycle;
+    case 6:
+      if (!ManagerCheck(ctx, GuardedFunction::kVoid)) return Next::kSameMenu;
+      s.ScreenTitle = "VOID DROP IN";
+      s.ActivityCode = 5;
+      ShowTitleBar(ctx);
+      RunVoid(ctx);
+      return Next::kCycle;
+    case 7:
+      s.ScreenTitle = "PRINT MARK-IN TAGS";
+      s.ActivityCode = 10;
+      ShowTitleBar(ctx);
+      RunMarkInTags(ctx);
+      return Next::kCycle;
+    default:
+      return Next::kCycle;  // Esc
+  }
+}
+
+void HelpersMenu(Context& ctx) {
+  std::vector<std::string> lines;
+  for (const char* line : kHelperLines) lines.push_back(std::string(line) + std::string(15, ' '));
+  for (;;) {
+    ShowMessage(ctx, "<Esc>");
+    ShowPrompt(ctx, "Select Option");
+    NumberedMenu(ctx, 8, 26, std::string(kHelperTitle) + std::string(15, ' '), lines);
+    if (RunHelperChoice(ctx, ctx.menu.MenuRow) == Next::kCycle) return;
+  }
+}
+
+Next RunMainChoice(Context& ctx, int choice) {
+  ShellState& s = ctx.shell;
+  switch (choice) {
+    case 1:
+      s.ScreenTitle = "DROP IN TICKET";
+      s.ActivityCode = 1;
+      RunDropIn(ctx);
+      return Next::kCycle;
+    case 2:
+      s.ScreenTitle = "RACK TICKETS";
+      ShowTitleBar(ctx);
+      s.ActivityCode = 3;
+      RunRack(ctx);
+      return Next::kCycle;
+    case 3:
+      RunPickUp(ctx);
+      return Next::kCycle;
+    case 4:
+      if (!ManagerCheck(ctx, GuardedFunction::kCashDrawer)) return Next::kSameMenu;
+      s.ScreenTitle.clear();
+      s.ActivityCode = 8;
+      RunCashDrawer(ctx);
+      return Next::kCycle;
+    case 5:
+      HelpersMenu(ctx);
+      return Next::kCycle;
+    case 6:
+      PunchTheClock(ctx);
+      return Next::kCycle;
+    default:
+      ExitMenu(ctx);
+      return Next::kCycle;
+  }
+}
+
+void MainMenu(Context& ctx) {
+  std::vector<std::string> lines;
+  int count = ctx.shell.ClockAvailable ? 6 : 5;
+  for (int i = 0; i < count; ++i) lines.push_back(std::string(kMainLines[i]) + std::string(6, ' '));
+  for (;;) {
+    ShowMessage(ctx, "<Esc>=Exit Menu ");
+    ShowPrompt(ctx, "Select Option");
+    NumberedMenu(ctx, 4, 3, std::string(kMainTitle) + std::string(6, ' '), lines);
+    if (RunMainChoice(ctx, ctx.menu.MenuRow) == Next::kCycle) return;
+  }
+}
+
+}  // namespace
+
+void SignOn(Context& ctx) {
+  for (;;) {
+    ShowPrompt(ctx, "OPERATOR ID");
+    ctx.screen.EchoOn = false;
+    InputField(ctx, 14, 24, "PI", 3, 0);
+    ctx.shell.OperatorId = static_cast<int>(IntegerValueOf(ctx.screen.FieldResult));
+    if (ctx.shell.OperatorId <= 0) continue;
+    for (int i = 1; i <= 40; ++i) {
+      if (ctx.config.OperatorTable[i].number == ctx.shell.OperatorId) {
+        ctx.shell.OperatorInitials = ctx.config.OperatorTable[i].shortName;
+        return;
+      }
+    }
+  }
+}
+
+bool ManagerCheck(Context& ctx, GuardedFunction function) {
+  const Configuration& c = ctx.config;
+  switch (function) {
+    case GuardedFunction::kCashDrawer:
+      if (Trim(c.StationValues[10]) == "-1") return true;
+      break;
+    case GuardedFunction::kAdjust:
+      if (Trim(c.StationValues[12]) == "-1") return true;
+      break;
+    case GuardedFunction::kReprint:
+      if (c.StationFlags[22] != 0) return true;
+      break;
+    case GuardedFunction::kVoid:
+      if (Trim(c.StationValues[11]) == "-1") return true;
+      break;
+  }
+  ClearToEnd(ctx, 22, 1);
+  ShowPrompt(ctx, "MANAGER PASSWORD:");
+  ctx.screen.EchoOn = false;
+  InputField(ctx, 18, 24, "A", 8, 0);
+  return CheckManagerPassword(ctx.screen.FieldResult, c.ConfigurationTable[10]);
+}
+
+void RunOneCycle(Context& ctx) {
+  // 1. This station's record locks go.
+  ClearSet(ctx);
+  // 2. A fresh work state.
+  ResetWorkState(ctx);
+  ctx.shell.ActivityCode = 0;
+  // 3. The title bar over an empty screen.
+  ShowHeader(ctx, kMainTitle, ctx.config.ConfigurationTable[1], ctx.shell.TodayText);
+  ClearToEnd(ctx, 2, 1);
+  // 4. Who is at the counter.
+  SignOn(ctx);
+  // 5-6. The menu and the chosen transaction.
+  MainMenu(ctx);
+}
+
+void RunMainCycle(Context& ctx) {
+  for (;;) RunOneCycle(ctx);
+}
+
+}  // namespace tk

@@ -1,0 +1,23 @@
+// Dispatch from the menus to the transactions. A transaction that is not part of this
+// build yet returns at once, the way a finished transaction returns to the main cycle.
+#include "shell/transactions.h"
+
+#include "data/program_context.h"
+
+namespace tk {
+
+void ResetWorkState(Context& ctx) { ctx.shell.ActivityCode = 0; }
+
+void RunDropIn(Context&) {}
+void RunRack(Context&) {}
+void RunPickUp(Context&) {}
+void RunCashDrawer(Context&) {}
+void RunInquiries(Context&) {}
+void RunPriceLookUp(Context&) {}
+void RunAdjust(Context&) {}
+void RunPrepay(Context&) {}
+void RunReprint(Context&) {}
+void RunVoid(Context&) {}
+void RunMarkInTags(Context&) {}
+
+}  // namespace tk

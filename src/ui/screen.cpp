@@ -1,0 +1,208 @@
+// Screen output into the console's cell screen: colours, text, boxes, the fixed lines
+// (title bar, message bar, notice line, prompt line) and saved rectangles.
+#include "ui/screen.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "data/program_context.h"
+#include "ui/date_time.h"
+#include "ui/field_input.h"
+
+namespace tk {
+
+namespace {
+
+constexpr uint8_t kColourAttributes[10] = {0x02, 0x0F, 0x70, 0x01, 0x09, 0x82, 0xF0, 0x81, 0x8A, 0x89};
+constexpr uint8_t kBlankAttribute = 0x02;
+
+// Box-character positions in the shared set.
+enum BoxChar { kBottomLeft, kHorizontal, kTopLeft, kVertical, kTopRight, kBottomRight, kLeftTee, kRightTee };
+
+VideoMemory& Video(Context& ctx) { return ctx.os.console->Video(); }
+
+void PutCell(Context& ctx, int row, int column, uint8_t character, uint8_t attribute) {
+  if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns) return;
+  size_t offset = static_cast<size_t>(((row - 1) * kScreenColumns + (column - 1)) * 2);
+  Video(ctx)[offset] = character;
+  Video(ctx)[offset + 1] = attribute;
+}
+
+void BlankRectangle(Context& ctx, int top, int left, int bottom, int right, uint8_t attribute) {
+  for (int r = top; r <= bottom; ++r)
+    for (int c = left; c <= right; ++c) PutCell(ctx, r, c, ' ', attribute);
+}
+
+std::string Number3(int value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%3d", value);
+  return text;
+}
+
+}  // namespace
+
+uint8_t ColourAttribute(int colourCode) {
+  return colourCode >= 0 && colourCode <= 9 ? kColourAttributes[colourCode] : 0x00;
+}
+
+int CentredColumn(int length) { return (81 - length) / 2; }
+
+void SetColour(Context& ctx, int colourCode) { ctx.screen.attribute = ColourAttribute(colourCode); }
+
+void PrintAt(Context& ctx, int row, int column, const std::string& text) {
+  // Video memory is linear: text past column 80 runs on into the next row.
+  int cell = (row - 1) * kScreenColumns + (column - 1);
+  for (unsigned char c : text) {
+    if (c == 7) {
+      ctx.os.console->Beep();
+      continue;
+    }
+    if (cell >= 0 && cell < kScreenRows * kScreenColumns) {
+      Video(ctx)[static_cast<size_t>(cell) * 2] = c;
+      Video(ctx)[static_cast<size_t>(cell) * 2 + 1] = ctx.screen.attribute;
+    }
+    ++cell;
+  }
+  if (cell > kScreenRows * kScreenColumns - 1) cell = kScreenRows * kScreenColumns - 1;
+  ctx.os.console->SetCursor(cell / kScreenColumns + 1, cell % kScreenColumns + 1);
+}
+
+void ShowAt(Context& ctx, int row, int column, const std::string& text, int colourCode) {
+  SetColour(ctx, colourCode);
+  PrintAt(ctx, row, column, text);
+}
+
+void ShowCentered(Context& ctx, int row, const std::string& text, int colourCode) {
+  ShowAt(ctx, row, CentredColumn(static_cast<int>(text.size())), text, colourCode);
+}
+
+void ClearWindow(Context& ctx, int top, int left, int bottom, int right) {
+  BlankRectangle(ctx, top, left, bottom, right, kBlankAttribute);
+}
+
+void ClearToEnd(Context& ctx, int row, int column) { ClearWindow(ctx, row, column, kScreenRows, kScreenColumns); }
+
+void SetCursorShape(Context& ctx, int startLine, int endLine) { ctx.os.console->SetCursorShape(startLine, endLine); }
+
+void DrawBox(Context& ctx, int top, int left, int bottom, int right, int joined) {
+  if (ctx.screen.EchoOn) SetColour(ctx, 0);
+  BlankRectangle(ctx, top, left, bottom, right, kBlankAttribute);
+  const auto& box = ctx.screen.boxChars;
+  uint8_t a = ctx.screen.attribute;
+  for (int c = left + 1; c < right; ++c) {
+    PutCell(ctx, top, c, box[kHorizontal], a);
+    PutCell(ctx, bottom, c, box[kHorizontal], a);
+  }
+  for (int r = top + 1; r < bottom; ++r) {
+    PutCell(ctx, r, left, box[kVertical], a);
+    PutCell(ctx, r, right, box[kVertical], a);
+  }
+  PutCell(ctx, top, left, joined ? box[kLeftTee] : box[kTopLeft], a);
+  PutCell(ctx, top, right, joined ? box[kRightTee] : box[kTopRight], a);
+  PutCell(ctx, bottom, left, box[kBottomLeft], a);
+  PutCell(ctx, bottom, right, box[kBottomRight], a);
+  ctx.screen.EchoOn = true;
+}
+
+void ShowHeader(Context& ctx, const std::string& leftText, const std::string& title, const std::string& rightText) {
+  ClearWindow(ctx, 1, 1, 1, kScreenColumns);
+  ShowAt(ctx, 1, 1, std::string(kScreenColumns, ' '), 2);
+  PrintAt(ctx, 1, 2, leftText);
+  PrintAt(ctx, 1, 72, rightText);
+  std::string padded = " " + title + " ";
+  int colour = title == ctx.config.ConfigurationTable[1] ? 2 : 1;
+  ShowAt(ctx, 1, CentredColumn(static_cast<int>(padded.size())), padded, colour);
+  SetColour(ctx, 1);
+}
+
+void ShowStatus(Context& ctx) {
+  Now(ctx);
+  ClearWindow(ctx, 24, 71, 24, 80);
+  ShowAt(ctx, 25, 64, "Stn:" + ctx.config.ConfigurationTable[7] + "  " + ctx.date.ClockText, 0);
+}
+
+void ShowPrompt(Context& ctx, const std::string& text) {
+  ClearWindow(ctx, 25, 1, 25, kScreenColumns);
+  ShowStatus(ctx);
+  ShowAt(ctx, 25, 1, text, 1);
+}
+
+void ShowMessage(Context& ctx, const std::string& text) {
+  ClearToEnd(ctx, 22, 1);
+  ShowAt(ctx, 22, 1, std::string(kScreenColumns, ' '), 2);
+  ShowCentered(ctx, 22, text, 2);
+  SetColour(ctx, 1);
+}
+
+void ShowNotice(Context& ctx, const std::string& text) {
+  ShowAt(ctx, 23, 1, std::string(kScreenColumns, ' '), 3);
+  ShowAt(ctx, 23, 1, text, 3);
+  SetColour(ctx, 1);
+}
+
+void MessageWaitEsc(Context& ctx, const std::string& text) {
+  int length = static_cast<int>(text.size());
+  ClearWindow(ctx, 25, 1, 25, kScreenColumns);
+  ShowAt(ctx, 25, 1, " " + text + " ", 2);
+  ShowAt(ctx, 25, length + 2, "...Press <Esc>", 1);
+  ctx.screen.ExitKeys = "1";
+  InputField(ctx, length + 19, 25, "K", 1, 0);
+  ClearWindow(ctx, 25, 1, 25, kScreenColumns);
+}
+
+void WaitEsc(Context& ctx) {
+  ClearWindow(ctx, 25, 1, 25, kScreenColumns);
+  ShowAt(ctx, 25, 1, "Press", 1);
+  ShowAt(ctx, 25, 7, " <Esc> ", 2);
+  ctx.screen.ExitKeys = "1";
+  InputField(ctx, 16, 25, "K", 1, 0);
+  ctx.screen.FieldResult.clear();
+  ClearWindow(ctx, 25, 1, 25, kScreenColumns);
+}
+
+void SaveRegion(Context& ctx, int& top, int& left, int& bottom, int& right, std::string& buffer) {
+  if (top == 0 && left == 0 && bottom == 0 && right == 0) {
+    if (buffer.size() < 12) return;
+    int t = std::atoi(buffer.substr(0, 3).c_str()), l = std::atoi(buffer.substr(3, 3).c_str());
+    int b = std::atoi(buffer.substr(6, 3).c_str()), r = std::atoi(buffer.substr(9, 3).c_str());
+    size_t rowBytes = static_cast<size_t>((r - l) * 2 + 2);
+    size_t from = 12;
+    for (int row = t; row <= b; ++row) {
+      size_t offset = static_cast<size_t>(row * 160 + l * 2);
+      for (size_t i = 0; i < rowBytes && from < buffer.size() && offset + i < Video(ctx).size(); ++i, ++from)
+        Video(ctx)[offset + i] = static_cast<uint8_t>(buffer[from]);
+    }
+    return;
+  }
+  --top, --left, --bottom, --right;
+  size_t rowBytes = static_cast<size_t>((right - left) * 2 + 2);
+  std::string bytes;
+  for (int row = top; row <= bottom; ++row) {
+    size_t offset = static_cast<size_t>(row * 160 + left * 2);
+    for (size_t i = 0; i < rowBytes && offset + i < Video(ctx).size(); ++i)
+      bytes += static_cast<char>(Video(ctx)[offset + i]);
+  }
+  buffer = Number3(top) + Number3(left) + Number3(bottom) + Number3(right) + bytes;
+}
+
+void SaveScreen(Context& ctx, int slot, int top, int left, int bottom, int right) {
+  auto& slots = ctx.screen.ScreenSlots;
+  if (slot < 0) return;
+  if (static_cast<size_t>(slot) >= slots.size()) slots.resize(slot + 1);
+  slots[slot] = std::string(4000, ' ');
+  SaveRegion(ctx, top, left, bottom, right, slots[slot]);
+}
+
+void RestoreScreen(Context& ctx, int slot) {
+  if (slot < 0 || static_cast<size_t>(slot) >= ctx.screen.ScreenSlots.size()) return;
+  int zero1 = 0, zero2 = 0, zero3 = 0, zero4 = 0;
+  SaveRegion(ctx, zero1, zero2, zero3, zero4, ctx.screen.ScreenSlots[slot]);
+}
+
+void GetDrive(Context& ctx, std::string& letter) {
+  std::string drive = ctx.os.files ? ctx.os.files->CurrentDrive() : "A";
+  if (letter.empty()) letter = drive;
+  else letter[0] = drive[0];
+}
+
+}  // namespace tk
