@@ -1,0 +1,686 @@
+// Index kit over SQLite: parses command texts, runs each command as one transaction
+// (a new index held alone is one transaction from "C" to "K"), hands out record numbers.
+#include "platform/index_kit.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/file_claims.h"
+#include "platform/file_system.h"
+
+namespace tk {
+
+namespace {
+
+using namespace index_code;
+
+constexpr const char* kFormat = "tk-index 1";
+constexpr const char* kMapHeading = "TK INDEX MAP 1";
+constexpr size_t kMaxCommandLength = 4096;
+constexpr size_t kMaxMapLength = 4096;
+
+// Keys are byte strings compared as such (memcmp order); entries of one key number are
+// ordered by (key, record), which is the order "A" and "N" walk in. Every number up to the
+// highest ever handed out is either in use or free.
+constexpr const char* kSchema =
+    "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
+    "CREATE TABLE used_numbers(rec INTEGER PRIMARY KEY);"
+    "CREATE TABLE free_numbers(rec INTEGER PRIMARY KEY);"
+    "CREATE TABLE keys(k INTEGER NOT NULL, key BLOB NOT NULL, rec INTEGER NOT NULL,"
+    " PRIMARY KEY(k, key, rec)) WITHOUT ROWID;";
+
+// A new index is filled by one station alone: one lock and one transaction for all of it.
+constexpr const char* kHeldAloneSettings = "PRAGMA locking_mode=EXCLUSIVE; PRAGMA cache_size=-65536;";
+
+enum Stmt {
+  kFindExact, kFindAtOrAfter, kFindAfter, kHasKey, kInsertKey, kDeleteKey, kUpdateKey,
+  kLowestFree, kTakeFree, kHighestUsed, kUse, kUnuse, kFree, kBegin, kCommit, kRollback,
+  kStmtCount
+};
+
+constexpr const char* kStatements[kStmtCount] = {
+    "SELECT rec FROM keys WHERE k=?1 AND key=?2 ORDER BY rec LIMIT 1",
+    "SELECT key, rec FROM keys WHERE k=?1 AND key>=?2 ORDER BY key, rec LIMIT 1",
+    "SELECT key, rec FROM keys WHERE k=?1 AND (key, rec)>(?2, ?3) ORDER BY key, rec LIMIT 1",
+    "SELECT 1 FROM keys WHERE k=?1 AND key=?2 AND rec=?3",
+    "INSERT INTO keys(k, key, rec) VALUES(?1, ?2, ?3)",
+    "DELETE FROM keys WHERE k=?1 AND key=?2 AND rec=?3",
+    "UPDATE keys SET key=?4 WHERE k=?1 AND key=?2 AND rec=?3",
+    "SELECT rec FROM free_numbers WHERE rec<=?1 ORDER BY rec LIMIT 1",
+    "DELETE FROM free_numbers WHERE rec=?1",
+    "SELECT coalesce(max(rec), 0) + 1 FROM used_numbers",
+    "INSERT INTO used_numbers(rec) VALUES(?1)",
+    "DELETE FROM used_numbers WHERE rec=?1",
+    "INSERT INTO free_numbers(rec) VALUES(?1)",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
+};
+
+// The kit's code for an SQLite failure.
+int CodeFor(sqlite3* db, int rc, bool writing) {
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return kBusy;
+    case SQLITE_FULL:
+      return kDiskFull;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return kReadError;
+    case SQLITE_CANTOPEN:
+      return kNotPresentOnOpen;
+    case SQLITE_IOERR: {
+      int err = db ? sqlite3_system_errno(db) : 0;
+      if (err == ENOSPC || err == EDQUOT || err == EFBIG) return kDiskFull;
+      return writing ? kWriteError : kReadError;
+    }
+    default:
+      return writing ? kWriteError : kReadError;
+  }
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A number field: blanks around it allowed, digits only, at most max.
+bool ParseNumber(const std::string& field, int max, int& value) {
+  size_t begin = field.find_first_not_of(' ');
+  if (begin == std::string::npos) return false;
+  size_t end = field.find_last_not_of(' ') + 1;
+  if (end - begin > 6) return false;
+  int n = 0;
+  for (size_t i = begin; i < end; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(field[i]))) return false;
+    n = n * 10 + (field[i] - '0');
+  }
+  if (n > max) return false;
+  value = n;
+  return true;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& text) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) {
+      ::close(fd);
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  bool ok = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
+bool ReadSmallFile(const std::string& path, std::string& text) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[kMaxMapLength + 1];
+  ssize_t n = ::read(fd, buffer, sizeof buffer);
+  ::close(fd);
+  if (n < 0 || static_cast<size_t>(n) > kMaxMapLength) return false;
+  text.assign(buffer, static_cast<size_t>(n));
+  return true;
+}
+
+std::string MapText(int keyCount, const std::string& description) {
+  return std::string(kMapHeading) + "\nkeys " + std::to_string(keyCount) + "\ndescription " + description + "\n";
+}
+
+// Key count named by a map file's text; 0 when the text is not a map.
+int MapKeyCount(const std::string& text) {
+  std::string heading = std::string(kMapHeading) + "\nkeys ";
+  if (text.compare(0, heading.size(), heading) != 0) return 0;
+  size_t end = text.find('\n', heading.size());
+  int keys = 0;
+  if (end == std::string::npos || !ParseNumber(text.substr(heading.size(), end - heading.size()), kIndexMaxKeyCount, keys))
+    return 0;
+  return keys;
+}
+
+void Bind(sqlite3_stmt* s, int i, int value) { sqlite3_bind_int(s, i, value); }
+void Bind(sqlite3_stmt* s, int i, const std::string& bytes) {
+  sqlite3_bind_blob(s, i, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
+}
+
+}  // namespace
+
+struct IndexKit::OpenIndex {
+  sqlite3* db = nullptr;
+  std::string hostPath;
+  int keyCount = 0;
+  bool heldAlone = false;  // created with "C": one transaction until "K"
+  bool broken = false;     // a held-alone build that failed and was dropped
+  sqlite3_stmt* stmt[kStmtCount] = {};
+  // Where "N" goes on from: the last key found.
+  bool positioned = false;
+  int cursorKeyNumber = 1;
+  std::string cursorKey;
+  int cursorRecord = 0;
+
+  ~OpenIndex() {
+    for (sqlite3_stmt* s : stmt) sqlite3_finalize(s);
+    if (db) sqlite3_close(db);
+  }
+
+  // Steps a statement once and resets it; a row's values are read through onRow first.
+  template <typename OnRow>
+  int Step(Stmt which, OnRow onRow) {
+    sqlite3_stmt* s = stmt[which];
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) onRow(s);
+    sqlite3_reset(s);
+    return rc;
+  }
+  int Step(Stmt which) {
+    return Step(which, [](sqlite3_stmt*) {});
+  }
+
+  int Prepare() {
+    for (int i = 0; i < kStmtCount; ++i) {
+      int rc = sqlite3_prepare_v3(db, kStatements[i], -1, SQLITE_PREPARE_PERSISTENT, &stmt[i], nullptr);
+      if (rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
+  }
+
+  // Starts a writing command: its own transaction, unless the index is held alone.
+  int BeginWrite() {
+    if (heldAlone) return kOk;
+    int rc = Step(kBegin);
+    return rc == SQLITE_DONE ? kOk : CodeFor(db, rc, true);
+  }
+  // Ends a writing command: commits on success, undoes it otherwise.
+  int EndWrite(int code) {
+    if (heldAlone) return code;
+    if (code == kOk) {
+      int rc = Step(kCommit);
+      if (rc == SQLITE_DONE) return kOk;
+      code = CodeFor(db, rc, true);
+    }
+    if (!sqlite3_get_autocommit(db)) Step(kRollback);
+    return code;
+  }
+  // An SQLite failure in the middle of a writing command: nothing of it may stay. A shared
+  // index rolls the command back; a held-alone build cannot undo one command alone, so the
+  // whole build is dropped and every later command on it fails.
+  int Fail(int rc) {
+    int code = CodeFor(db, rc, true);
+    if (!sqlite3_get_autocommit(db)) Step(kRollback);
+    if (heldAlone) broken = true;
+    return code;
+  }
+};
+
+std::string IndexMapPath(const std::string& indexPath) {
+  size_t n = indexPath.size();
+  if (n >= 3 && strncasecmp(indexPath.c_str() + n - 3, "IDX", 3) == 0) return indexPath.substr(0, n - 3) + "MAP";
+  size_t dot = indexPath.find_last_of('.');
+  size_t sep = indexPath.find_last_of("\\/:");
+  if (dot != std::string::npos && (sep == std::string::npos || dot > sep)) return indexPath.substr(0, dot) + ".MAP";
+  return indexPath + ".MAP";
+}
+
+IndexKit::IndexKit(FileSystem* files, FileClaims* claims, IndexKitOptions options)
+    : files_(files), claims_(claims), options_(options),
+      keyArea_(static_cast<size_t>(kIndexMaxFileNumber + 1) * kIndexKeySlot, '\0') {}
+
+IndexKit::~IndexKit() { CloseAll(); }
+
+void IndexKit::CloseAll() {
+  while (!open_.empty()) Release(open_.begin()->first);
+}
+
+std::string IndexKit::HostPath(const std::string& dosPath) const {
+  return files_ ? files_->HostPath(dosPath) : dosPath;
+}
+
+int IndexKit::Run(const std::string& command, int& recordNumber, int& keyPosition) {
+  recordNumber = 0;
+  keyPosition = 0;
+  if (command.empty() || command.size() > kMaxCommandLength) return kBadCommand;
+  // Split on "\"; DLE makes the next byte part of the field.
+  fieldCount_ = 0;
+  auto nextField = [this] {
+    if (fieldCount_ == static_cast<int>(fields_.size())) fields_.emplace_back();
+    fields_[fieldCount_++].clear();
+  };
+  nextField();
+  for (size_t i = 0; i < command.size(); ++i) {
+    char c = command[i];
+    if (c == kIndexQuote) {
+      if (++i == command.size()) return kBadCommand;
+      fields_[fieldCount_ - 1] += command[i];
+    } else if (c == '\\') {
+      nextField();
+    } else {
+      fields_[fieldCount_ - 1] += c;
+    }
+  }
+  return Dispatch(recordNumber, keyPosition);
+}
+
+// Fields from `from` on, as one text: a field that takes the rest of the command (a key
+// or a path) may hold unquoted "\", which then belong to it.
+const std::string& IndexKit::Rest(int from, int endBefore) {
+  if (endBefore - from == 1) return fields_[from];
+  joined_.clear();
+  for (int i = from; i < endBefore; ++i) {
+    if (i > from) joined_ += '\\';
+    joined_ += fields_[i];
+  }
+  return joined_;
+}
+
+int IndexKit::Dispatch(int& recordNumber, int& keyPosition) {
+  const std::string& head = fields_[0];
+  if (head.size() != 1) return kBadCommand;
+  char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(head[0])));
+  int n = fieldCount_;
+  int fileNumber = 0, keyNumber = 1, record = 0;
+  // A key number field may be empty: key 1.
+  auto keyNumberField = [&](int i) {
+    if (fields_[i].find_first_not_of(' ') == std::string::npos) return true;
+    return ParseNumber(fields_[i], kIndexMaxKeyCount, keyNumber) && keyNumber >= 1;
+  };
+  auto fileField = [&](int i) { return ParseNumber(fields_[i], kIndexMaxFileNumber, fileNumber) && fileNumber >= 1; };
+  auto recordField = [&](int i) { return ParseNumber(fields_[i], 65535, record); };
+  auto openIndex = [&](int number) -> OpenIndex* {
+    auto it = open_.find(number);
+    return it == open_.end() ? nullptr : it->second.get();
+  };
+
+  switch (letter) {
+    case 'Y':  // Y\mode
+      if (n != 2 || !ParseNumber(fields_[1], 99, mode_)) return kBadCommand;
+      return kOk;
+    case 'O':  // O\path\file
+      if (n < 3 || !fileField(n - 1)) return kBadCommand;
+      return Open(Rest(1, n - 1), fileNumber);
+    case 'C': {  // C\path\key description\3\A\file
+      int keyCount = 0;
+      if (n < 6 || !fileField(n - 1) || !ParseNumber(fields_[n - 4], kIndexMaxKeyCount, keyCount) || keyCount < 1)
+        return kBadCommand;
+      std::string description = fields_[n - 4] + "\\" + fields_[n - 3] + "\\" + fields_[n - 2];
+      return Create(Rest(1, n - 4), keyCount, description, fileNumber);
+    }
+    case 'K':  // K\file
+      if (n != 2 || !fileField(1)) return kBadCommand;
+      return Close(fileNumber);
+    default:
+      break;
+  }
+
+  // The rest work on an open index.
+  OpenIndex* index = nullptr;
+  switch (letter) {
+    case 'I':
+    case 'B':  // I\file\key list
+      if (n < 3 || !fileField(1)) return kBadCommand;
+      if (!(index = openIndex(fileNumber))) return kNotOpen;
+      if (index->broken) return kWriteError;
+      return Insert(*index, &fields_[2], n - 2, recordNumber);
+    case 'D':  // D\record\Y\file\key list
+      if (n < 5 || !recordField(1) || fields_[2] != "Y" || !fileField(3)) return kBadCommand;
+      if (!(index = openIndex(fileNumber))) return kNotOpen;
+      if (index->broken) return kWriteError;
+      return Delete(*index, record, &fields_[4], n - 4);
+    case 'R':  // R\key number\record\file\old key\new key
+      if (n != 6 || !keyNumberField(1) || !recordField(2) || !fileField(3)) return kBadCommand;
+      if (!(index = openIndex(fileNumber))) return kNotOpen;
+      if (index->broken) return kWriteError;
+      if (keyNumber > index->keyCount) return kBadCommand;
+      if (int code = Replace(*index, keyNumber, record, fields_[4], fields_[5]); code != kOk) return code;
+      recordNumber = record;
+      return kOk;
+    case 'S':
+    case 'G':  // S\key number\file\key
+      if (n < 4 || !keyNumberField(1) || !fileField(2)) return kBadCommand;
+      break;
+    case 'A':  // A\key number\record\file\key
+      if (n < 5 || !keyNumberField(1) || !recordField(2) || !fileField(3)) return kBadCommand;
+      break;
+    case 'F':  // F\key number\key, in the index last opened with "O"
+      if (n < 3 || !keyNumberField(1)) return kBadCommand;
+      fileNumber = lastOpened_;
+      break;
+    case 'N':  // N\file
+      if (n != 2 || !fileField(1)) return kBadCommand;
+      break;
+    default:
+      return kBadCommand;
+  }
+  if (!(index = openIndex(fileNumber))) return kNotOpen;
+  if (index->broken) return kWriteError;
+  if (letter == 'N') {
+    if (!index->positioned) return kBadCommand;
+    const std::string from = index->cursorKey;
+    return Find(*index, letter, index->cursorKeyNumber, from, index->cursorRecord, fileNumber, recordNumber,
+                keyPosition);
+  }
+  if (keyNumber > index->keyCount) return kBadCommand;
+  int keyField = letter == 'A' ? 4 : letter == 'F' ? 2 : 3;
+  return Find(*index, letter, keyNumber, Rest(keyField, n), record, fileNumber, recordNumber, keyPosition);
+}
+
+int IndexKit::Open(const std::string& dosPath, int fileNumber) {
+  if (open_.count(fileNumber)) Close(fileNumber);
+  std::string host = HostPath(dosPath);
+  std::string map = HostPath(IndexMapPath(dosPath));
+  if (!IsRegularFile(host) || !IsRegularFile(map)) return kNotPresentOnOpen;
+  if (claims_ && !claims_->Claim(host)) return kNotPresentOnOpen;
+  auto index = std::make_unique<OpenIndex>();
+  index->hostPath = host;
+  int code = kOk;
+  int rc = sqlite3_open_v2(host.c_str(), &index->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    code = kNotPresentOnOpen;
+  } else {
+    sqlite3_extended_result_codes(index->db, 1);
+    sqlite3_busy_timeout(index->db, options_.busyTimeoutMs);
+    rc = sqlite3_exec(index->db, kIndexSharedSettings, nullptr, nullptr, nullptr);
+    // The layout recorded in the index itself must agree with its map file.
+    std::string format, keys, mapText;
+    if (rc == SQLITE_OK) {
+      sqlite3_stmt* s = nullptr;
+      rc = sqlite3_prepare_v2(index->db, "SELECT name, value FROM meta", -1, &s, nullptr);
+      while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const unsigned char* name = sqlite3_column_text(s, 0);
+        const unsigned char* value = sqlite3_column_text(s, 1);
+        std::string text = value ? reinterpret_cast<const char*>(value) : "";
+        if (name && std::strcmp(reinterpret_cast<const char*>(name), "format") == 0) format = text;
+        if (name && std::strcmp(reinterpret_cast<const char*>(name), "keys") == 0) keys = text;
+        rc = SQLITE_OK;
+      }
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
+      sqlite3_finalize(s);
+    }
+    if (rc != SQLITE_OK) {
+      code = CodeFor(index->db, rc, false);
+      if (code == kWriteError || code == kNotPresentOnOpen) code = kReadError;
+    } else if (format != kFormat || !ParseNumber(keys, kIndexMaxKeyCount, index->keyCount) || index->keyCount < 1 ||
+               !ReadSmallFile(map, mapText) || MapKeyCount(mapText) != index->keyCount) {
+      code = kReadError;
+    } else if (index->Prepare() != SQLITE_OK) {
+      code = kReadError;
+    }
+  }
+  if (code != kOk) {
+    if (claims_) claims_->Release(host);
+    return code;
+  }
+  open_[fileNumber] = std::move(index);
+  lastOpened_ = fileNumber;
+  return kOk;
+}
+
+int IndexKit::Create(const std::string& dosPath, int keyCount, const std::string& description, int fileNumber) {
+  if (open_.count(fileNumber)) Close(fileNumber);
+  std::string host = HostPath(dosPath);
+  std::string map = HostPath(IndexMapPath(dosPath));
+  if (claims_ && !claims_->Claim(host)) return kCreateFailed;
+  // The new index replaces whatever had its name.
+  ::unlink(host.c_str());
+  ::unlink((host + "-journal").c_str());
+  ::unlink(map.c_str());
+  auto index = std::make_unique<OpenIndex>();
+  index->hostPath = host;
+  index->keyCount = keyCount;
+  index->heldAlone = true;
+  int rc = sqlite3_open_v2(host.c_str(), &index->db,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  std::string schema = std::string("BEGIN;") + kSchema + "INSERT INTO meta VALUES('format', '" + kFormat +
+                       "'), ('keys', '" + std::to_string(keyCount) + "');COMMIT;";
+  if (rc == SQLITE_OK) {
+    sqlite3_extended_result_codes(index->db, 1);
+    rc = sqlite3_exec(index->db, kIndexSharedSettings, nullptr, nullptr, nullptr);
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_exec(index->db, schema.c_str(), nullptr, nullptr, nullptr);
+  bool mapWritten = rc == SQLITE_OK && WriteWholeFile(map, MapText(keyCount, description));
+  if (mapWritten) rc = sqlite3_exec(index->db, kHeldAloneSettings, nullptr, nullptr, nullptr);
+  if (mapWritten && rc == SQLITE_OK) rc = sqlite3_exec(index->db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+  if (mapWritten && rc == SQLITE_OK) rc = index->Prepare();
+  if (!mapWritten || rc != SQLITE_OK) {
+    int err = index->db ? sqlite3_system_errno(index->db) : errno;
+    bool full = (rc & 0xff) == SQLITE_FULL || err == ENOSPC || err == EDQUOT || err == EFBIG;
+    index.reset();
+    ::unlink(host.c_str());
+    ::unlink(map.c_str());
+    if (claims_) claims_->Release(host);
+    return full ? kDiskFull : kCreateFailed;
+  }
+  open_[fileNumber] = std::move(index);
+  return kOk;
+}
+
+int IndexKit::Close(int fileNumber) {
+  auto it = open_.find(fileNumber);
+  if (it == open_.end()) return kNotPresentOnClose;
+  OpenIndex& index = *it->second;
+  int code = kOk;
+  if (index.broken) {
+    code = kWriteError;
+  } else if (index.heldAlone) {
+    int rc = index.Step(kCommit);
+    if (rc != SQLITE_DONE) code = index.Fail(rc);
+  }
+  Release(fileNumber);
+  return code;
+}
+
+void IndexKit::Release(int fileNumber) {
+  auto it = open_.find(fileNumber);
+  if (it == open_.end()) return;
+  std::string host = it->second->hostPath;
+  open_.erase(it);  // an uncommitted build is rolled back as its connection closes
+  if (claims_) claims_->Release(host);
+  if (lastOpened_ == fileNumber) lastOpened_ = 0;
+}
+
+int IndexKit::Insert(OpenIndex& index, const std::string* keys, int keyCount, int& recordNumber) {
+  if (keyCount != index.keyCount) return kWrongKeyCount;
+  for (int i = 0; i < keyCount; ++i)
+    if (keys[i].size() > kIndexMaxKeyLength) return kKeyTooLarge;
+  int code = index.BeginWrite();
+  if (code != kOk) return code;
+  // The lowest free number: a freed one, else one past the highest in use.
+  int number = 0;
+  Bind(index.stmt[kLowestFree], 1, options_.recordLimit);
+  int rc = index.Step(kLowestFree, [&](sqlite3_stmt* s) { number = sqlite3_column_int(s, 0); });
+  if (rc == SQLITE_ROW) {
+    Bind(index.stmt[kTakeFree], 1, number);
+    rc = index.Step(kTakeFree);
+  } else if (rc == SQLITE_DONE) {
+    rc = index.Step(kHighestUsed, [&](sqlite3_stmt* s) { number = sqlite3_column_int(s, 0); });
+    if (rc == SQLITE_ROW) rc = SQLITE_DONE;
+  }
+  if (rc != SQLITE_DONE) return index.Fail(rc);
+  if (number > options_.recordLimit) {
+    recordNumber = kIndexNoRecordFree;
+    return index.EndWrite(kKeySpaceFull);
+  }
+  Bind(index.stmt[kUse], 1, number);
+  rc = index.Step(kUse);
+  for (int i = 0; i < keyCount && rc == SQLITE_DONE; ++i) {
+    sqlite3_stmt* s = index.stmt[kInsertKey];
+    Bind(s, 1, i + 1);
+    Bind(s, 2, keys[i]);
+    Bind(s, 3, number);
+    rc = index.Step(kInsertKey);
+  }
+  if (rc != SQLITE_DONE) return index.Fail(rc);
+  code = index.EndWrite(kOk);
+  if (code == kOk) recordNumber = number;
+  return code;
+}
+
+int IndexKit::Delete(OpenIndex& index, int recordNumber, const std::string* keys, int keyCount) {
+  if (keyCount != index.keyCount) return kWrongKeyCount;
+  for (int i = 0; i < keyCount; ++i)
+    if (keys[i].size() > kIndexMaxKeyLength) return kKeyTooLarge;
+  int code = index.BeginWrite();
+  if (code != kOk) return code;
+  // Every key must be on the record before any is removed.
+  for (int i = 0; i < keyCount; ++i) {
+    sqlite3_stmt* s = index.stmt[kHasKey];
+    Bind(s, 1, i + 1);
+    Bind(s, 2, keys[i]);
+    Bind(s, 3, recordNumber);
+    int rc = index.Step(kHasKey);
+    if (rc == SQLITE_DONE) return index.EndWrite(kKeyNotFoundOnDelete);
+    if (rc != SQLITE_ROW) return index.Fail(rc);
+  }
+  int rc = SQLITE_DONE;
+  for (int i = 0; i < keyCount && rc == SQLITE_DONE; ++i) {
+    sqlite3_stmt* s = index.stmt[kDeleteKey];
+    Bind(s, 1, i + 1);
+    Bind(s, 2, keys[i]);
+    Bind(s, 3, recordNumber);
+    rc = index.Step(kDeleteKey);
+  }
+  if (rc == SQLITE_DONE) {
+    Bind(index.stmt[kUnuse], 1, recordNumber);
+    rc = index.Step(kUnuse);
+  }
+  if (rc == SQLITE_DONE) {
+    Bind(index.stmt[kFree], 1, recordNumber);
+    rc = index.Step(kFree);
+  }
+  if (rc != SQLITE_DONE) return index.Fail(rc);
+  return index.EndWrite(kOk);
+}
+
+int IndexKit::Replace(OpenIndex& index, int keyNumber, int recordNumber, const std::string& oldKey,
+                      const std::string& newKey) {
+  if (oldKey.size() > kIndexMaxKeyLength || newKey.size() > kIndexMaxKeyLength) return kKeyTooLarge;
+  int code = index.BeginWrite();
+  if (code != kOk) return code;
+  sqlite3_stmt* s = index.stmt[kUpdateKey];
+  Bind(s, 1, keyNumber);
+  Bind(s, 2, oldKey);
+  Bind(s, 3, recordNumber);
+  Bind(s, 4, newKey);
+  int rc = index.Step(kUpdateKey);
+  if (rc != SQLITE_DONE) return index.Fail(rc);
+  if (sqlite3_changes(index.db) == 0) return index.EndWrite(kReplaceMiss);
+  return index.EndWrite(kOk);
+}
+
+int IndexKit::Find(OpenIndex& index, char command, int keyNumber, const std::string& key, int afterRecord,
+                   int fileNumber, int& recordNumber, int& keyPosition) {
+  if (key.size() > kIndexMaxKeyLength) return kKeyTooLarge;
+  Stmt which = command == 'S' ? kFindExact : (command == 'G' || command == 'F') ? kFindAtOrAfter : kFindAfter;
+  sqlite3_stmt* s = index.stmt[which];
+  Bind(s, 1, keyNumber);
+  Bind(s, 2, key);
+  if (which == kFindAfter) Bind(s, 3, afterRecord);
+  // The found key goes to this file's slot of the key area.
+  size_t slot = static_cast<size_t>(fileNumber) * kIndexKeySlot;
+  int found = 0;
+  int rc = index.Step(which, [&](sqlite3_stmt* row) {
+    const void* bytes = key.data();
+    int length = static_cast<int>(key.size());
+    if (which == kFindExact) {
+      found = sqlite3_column_int(row, 0);
+    } else {
+      bytes = sqlite3_column_blob(row, 0);
+      length = sqlite3_column_bytes(row, 0);
+      found = sqlite3_column_int(row, 1);
+    }
+    if (length > kIndexMaxKeyLength) length = kIndexMaxKeyLength;
+    std::memset(&keyArea_[slot], 0, kIndexKeySlot);
+    if (length > 0) std::memcpy(&keyArea_[slot], bytes, static_cast<size_t>(length));
+    index.cursorKey.assign(&keyArea_[slot], static_cast<size_t>(length));
+  });
+  if (rc == SQLITE_ROW) {
+    index.positioned = true;
+    index.cursorKeyNumber = keyNumber;
+    index.cursorRecord = found;
+    recordNumber = found;
+    keyPosition = static_cast<int>(slot);
+    return kOk;
+  }
+  if (rc != SQLITE_DONE) return CodeFor(index.db, rc, false);
+  switch (command) {
+    case 'S': return kSearchMiss;
+    case 'G': return kGetMiss;
+    case 'F': return kFirstMiss;
+    default: return kEndOfIndex;
+  }
+}
+
+std::string IndexKit::CheckIndex(int fileNumber) {
+  auto it = open_.find(fileNumber);
+  if (it == open_.end()) return "no index open under that file number";
+  OpenIndex& index = *it->second;
+  const std::string keys = std::to_string(index.keyCount);
+  const std::string limit = std::to_string(options_.recordLimit);
+  struct Check {
+    std::string sql;
+    const char* problem;
+  };
+  const Check checks[] = {
+      {"SELECT count(*) FROM keys WHERE k<1 OR k>" + keys + " OR rec<1 OR rec>" + limit,
+       "a key with a bad key number or record number"},
+      {"SELECT count(*) FROM (SELECT rec FROM keys GROUP BY rec HAVING count(*)<>" + keys +
+           " OR count(DISTINCT k)<>" + keys + ")",
+       "a record without exactly one key of each number"},
+      {"SELECT count(*) FROM (SELECT DISTINCT rec FROM keys) WHERE rec NOT IN (SELECT rec FROM used_numbers)",
+       "a key on a record number not in use"},
+      {"SELECT count(*) FROM used_numbers WHERE rec NOT IN (SELECT rec FROM keys)", "a record in use without keys"},
+      {"SELECT count(*) FROM used_numbers JOIN free_numbers USING(rec)", "a record number both in use and free"},
+      {"SELECT count(*) FROM (SELECT rec FROM used_numbers UNION ALL SELECT rec FROM free_numbers) WHERE rec<1",
+       "a record number below 1"},
+  };
+  sqlite3_stmt* s = nullptr;
+  std::string result;
+  if (sqlite3_prepare_v2(index.db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
+      sqlite3_step(s) == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(s, 0);
+    std::string answer = text ? reinterpret_cast<const char*>(text) : "";
+    if (answer != "ok") result = "integrity check: " + answer;
+  } else {
+    result = std::string("integrity check failed: ") + sqlite3_errmsg(index.db);
+  }
+  sqlite3_finalize(s);
+  for (const Check& check : checks) {
+    if (!result.empty()) break;
+    s = nullptr;
+    if (sqlite3_prepare_v2(index.db, check.sql.c_str(), -1, &s, nullptr) != SQLITE_OK ||
+        sqlite3_step(s) != SQLITE_ROW) {
+      result = std::string("check failed: ") + sqlite3_errmsg(index.db);
+    } else if (sqlite3_column_int(s, 0) != 0) {
+      result = check.problem;
+    }
+    sqlite3_finalize(s);
+  }
+  // A number up to the highest handed out is either in use or free.
+  if (result.empty()) {
+    s = nullptr;
+    const char* sql =
+        "SELECT (SELECT count(*) FROM used_numbers) + (SELECT count(*) FROM free_numbers),"
+        " coalesce((SELECT max(rec) FROM (SELECT rec FROM used_numbers UNION ALL SELECT rec FROM free_numbers)), 0)";
+    if (sqlite3_prepare_v2(index.db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+      if (sqlite3_column_int(s, 0) != sqlite3_column_int(s, 1)) result = "a record number neither in use nor free";
+    } else {
+      result = std::string("check failed: ") + sqlite3_errmsg(index.db);
+    }
+    sqlite3_finalize(s);
+  }
+  return result;
+}
+
+}  // namespace tk

@@ -1,0 +1,487 @@
+// Tests of the index kit: every command against a small index in a temporary shop, record
+// numbers, key quoting, bad input, damaged files, two kits on one index, the held-alone build.
+#include "platform/index_kit.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <vector>
+
+#include "platform/file_claims.h"
+#include "platform/file_system.h"
+
+namespace {
+
+using tk::kIndexQuote;
+namespace code = tk::index_code;
+
+struct Result {
+  int code = -1;
+  int record = -1;
+  int position = -1;
+  std::string key;  // the key area at the returned position, up to its first zero byte
+};
+
+// A temporary shop directory with a kit over it.
+class IndexKit : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tk_index_kit_XXXXXX";
+    dir_ = mkdtemp(pattern);
+    files_ = std::make_unique<tk::FileSystem>(dir_, tk::HostSettings{});
+    kit_ = std::make_unique<tk::IndexKit>(files_.get());
+  }
+  void TearDown() override {
+    kit_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+
+  static Result Run(tk::IndexKit& kit, const std::string& command) {
+    Result r;
+    r.code = kit.Run(command, r.record, r.position);
+    if (r.position > 0) r.key = std::string(kit.KeyArea().c_str() + r.position);
+    return r;
+  }
+  Result Run(const std::string& command) { return Run(*kit_, command); }
+
+  // Creates G:TEST.IDX with three keys, inserts the records in order and opens it as file 2.
+  void MakeIndex(const std::vector<std::vector<std::string>>& records) {
+    ASSERT_EQ(Run("C\\G:TEST.IDX\\3\\3\\A\\ 1").code, 0);
+    int expected = 1;
+    for (const auto& keys : records) {
+      Result r = Run("I\\1\\" + keys[0] + "\\" + keys[1] + "\\" + keys[2]);
+      ASSERT_EQ(r.code, 0);
+      ASSERT_EQ(r.record, expected++);
+    }
+    ASSERT_EQ(Run("K\\1").code, 0);
+    ASSERT_EQ(Run("Y\\2").code, 0);
+    ASSERT_EQ(Run("O\\G:TEST.IDX\\2").code, 0);
+  }
+
+  std::string Host(const std::string& name) const { return dir_ + "/" + name; }
+
+  std::string dir_;
+  std::unique_ptr<tk::FileSystem> files_;
+  std::unique_ptr<tk::IndexKit> kit_;
+};
+
+// Quotes the bytes of a key as a composer of commands does.
+std::string Quote(const std::string& key) {
+  std::string out;
+  for (char c : key) {
+    if (c == '\\' || c == kIndexQuote) out += kIndexQuote;
+    out += c;
+  }
+  return out;
+}
+
+const std::vector<std::vector<std::string>> kFixture = {
+    {"1  1010", "1AB  1010", "1SMITH"},
+    {"1  1020", "1AB  1020", "1JONES"},
+    {"1  1030", "1CD  1030", "1SMITH"},
+    {"2  1005", "2AB  1005", "2SMITH"},
+};
+
+TEST_F(IndexKit, CreatesTheIndexAndItsMapBesideIt) {
+  ASSERT_EQ(Run("C\\G:NEW.IDX\\2\\3\\A\\ 1").code, 0);
+  EXPECT_TRUE(std::filesystem::is_regular_file(Host("NEW.IDX")));
+  EXPECT_TRUE(std::filesystem::is_regular_file(Host("NEW.MAP")));
+  EXPECT_EQ(Run("I\\1\\a\\b").code, 0);
+  EXPECT_EQ(Run("K\\1").code, 0);
+  EXPECT_FALSE(std::filesystem::exists(Host("NEW.IDX-journal")));
+  // Opened again under another case of its name, it keeps its two keys.
+  ASSERT_EQ(Run("O\\g:new.idx\\4").code, 0);
+  EXPECT_EQ(Run("I\\4\\a\\b\\c").code, code::kWrongKeyCount);
+  EXPECT_EQ(Run("I\\4\\c\\d").record, 2);
+  EXPECT_EQ(Run("S\\2\\4\\b").record, 1);
+}
+
+TEST_F(IndexKit, AnswersEachCommandOnASmallIndex) {
+  MakeIndex(kFixture);
+  // Each row runs after the ones above it.
+  struct Step {
+    const char* command;
+    int code;
+    int record;
+    const char* key;  // found key, "" for none
+  };
+  const Step steps[] = {
+      {"S\\1\\2\\1  1020", 0, 2, "1  1020"},
+      {"S\\\\2\\1  1030", 0, 3, "1  1030"},  // empty key number is key 1
+      {"S\\1\\2\\1  1025", code::kSearchMiss, 0, ""},
+      {"S\\1\\2\\1  102", code::kSearchMiss, 0, ""},  // a search wants the whole key
+      {"S\\3\\2\\1SMITH", 0, 1, "1SMITH"},           // of equal keys, the lowest record
+      {"G\\1\\2\\1  10", 0, 1, "1  1010"},           // partial key
+      {"G\\1\\2\\1  1021", 0, 3, "1  1030"},
+      {"G\\2\\2\\2", 0, 4, "2AB  1005"},
+      {"G\\1\\2\\3", code::kGetMiss, 0, ""},
+      {"A\\3\\1\\2\\1SMITH", 0, 3, "1SMITH"},
+      {"A\\3\\3\\2\\1SMITH", 0, 4, "2SMITH"},
+      {"A\\3\\4\\2\\2SMITH", code::kEndOfIndex, 0, ""},
+      {"N\\2", code::kEndOfIndex, 0, ""},
+      {"F\\2\\1AB", 0, 1, "1AB  1010"},
+      {"N\\2", 0, 2, "1AB  1020"},
+      {"N\\2", 0, 3, "1CD  1030"},
+      {"F\\3\\", 0, 2, "1JONES"},  // empty key: the first key of the index
+      {"F\\1\\3", code::kFirstMiss, 0, ""},
+      {"R\\1\\2\\2\\1  1020\\2  1020", 0, 2, ""},
+      {"S\\1\\2\\1  1020", code::kSearchMiss, 0, ""},
+      {"S\\1\\2\\2  1020", 0, 2, "2  1020"},
+      {"R\\1\\2\\2\\1  1020\\3  1020", code::kReplaceMiss, 0, ""},
+      {"R\\3\\1\\2\\1JONES\\1BROWN", code::kReplaceMiss, 0, ""},  // key of another record
+      {"D\\3\\Y\\2\\1  1030\\1CD  1030\\1SMITH", 0, 0, ""},
+      {"S\\3\\2\\1SMITH", 0, 1, "1SMITH"},
+      {"A\\3\\1\\2\\1SMITH", 0, 4, "2SMITH"},
+      {"D\\3\\Y\\2\\1  1030\\1CD  1030\\1SMITH", code::kKeyNotFoundOnDelete, 0, ""},
+      {"B\\2\\1  1040\\1EF  1040\\1GRAY", 0, 3, ""},  // the freed number again
+      {"S\\2\\5\\1AB", code::kNotOpen, 0, ""},
+      {"Y\\2", 0, 0, ""},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.command);
+    Result r = Run(step.command);
+    EXPECT_EQ(r.code, step.code);
+    EXPECT_EQ(r.record, step.record);
+    EXPECT_EQ(r.key, step.key);
+    if (*step.key == 0) {
+      EXPECT_EQ(r.position, 0);
+    }
+  }
+  EXPECT_EQ(kit_->CheckIndex(2), "");
+}
+
+TEST_F(IndexKit, WalksKeysInByteOrderThenRecordOrder) {
+  // Keys inserted out of order, with duplicates and bytes above 127 (CP437 text).
+  const std::vector<std::string> names = {"M", "B", "\x8e" "A", "B", "Z", "A", "B ", "M"};
+  ASSERT_EQ(Run("C\\G:WALK.IDX\\1\\3\\A\\ 1").code, 0);
+  for (const std::string& name : names) ASSERT_EQ(Run("I\\1\\" + name).code, 0);
+  ASSERT_EQ(Run("K\\1").code, 0);
+  ASSERT_EQ(Run("O\\G:WALK.IDX\\3").code, 0);
+
+  std::vector<std::pair<std::string, int>> expected;
+  for (size_t i = 0; i < names.size(); ++i) expected.push_back({names[i], static_cast<int>(i) + 1});
+  std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+    int c = std::memcmp(a.first.data(), b.first.data(), std::min(a.first.size(), b.first.size()));
+    if (c != 0) return c < 0;
+    if (a.first.size() != b.first.size()) return a.first.size() < b.first.size();
+    return a.second < b.second;
+  });
+
+  // By "G" then "A" with the last key and record, and by "F" then "N".
+  for (const char* how : {"after", "next"}) {
+    SCOPED_TRACE(how);
+    std::vector<std::pair<std::string, int>> walked;
+    Result r = std::string(how) == "after" ? Run("G\\1\\3\\") : Run("F\\1\\");
+    while (r.code == 0) {
+      walked.push_back({r.key, r.record});
+      r = std::string(how) == "after" ? Run("A\\1\\" + std::to_string(r.record) + "\\3\\" + Quote(r.key))
+                                      : Run("N\\3");
+    }
+    EXPECT_EQ(r.code, code::kEndOfIndex);
+    EXPECT_EQ(walked, expected);
+  }
+}
+
+TEST_F(IndexKit, HandsOutTheLowestFreeRecordNumber) {
+  ASSERT_EQ(Run("C\\G:NUM.IDX\\1\\3\\A\\ 1").code, 0);
+  for (int i = 1; i <= 5; ++i) ASSERT_EQ(Run("I\\1\\k" + std::to_string(i)).record, i);
+  ASSERT_EQ(Run("D\\4\\Y\\1\\k4").code, 0);
+  ASSERT_EQ(Run("D\\2\\Y\\1\\k2").code, 0);
+  ASSERT_EQ(Run("D\\5\\Y\\1\\k5").code, 0);
+  const int expected[] = {2, 4, 5, 6};
+  for (int number : expected) {
+    SCOPED_TRACE(number);
+    EXPECT_EQ(Run("I\\1\\again").record, number);
+  }
+  EXPECT_EQ(kit_->CheckIndex(1), "");
+}
+
+TEST_F(IndexKit, StopsHandingOutNumbersAtTheLimit) {
+  tk::IndexKitOptions options;
+  options.recordLimit = 3;
+  tk::IndexKit kit(files_.get(), nullptr, options);
+  ASSERT_EQ(Run(kit, "C\\G:LIM.IDX\\1\\3\\A\\ 1").code, 0);
+  ASSERT_EQ(Run(kit, "K\\1").code, 0);
+  ASSERT_EQ(Run(kit, "O\\G:LIM.IDX\\1").code, 0);
+  for (int i = 1; i <= 3; ++i) ASSERT_EQ(Run(kit, "I\\1\\k" + std::to_string(i)).record, i);
+  Result full = Run(kit, "I\\1\\k4");
+  EXPECT_EQ(full.code, code::kKeySpaceFull);
+  EXPECT_EQ(full.record, tk::kIndexNoRecordFree);
+  EXPECT_EQ(Run(kit, "S\\1\\1\\k4").code, code::kSearchMiss);  // nothing of it stayed
+  ASSERT_EQ(Run(kit, "D\\2\\Y\\1\\k2").code, 0);
+  EXPECT_EQ(Run(kit, "I\\1\\k5").record, 2);
+  EXPECT_EQ(kit.CheckIndex(1), "");
+}
+
+// The real limit, through the fast path a rebuild of the ticket master takes.
+TEST_F(IndexKit, FillsAllRecordNumbersUpTo32766) {
+  ASSERT_EQ(Run("C\\G:BIG.IDX\\3\\3\\A\\ 1").code, 0);
+  for (int i = 1; i <= tk::kIndexRecordLimit; ++i) {
+    std::string n = std::to_string(i);
+    Result r = Run("I\\1\\1" + n + "\\1CUST" + n + "\\1NAME" + std::to_string(i % 97));
+    ASSERT_EQ(r.code, 0) << i;
+    ASSERT_EQ(r.record, i);
+  }
+  Result full = Run("I\\1\\x\\y\\z");
+  EXPECT_EQ(full.code, code::kKeySpaceFull);
+  EXPECT_EQ(full.record, tk::kIndexNoRecordFree);
+  ASSERT_EQ(Run("K\\1").code, 0);
+  ASSERT_EQ(Run("O\\G:BIG.IDX\\2").code, 0);
+  EXPECT_EQ(Run("S\\2\\2\\1CUST32766").record, 32766);
+  ASSERT_EQ(Run("D\\100\\Y\\2\\1100\\1CUST100\\1NAME3").code, 0);
+  EXPECT_EQ(Run("I\\2\\x\\y\\z").record, 100);
+  EXPECT_EQ(Run("I\\2\\x\\y\\z").record, tk::kIndexNoRecordFree);
+  EXPECT_EQ(kit_->CheckIndex(2), "");
+}
+
+TEST_F(IndexKit, RefusesCommandsThatDoNotParse) {
+  MakeIndex(kFixture);
+  const std::string badCommands[] = {
+      "",
+      "X",
+      "Q\\2",
+      "SS\\1\\2\\k",
+      "S",
+      "S\\1\\2",
+      "S\\one\\2\\k",
+      "S\\1\\0\\k",
+      "S\\1\\256\\k",
+      "S\\-1\\2\\k",
+      "S\\4\\2\\k",  // the index has three keys
+      "G\\1\\2\\k\x10",  // a quote with nothing after it
+      "I\\x\\a\\b\\c",
+      "I\\2",
+      "D\\1\\N\\2\\a\\b\\c",
+      "D\\x\\Y\\2\\a\\b\\c",
+      "R\\1\\2\\2\\old",
+      "R\\1\\2\\2\\a\\b\\c",
+      "A\\1\\99999999\\2\\k",
+      "K\\2\\3",
+      "K\\",
+      "Y\\",
+      "Y\\two",
+      "O\\G:TEST.IDX",
+      "C\\G:X.IDX\\3\\A\\ 1",
+      "C\\G:X.IDX\\zero\\3\\A\\ 1",
+      "N\\2\\3",
+      std::string(5000, 'S'),
+  };
+  for (const std::string& command : badCommands) {
+    SCOPED_TRACE(command.substr(0, 40));
+    Result r = Run(command);
+    EXPECT_EQ(r.code, code::kBadCommand);
+    EXPECT_EQ(r.record, 0);
+  }
+  // "N" before any key was found in that index.
+  ASSERT_EQ(Run("O\\G:TEST.IDX\\3").code, 0);
+  EXPECT_EQ(Run("N\\3").code, code::kBadCommand);
+  EXPECT_EQ(kit_->CheckIndex(2), "");
+}
+
+TEST_F(IndexKit, RefusesKeysLongerThan64Bytes) {
+  MakeIndex(kFixture);
+  const std::string longest(tk::kIndexMaxKeyLength, 'K');
+  const std::string tooLong(tk::kIndexMaxKeyLength + 1, 'K');
+  const std::string slashes(tk::kIndexMaxKeyLength, '\\');  // 128 bytes when quoted
+  struct Case {
+    std::string command;
+    int code;
+  };
+  const Case cases[] = {
+      {"I\\2\\" + longest + "\\b\\c", 0},
+      {"I\\2\\a\\" + tooLong + "\\c", code::kKeyTooLarge},
+      {"I\\2\\" + Quote(slashes) + "\\b\\c", 0},
+      {"S\\1\\2\\" + longest, 0},
+      {"S\\1\\2\\" + tooLong, code::kKeyTooLarge},
+      {"G\\1\\2\\" + tooLong, code::kKeyTooLarge},
+      {"R\\3\\1\\2\\1SMITH\\" + tooLong, code::kKeyTooLarge},
+      {"D\\1\\Y\\2\\" + tooLong + "\\1AB  1010\\1SMITH", code::kKeyTooLarge},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command.substr(0, 20));
+    EXPECT_EQ(Run(c.command).code, c.code);
+  }
+  EXPECT_EQ(Run("S\\1\\2\\" + Quote(slashes)).key, slashes);
+  EXPECT_EQ(Run("S\\3\\2\\1SMITH").record, 1);  // the refused replace changed nothing
+}
+
+TEST_F(IndexKit, KeepsEveryByteOfAHostileKey) {
+  MakeIndex(kFixture);
+  const std::string hostile[] = {
+      "O'BR\\EN",           // a backslash
+      "\\2\\1\\K\\1",       // looks like more fields
+      "\"QUOTED\" 'ONE'",   // quotes
+      std::string("DLE\x10IN") + "\\",  // the quoting byte itself
+      "\\",
+  };
+  for (const std::string& key : hostile) {
+    SCOPED_TRACE(key);
+    Result inserted = Run("I\\2\\" + Quote(key) + "\\" + Quote(key) + "2\\" + Quote(key) + "3");
+    ASSERT_EQ(inserted.code, 0);
+    for (const char* form : {"S\\1\\2\\", "G\\1\\2\\"}) {
+      Result found = Run(form + Quote(key));
+      EXPECT_EQ(found.code, 0);
+      EXPECT_EQ(found.record, inserted.record);
+      EXPECT_EQ(found.key, key);
+    }
+    EXPECT_EQ(Run("S\\2\\2\\" + Quote(key + "2")).record, inserted.record);
+    EXPECT_EQ(Run("R\\3\\" + std::to_string(inserted.record) + "\\2\\" + Quote(key + "3") + "\\" + Quote(key + "4")).code, 0);
+    EXPECT_EQ(Run("S\\3\\2\\" + Quote(key + "4")).record, inserted.record);
+  }
+  // Unquoted, a "\" in the key that ends a command is still part of that key; in a key
+  // list it is one key too many and nothing is inserted.
+  EXPECT_EQ(Run("S\\1\\2\\O'BR\\EN").key, "O'BR\\EN");
+  EXPECT_EQ(Run("I\\2\\O'BR\\EN\\b\\c").code, code::kWrongKeyCount);
+  EXPECT_EQ(Run("R\\1\\1\\2\\1  1010\\X\\Y").code, code::kBadCommand);
+  EXPECT_EQ(Run("S\\1\\2\\1  1010").record, 1);
+  EXPECT_EQ(kit_->CheckIndex(2), "");
+}
+
+TEST_F(IndexKit, ReportsMissingAndDamagedFiles) {
+  MakeIndex(kFixture);
+  ASSERT_EQ(Run("K\\2").code, 0);
+  EXPECT_EQ(Run("O\\G:NONE.IDX\\2").code, code::kNotPresentOnOpen);
+  EXPECT_EQ(Run("K\\2").code, code::kNotPresentOnClose);
+  EXPECT_EQ(Run("S\\1\\2\\k").code, code::kNotOpen);
+  EXPECT_EQ(Run("F\\1\\").code, code::kNotOpen);  // no index opened with "O"
+
+  std::filesystem::copy_file(Host("TEST.IDX"), Host("NOMAP.IDX"));
+  EXPECT_EQ(Run("O\\G:NOMAP.IDX\\2").code, code::kNotPresentOnOpen);
+
+  std::ofstream(Host("JUNK.IDX")) << std::string(3000, 'x');
+  std::ofstream(Host("JUNK.MAP")) << "TK INDEX MAP 1\nkeys 3\n";
+  EXPECT_EQ(Run("O\\G:JUNK.IDX\\2").code, code::kReadError);
+
+  // An SQLite database that is not an index.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(Host("OTHER.IDX").c_str(), &db), SQLITE_OK);
+  sqlite3_exec(db, "CREATE TABLE t(x)", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  std::filesystem::copy_file(Host("JUNK.MAP"), Host("OTHER.MAP"));
+  EXPECT_EQ(Run("O\\G:OTHER.IDX\\2").code, code::kReadError);
+
+  // An index beside the map of an index with another number of keys.
+  std::filesystem::copy_file(Host("TEST.IDX"), Host("PAIR.IDX"));
+  std::ofstream(Host("PAIR.MAP")) << "TK INDEX MAP 1\nkeys 2\n";
+  EXPECT_EQ(Run("O\\G:PAIR.IDX\\2").code, code::kReadError);
+
+  EXPECT_EQ(Run("O\\G:TEST.IDX\\2").code, 0);  // the good one still opens
+}
+
+TEST_F(IndexKit, ReportsAnIndexDamagedInsideWithoutCrashing) {
+  ASSERT_EQ(Run("C\\G:HURT.IDX\\1\\3\\A\\ 1").code, 0);
+  for (int i = 0; i < 3000; ++i) ASSERT_EQ(Run("I\\1\\KEY" + std::to_string(i) + std::string(40, '.')).code, 0);
+  ASSERT_EQ(Run("K\\1").code, 0);
+  // Overwrite pages in the middle of the file with garbage.
+  {
+    std::fstream f(Host("HURT.IDX"), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(4096 * 6);
+    std::string junk(4096 * 8, '\xA5');
+    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+  }
+  Result open = Run("O\\G:HURT.IDX\\1");
+  if (open.code == 0) {
+    // Walk everything; somewhere the damage must show as a read error, not a crash.
+    Result r = Run("G\\1\\1\\");
+    int steps = 0;
+    while (r.code == 0 && steps++ < 4000) r = Run("A\\1\\" + std::to_string(r.record) + "\\1\\" + Quote(r.key));
+    int inserted = Run("I\\1\\NEWKEY").code;
+    EXPECT_TRUE(r.code == code::kReadError || inserted == code::kWriteError || inserted == code::kReadError)
+        << "walk " << r.code << " insert " << inserted;
+    EXPECT_NE(kit_->CheckIndex(1), "");
+  } else {
+    EXPECT_EQ(open.code, code::kReadError);
+  }
+}
+
+TEST_F(IndexKit, TwoKitsOnOneIndexSeeEachOthersKeys) {
+  MakeIndex(kFixture);
+  tk::IndexKit other(files_.get());
+  ASSERT_EQ(Run(other, "O\\G:TEST.IDX\\2").code, 0);
+  Result mine = Run("I\\2\\1  2000\\1XY  2000\\1MINE");
+  EXPECT_EQ(Run(other, "S\\1\\2\\1  2000").record, mine.record);
+  Result theirs = Run(other, "I\\2\\1  3000\\1XY  3000\\1THEIRS");
+  EXPECT_NE(theirs.record, mine.record);
+  EXPECT_EQ(Run("S\\1\\2\\1  3000").record, theirs.record);
+  EXPECT_EQ(Run(other, "D\\" + std::to_string(mine.record) + "\\Y\\2\\1  2000\\1XY  2000\\1MINE").code, 0);
+  EXPECT_EQ(Run("S\\1\\2\\1  2000").code, code::kSearchMiss);
+}
+
+TEST_F(IndexKit, HoldsANewIndexAloneUntilItIsClosed) {
+  ASSERT_EQ(Run("C\\G:BUILD.IDX\\1\\3\\A\\ 1").code, 0);
+  ASSERT_EQ(Run("I\\1\\first").code, 0);
+  tk::IndexKitOptions quick;
+  quick.busyTimeoutMs = 50;
+  tk::IndexKit other(files_.get(), nullptr, quick);
+  EXPECT_EQ(Run(other, "O\\G:BUILD.IDX\\1").code, code::kBusy);
+  ASSERT_EQ(Run("I\\1\\second").code, 0);
+  ASSERT_EQ(Run("K\\1").code, 0);
+  ASSERT_EQ(Run(other, "O\\G:BUILD.IDX\\1").code, 0);
+  EXPECT_EQ(Run(other, "S\\1\\1\\second").record, 2);
+
+  // A build never closed with "K" is dropped back to an empty index that still opens.
+  {
+    tk::IndexKit builder(files_.get());
+    ASSERT_EQ(Run(builder, "C\\G:LOST.IDX\\1\\3\\A\\ 1").code, 0);
+    ASSERT_EQ(Run(builder, "I\\1\\gone").code, 0);
+  }
+  ASSERT_EQ(Run("O\\G:LOST.IDX\\3").code, 0);
+  EXPECT_EQ(Run("G\\1\\3\\").code, code::kGetMiss);
+  EXPECT_EQ(Run("I\\3\\k").record, 1);
+}
+
+TEST_F(IndexKit, CreateReplacesAnOldIndexOfTheSameName) {
+  MakeIndex(kFixture);
+  ASSERT_EQ(Run("K\\2").code, 0);
+  ASSERT_EQ(Run("C\\G:TEST.IDX\\3\\3\\A\\ 1").code, 0);
+  EXPECT_EQ(Run("I\\1\\a\\b\\c").record, 1);
+  ASSERT_EQ(Run("K\\1").code, 0);
+  EXPECT_EQ(Run("C\\G:NODIR\\X.IDX\\3\\3\\A\\ 1").code, code::kCreateFailed);
+}
+
+TEST_F(IndexKit, OpensPathsWithDirectoriesQuotedOrNot) {
+  std::filesystem::create_directory(Host("SUB"));
+  ASSERT_EQ(Run("C\\G:SUB\x10\\IN.IDX\\1\\3\\A\\ 1").code, 0);
+  ASSERT_EQ(Run("K\\1").code, 0);
+  EXPECT_TRUE(std::filesystem::is_regular_file(Host("SUB/IN.MAP")));
+  EXPECT_EQ(Run("O\\G:SUB\\IN.IDX\\2").code, 0);
+  EXPECT_EQ(Run("O\\G:SUB\x10\\IN.IDX\\3").code, 0);
+}
+
+TEST_F(IndexKit, RefusesAnIndexAnotherStationHoldsAlone) {
+  tk::FileClaims mine(dir_ + "/claims", dir_);
+  tk::FileClaims theirs(dir_ + "/claims", dir_);
+  tk::IndexKit kit(files_.get(), &mine);
+  ASSERT_EQ(Run(kit, "C\\G:HELD.IDX\\1\\3\\A\\ 1").code, 0);
+  ASSERT_EQ(Run(kit, "K\\1").code, 0);
+  EXPECT_EQ(mine.OpenCount(Host("HELD.IDX")), 0);
+  ASSERT_EQ(Run(kit, "O\\G:HELD.IDX\\1").code, 0);
+  EXPECT_EQ(mine.OpenCount(Host("HELD.IDX")), 1);
+  EXPECT_FALSE(theirs.TakeExclusive(Host("HELD.IDX")));  // open here
+  ASSERT_EQ(Run(kit, "K\\1").code, 0);
+  EXPECT_EQ(mine.OpenCount(Host("HELD.IDX")), 0);
+  ASSERT_TRUE(theirs.TakeExclusive(Host("HELD.IDX")));
+  EXPECT_EQ(Run(kit, "O\\G:HELD.IDX\\1").code, code::kNotPresentOnOpen);
+  theirs.Share(Host("HELD.IDX"));
+  EXPECT_EQ(Run(kit, "O\\G:HELD.IDX\\1").code, 0);
+}
+
+TEST(IndexMapPath, SitsBesideTheIndex) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"G:OB02.IDX", "G:OB02.MAP"}, {"G:ToldR1.Idx", "G:ToldR1.MAP"}, {"G:IDX", "G:MAP"},
+      {"G:DIR\\A.IDX", "G:DIR\\A.MAP"}, {"G:NAME.X", "G:NAME.MAP"}, {"G:DIR.D\\NAME", "G:DIR.D\\NAME.MAP"},
+  };
+  for (const auto& [index, map] : cases) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(tk::IndexMapPath(index), map);
+  }
+}
+
+}  // namespace
