@@ -1,6 +1,8 @@
 // The program-wide context: the platform seams and every part's shared variables,
 // held together and passed by reference to the routines. No hidden globals.
 #pragma once
+#include <functional>
+
 #include "data/configuration.h"
 #include "data/data_files.h"
 #include "data/index_layer.h"
@@ -28,6 +30,8 @@ struct Platform {
   NetworkShell* network = nullptr;
   IndexKit* kit = nullptr;
   PrinterPort* printer = nullptr;
+  // Gives the receipt printer of a station once its number is known (may be empty).
+  std::function<PrinterPort*(int stationNumber)> openPrinter;
 };
 
 struct Context {
@@ -42,5 +46,9 @@ struct Context {
   PrinterTexts printer;
   ShellState shell;
 };
+
+struct SeamSet;
+// Points a context at the seams of a program.
+void AttachSeams(Context& ctx, SeamSet& seams);
 
 }  // namespace tk

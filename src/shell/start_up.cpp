@@ -66,6 +66,7 @@ void StartUp(Context& ctx) {
   LoadShopIdentity(ctx);
   // 7. The receipt printer.
   SetupPrinter(ctx, ReceiptPrinterType(ctx));
+  if (ctx.os.openPrinter) ctx.os.printer = ctx.os.openPrinter(ctx.config.StationNumber);
   // 8. The program file itself may still be claimed.
   Release(ctx, "TKDESK.Exe");
   // 9. The time clock is offered when both of its programs are here.

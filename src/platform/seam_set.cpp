@@ -1,0 +1,33 @@
+// Building the seams of a program over a shop directory.
+#include "platform/seam_set.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+namespace tk {
+
+PrinterPort* SeamSet::OpenPrinter(int stationNumber) {
+  if (!printer) printer = std::make_unique<PrinterPort>(PrinterDestinationFor(settings, shopDirectory, stationNumber));
+  return printer.get();
+}
+
+std::unique_ptr<SeamSet> MakeSeams(const std::string& shopDirectory, std::unique_ptr<Console> console,
+                                   std::unique_ptr<Clock> clock, int connectionNumber) {
+  auto seams = std::make_unique<SeamSet>();
+  seams->shopDirectory = shopDirectory;
+  seams->settings = LoadHostSettings(shopDirectory);
+  seams->console = std::move(console);
+  seams->clock = std::move(clock);
+  seams->files = std::make_unique<FileSystem>(shopDirectory, seams->settings);
+  seams->network = std::make_unique<NetworkShell>(shopDirectory, connectionNumber);
+  seams->kit = std::make_unique<IndexKit>(seams->files.get(), &seams->network->Claims());
+  return seams;
+}
+
+std::string CurrentDirectory() {
+  char path[PATH_MAX];
+  return getcwd(path, sizeof path) ? std::string(path) : std::string(".");
+}
+
+}  // namespace tk
