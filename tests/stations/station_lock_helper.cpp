@@ -1,0 +1,134 @@
+// One counter station as a separate process for the multi-station tests: it runs the
+// station wrappers on a shop directory, driven by one command per line on its input,
+// and answers each command with one line on its output.
+//   open N LENGTH PATH | close N | log N RECORD | lock TICKS | clear N RECORD | clearset
+//   attr ATTRIBUTES PATH | clearfile PATH | write N RECORD TEXT | section A B | leave A B
+//   sleep MILLISECONDS | station | exit
+#include <time.h>
+
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "data/data_files.h"
+#include "data/program_context.h"
+#include "devices/station.h"
+#include "platform/file_system.h"
+#include "platform/headless_console.h"
+#include "platform/host_settings.h"
+#include "platform/network_shell.h"
+
+namespace {
+
+std::string StatusReply(int status) { return "status " + std::to_string(status); }
+
+void SleepMilliseconds(int ms) {
+  struct timespec wait {};
+  wait.tv_sec = ms / 1000;
+  wait.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+  nanosleep(&wait, nullptr);
+}
+
+std::string Run(tk::Context& ctx, const std::string& line, bool& done) {
+  std::istringstream in(line);
+  std::string command;
+  in >> command;
+  int status = 9;
+  if (command == "open") {
+    int number = 0, length = 0;
+    std::string path;
+    in >> number >> length >> path;
+    return tk::OpenRandomFile(ctx, number, path, length) ? "ok" : "refused";
+  }
+  if (command == "close") {
+    int number = 0;
+    in >> number;
+    tk::CloseDataFile(ctx, number);
+    return "ok";
+  }
+  if (command == "log" || command == "clear") {
+    int number = 0, record = 0;
+    in >> number >> record;
+    if (command == "log") tk::LogRecord(ctx, status, number, record);
+    else tk::ClearRecord(ctx, status, number, record);
+    return StatusReply(status);
+  }
+  if (command == "lock") {
+    int ticks = 0;
+    in >> ticks;
+    tk::LockSet(ctx, status, ticks);
+    return StatusReply(status);
+  }
+  if (command == "clearset") {
+    tk::ClearSet(ctx);
+    return "ok";
+  }
+  if (command == "attr") {
+    std::string attributes, path;
+    in >> attributes >> path;
+    tk::SetFileAttributes(ctx, status, attributes, path);
+    return StatusReply(status);
+  }
+  if (command == "clearfile") {
+    std::string path;
+    in >> path;
+    tk::ClearFile(ctx, status, path);
+    return StatusReply(status);
+  }
+  if (command == "write") {
+    int number = 0, record = 0;
+    std::string text;
+    in >> number >> record >> text;
+    return tk::WriteRecordUnderLock(ctx, number, record, text, record) ? "ok" : "failed";
+  }
+  if (command == "section" || command == "leave") {
+    int first = 0, second = 0;
+    in >> first >> second;
+    if (command == "section") {
+      tk::EnterExclusiveSection(ctx, first, second);
+      return "entered";
+    }
+    tk::LeaveExclusiveSection(ctx, first, second);
+    return "ok";
+  }
+  if (command == "sleep") {
+    int ms = 0;
+    in >> ms;
+    SleepMilliseconds(ms);
+    return "ok";
+  }
+  if (command == "station") {
+    std::string text;
+    tk::GetStation(ctx, text);
+    return "station " + text;
+  }
+  if (command == "exit") {
+    done = true;
+    return "bye";
+  }
+  return "unknown " + command;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s SHOP_DIRECTORY\n", argv[0]);
+    return 2;
+  }
+  std::string shop = argv[1];
+  tk::HostSettings settings = tk::LoadHostSettings(shop);
+  tk::FileSystem files(shop, settings);
+  tk::HeadlessConsole console;
+  tk::NetworkShell network(shop, tk::ConnectionNumberFromEnvironment());
+  tk::Context ctx;
+  ctx.os.console = &console;
+  ctx.os.files = &files;
+  ctx.os.network = &network;
+  std::string line;
+  bool done = false;
+  while (!done && std::getline(std::cin, line)) std::cout << Run(ctx, line, done) << std::endl;
+  tk::CloseAllDataFiles(ctx);
+  return 0;
+}

@@ -1,0 +1,143 @@
+// Drives a station helper process from a test: starts build/bin/station_lock_helper on a
+// shop with a connection number, sends it line commands and reads its one-line answers,
+// and can kill it outright as a crashed station would end.
+#pragma once
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace tk::testing {
+
+// Where the helper executables were built.
+inline std::string HelperDirectory() {
+  if (const char* dir = std::getenv("TK_BIN_DIR"); dir && *dir) return dir;
+#ifdef TK_BIN_DIR
+  return TK_BIN_DIR;
+#else
+  return "build/bin";
+#endif
+}
+
+class StationProcess {
+ public:
+  // Starts a station; connection 0 leaves TK_STATION unset.
+  StationProcess(const std::string& shop, int connection) {
+    int toChild[2], fromChild[2];
+    if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0) return;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+      if (std::strncmp(*e, "TK_STATION=", 11) != 0) env.emplace_back(*e);
+    if (connection > 0) env.push_back("TK_STATION=" + std::to_string(connection));
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = HelperDirectory() + "/station_lock_helper";
+    std::string shopArg = shop;
+    char* argv[] = {program.data(), shopArg.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    input_ = toChild[1];
+    output_ = fromChild[0];
+  }
+
+  ~StationProcess() {
+    if (input_ >= 0) ::close(input_);  // end of input: the helper leaves
+    if (pid_ > 0) {
+      // A helper still busy (say, waiting on a lock after a failed test) is killed.
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      int status = 0;
+      pid_t done = 0;
+      while ((done = waitpid(pid_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        usleep(10000);
+      if (done == pid_) pid_ = -1;
+      else Kill();
+    }
+    if (output_ >= 0) ::close(output_);
+  }
+
+  StationProcess(const StationProcess&) = delete;
+  StationProcess& operator=(const StationProcess&) = delete;
+
+  bool Started() const { return pid_ > 0; }
+
+  // Sends a command without waiting for its answer.
+  void Send(const std::string& command) {
+    std::string line = command + "\n";
+    // A helper that has gone must fail the test, not kill it with SIGPIPE.
+    sigset_t pipeSignal, previous;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+    if (input_ >= 0 && ::write(input_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+      struct timespec none {};
+      sigtimedwait(&pipeSignal, nullptr, &none);
+      ::close(input_);
+      input_ = -1;
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  }
+
+  // The next answer line; "<no answer>" when none comes within the time.
+  std::string Reply(int timeoutMs = 10000) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (true) {
+      size_t end = buffer_.find('\n');
+      if (end != std::string::npos) {
+        std::string line = buffer_.substr(0, end);
+        buffer_.erase(0, end + 1);
+        return line;
+      }
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || output_ < 0) return "<no answer>";
+      struct pollfd p {output_, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+      char chunk[256];
+      ssize_t n = ::read(output_, chunk, sizeof chunk);
+      if (n <= 0) return "<no answer>";
+      buffer_.append(chunk, static_cast<size_t>(n));
+    }
+  }
+
+  // Sends a command and returns its answer.
+  std::string Ask(const std::string& command) {
+    Send(command);
+    return Reply();
+  }
+
+  // Ends the station the way a crash or a power cut would: no clean-up at all.
+  void Kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+  }
+
+ private:
+
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int output_ = -1;
+  std::string buffer_;
+};
+
+}  // namespace tk::testing
