@@ -1,0 +1,236 @@
+// Flow tests of the counter program's start-up, sign-on and menus through the headless console.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "desk_shop.h"
+#include "shell/main_cycle.h"
+#include "shell/start_up.h"
+#include "shop_files.h"
+
+namespace tk {
+namespace {
+
+class DeskStartUp : public DeskShop {};
+
+TEST_F(DeskStartUp, MissingConfigurationFileEndsWithItsName) {
+  for (const char* name : {"Ob1.Mas", "Ob2.Mas", "ObB1.MAS"}) {
+    SCOPED_TRACE(name);
+    SetUp();
+    RemoveFile(name);
+    Open();
+    ProgramEnd end = RunUntilEnd(StartUp);
+    std::string expected = std::string("File ") + name + " Not Found";
+    EXPECT_EQ(console->Text(10, 10, static_cast<int>(expected.size())), expected);
+    EXPECT_NE(end.exitStatus, 0);
+    EXPECT_TRUE(end.nextProgram.empty());
+  }
+}
+
+TEST_F(DeskStartUp, DateCheckRefusesYearsBefore1986ByTheFullYear) {
+  struct Case {
+    const char* now;
+    bool passes;
+  } cases[] = {{"1985-12-31 10:00", false}, {"1986-01-01 10:00", true}, {"2026-12-22 09:30", true},
+               {"2000-01-01 00:00", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.now);
+    Open(1, c.now);
+    ProgramEnd end = RunUntilEnd(StartUp);
+    if (c.passes) {
+      EXPECT_EQ(end.message, "returned");
+      continue;
+    }
+    EXPECT_EQ(console->Text(10, 28, 29), " Invalid System Date 12/31/85");
+    EXPECT_EQ(console->Attribute(10, 28), 0x70);
+    EXPECT_EQ(console->Text(18, 1, 18), " Reenter The Date ");
+    EXPECT_NE(end.exitStatus, 0);
+  }
+}
+
+TEST_F(DeskStartUp, StationAboveTheStationCountEndsBeforeAnyScreen) {
+  Open(3);
+  ProgramEnd end = RunUntilEnd(StartUp);
+  EXPECT_EQ(end.message, "ERROR STATION # 3 > 2");
+  EXPECT_NE(end.exitStatus, 0);
+  EXPECT_EQ(console->Row(1), std::string(80, ' '));
+}
+
+TEST_F(DeskStartUp, StationComesFromTheConnectionWhenOb5Exists) {
+  Open(2);
+  RunUntilEnd(StartUp);
+  EXPECT_EQ(ctx->config.ConfigurationTable[7], " 2");
+  RemoveFile("Ob5.Mas");
+  Open(2);
+  RunUntilEnd(StartUp);
+  EXPECT_EQ(ctx->config.ConfigurationTable[7], " 1");
+}
+
+TEST_F(DeskStartUp, ShortOperatorFileEndsWithAClearMessage) {
+  WriteFile("OBOPER.MAS", "MARY JONES,1\r\n");
+  Open();
+  ProgramEnd end = RunUntilEnd(StartUp);
+  EXPECT_NE(end.exitStatus, 0);
+  EXPECT_NE(end.message.find("OBOPER.MAS"), std::string::npos) << end.message;
+}
+
+class DeskMenus : public DeskShop {
+ protected:
+  void StartAndSignOn(int connection = 1) {
+    Open(connection);
+    ASSERT_EQ(RunUntilEnd(StartUp).message, "returned");
+    Answer("1");
+  }
+  ProgramEnd Cycle() { return RunUntilEnd(RunMainCycle); }
+  // The main menu is up when its prompt and title are on screen.
+  bool MainMenuShown() {
+    return console->Text(25, 1, 13) == "Select Option" && console->Text(4, 3, 18) == "Daily Transactions";
+  }
+  bool OperatorPromptShown() { return console->Text(25, 1, 11) == "OPERATOR ID"; }
+};
+
+TEST_F(DeskMenus, SignOnAsksAgainForAnUnknownOperator) {
+  Open();
+  RunUntilEnd(StartUp);
+  Answer("9");
+  ProgramEnd end = Cycle();
+  EXPECT_EQ(end.exitStatus, 99);  // waiting for a key at the prompt again
+  EXPECT_TRUE(OperatorPromptShown());
+  EXPECT_EQ(console->Text(1, 2, 18), "Daily Transactions");
+  EXPECT_EQ(console->Text(1, 72, 8), "12/22/26");
+  EXPECT_EQ(console->Text(25, 64, 16), "Stn: 1   9:30 AM");
+  // The typed number is not shown.
+  EXPECT_EQ(console->Text(25, 14, 3), "___");
+  Answer("2");
+  Cycle();
+  EXPECT_TRUE(MainMenuShown());
+  EXPECT_EQ(ctx->shell.OperatorId, 2);
+  EXPECT_EQ(ctx->shell.OperatorInitials, "TOM ");
+}
+
+TEST_F(DeskMenus, MainMenuOffersPunchTheClockOnlyWithBothClockPrograms) {
+  for (bool clock : {false, true}) {
+    SCOPED_TRACE(clock);
+    if (clock) {
+      WriteFile("RTCLOCK.EXE", "");
+      WriteFile("rtc.exe", "");
+    }
+    StartAndSignOn();
+    Cycle();
+    ASSERT_TRUE(MainMenuShown());
+    EXPECT_EQ(console->Text(22, 32, 16), "<Esc>=Exit Menu ");
+    EXPECT_EQ(console->Text(5, 3, 24), "1  Drop-In tickets      ");
+    EXPECT_EQ(console->Attribute(5, 3), 0x70);  // the first line is highlighted
+    EXPECT_EQ(console->Text(9, 3, 18), "5  Helpers        ");
+    // Without the clock line the box's bottom frame follows line 5.
+    EXPECT_EQ(console->Text(10, 3, 18), clock ? "P  Punch the Clock" : std::string(18, '\xCD'));
+  }
+}
+
+TEST_F(DeskMenus, HelpersMenuAndEscBackToSignOn) {
+  StartAndSignOn();
+  console->Type("5");
+  Cycle();
+  EXPECT_EQ(console->Text(8, 26, 7), "Helpers");
+  EXPECT_EQ(console->Text(9, 26, 34), std::string("1  Inquire Tickets ") + std::string(15, ' '));
+  EXPECT_EQ(console->Text(15, 26, 19), "7  Mark-In Tags    ");
+  EXPECT_EQ(console->Text(22, 38, 5), "<Esc>");
+  console->PushKeys({"27"});
+  Cycle();
+  EXPECT_TRUE(OperatorPromptShown());
+}
+
+TEST_F(DeskMenus, ManagerCheck) {
+  struct Case {
+    const char* name;
+    int connection;
+    std::string keys;      // menu keys before the password
+    const char* password;  // typed password, or null when none is asked
+    bool passes;
+  } cases[] = {
+      {"cash drawer, right password in lower case with blanks", 1, "4", "clean  ", true},
+      {"cash drawer, wrong password returns to the main menu", 1, "4", "DIRTY", false},
+      {"adjust asks on station 1", 1, "53", "CLEAN", true},
+      {"adjust waived on station 2", 2, "53", nullptr, true},
+      {"void still asks on station 2", 2, "56", "NOPE", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartAndSignOn(c.connection);
+    console->Type(c.keys);
+    if (c.password) {
+      console->Type(" ");  // a leading blank is trimmed too
+      Answer(c.password);
+    }
+    Cycle();
+    if (c.password) EXPECT_EQ(ctx->config.ConfigurationTable[10].substr(0, 4), "$A2$");
+    if (c.passes) {
+      EXPECT_TRUE(OperatorPromptShown()) << console->Dump();
+    } else if (c.keys == "4") {
+      EXPECT_TRUE(MainMenuShown()) << console->Dump();
+    } else {
+      EXPECT_EQ(console->Text(8, 26, 7), "Helpers") << console->Dump();
+    }
+  }
+}
+
+TEST_F(DeskMenus, ManagerPasswordPromptHidesTheTypedText) {
+  StartAndSignOn();
+  console->Type("4");
+  console->Type("CLE");
+  Cycle();
+  EXPECT_EQ(console->Text(25, 1, 17), "MANAGER PASSWORD:");
+  EXPECT_EQ(console->Text(25, 18, 8), "________");
+}
+
+TEST_F(DeskMenus, PlainPasswordWrittenByHandStillPasses) {
+  std::string record;
+  ASSERT_TRUE(StationFileRecord("2,SECRET,0", record));
+  std::ifstream in(dir + "/Ob2.Mas", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  bytes.replace(0, 64, record);
+  WriteFile("Ob2.Mas", bytes);
+  StartAndSignOn();
+  console->Type("4");
+  Answer("secret");
+  Cycle();
+  EXPECT_TRUE(OperatorPromptShown());
+}
+
+TEST_F(DeskMenus, ExitAnsweredNoSignsOnAgainAndYesHandsOver) {
+  StartAndSignOn();
+  console->PushKeys({"27"});
+  Cycle();
+  EXPECT_EQ(console->Text(18, 30, 18), " EXIT MENU? (Y,N) ");
+  EXPECT_EQ(console->Row(22), std::string(80, ' '));
+  // Every key is scripted up front: the cycle starts over after each answer.
+  StartAndSignOn();
+  console->PushKeys({"27"});
+  console->Type("n");
+  Cycle();
+  EXPECT_TRUE(OperatorPromptShown());
+  StartAndSignOn();
+  console->PushKeys({"27"});
+  console->Type("n");
+  Answer("1");
+  console->PushKeys({"27"});
+  console->Type("y");
+  ProgramEnd end = Cycle();
+  EXPECT_EQ(end.nextProgram, "E$ORB");
+  EXPECT_EQ(end.exitStatus, 0);
+  EXPECT_EQ(console->Text(22, 31, 18), "Please Stand By...");
+}
+
+TEST_F(DeskMenus, PunchTheClockHandsTheTimeClockItsCommandLine) {
+  WriteFile("RTCLOCK.EXE", "");
+  WriteFile("RTC.EXE", "");
+  StartAndSignOn();
+  console->Type("p");
+  ProgramEnd end = Cycle();
+  EXPECT_EQ(end.nextProgram, "RTCORB");
+  EXPECT_EQ(end.commandLine, "RTCLOCK TKDESK  ");
+  EXPECT_EQ(console->Row(22), std::string(80, ' '));
+}
+
+}  // namespace
+}  // namespace tk
