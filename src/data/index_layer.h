@@ -3,6 +3,7 @@
 // reads back the text of a found key.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace tk {
 
@@ -16,5 +17,37 @@ struct IndexState {
   std::string FoundKey;       // set by ReadFoundKey
   int KeyPosition = 0;        // where the found key lies in the kit's key area
 };
+
+// Runs IndexCommand: sets IndexStatus, IndexRecord and KeyPosition, shows the message of
+// the status, ends the program on codes 23 and 24 and on a record number above 32766.
+void RunIndexCommand(Context& ctx);
+// Opens the index at IndexPath and the data file at DataPath (record length RecordLength)
+// under a file number, as ResolveFileParameters left them; the first argument is ignored.
+void OpenKeyedFile(Context& ctx, int ignored, int fileNumber);
+// Tells the server the data file's size, then runs a keyed command: "I" and "B" insert the
+// key list, "D" deletes IndexRecord with its key list, any other letter works on one key
+// under IndexKeyNumber (set to "1" when empty).
+void KeyedCommand(Context& ctx, const std::string& letter, int fileNumber, const std::string& key);
+// Runs letter + "\" + file number ("K" closes the index, "N" goes to the next key).
+void FileCommand(Context& ctx, const std::string& letter, int fileNumber);
+// Runs the key after key and IndexRecord (1 when 0) under IndexKeyNumber ("A").
+void NextKeyCommand(Context& ctx, const std::string& letter, int fileNumber, const std::string& key);
+// Changes key keyNumber of a record from oldKey to newKey; IndexKeyNumber becomes keyNumber.
+void ReplaceKeyCommand(Context& ctx, int keyNumber, int recordNumber, int fileNumber, const std::string& oldKey,
+                       const std::string& newKey);
+// Runs letter + "\" + key number + "\" + key ("F"); IndexKeyNumber becomes keyNumber.
+void KeyNumberCommand(Context& ctx, const std::string& letter, const std::string& keyNumber, const std::string& key);
+// FoundKey := characters position to position + length - 1 of the last found key, zero
+// bytes skipped; position is decreased by one.
+void ReadFoundKey(Context& ctx, int& position, int length);
+
+// One key as it goes into a command text: every "\" and DLE preceded by DLE, so the key
+// cannot change the command's fields. The single-key routines above quote their keys.
+std::string QuoteKey(const std::string& key);
+// A record's keys in key-number order as the key list of an insert or delete: each key
+// quoted, joined by "\" (plain keys come out exactly as joined by "\").
+std::string KeyList(const std::vector<std::string>& keys);
+// The message bar text for a kit status after a command letter; empty when none is shown.
+std::string IndexStatusMessage(char commandLetter, int status);
 
 }  // namespace tk

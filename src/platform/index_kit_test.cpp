@@ -386,19 +386,13 @@ TEST_F(IndexKit, ReportsAnIndexDamagedInsideWithoutCrashing) {
     std::string junk(4096 * 8, '\xA5');
     f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
   }
-  Result open = Run("O\\G:HURT.IDX\\1");
-  if (open.code == 0) {
-    // Walk everything; somewhere the damage must show as a read error, not a crash.
-    Result r = Run("G\\1\\1\\");
-    int steps = 0;
-    while (r.code == 0 && steps++ < 4000) r = Run("A\\1\\" + std::to_string(r.record) + "\\1\\" + Quote(r.key));
-    int inserted = Run("I\\1\\NEWKEY").code;
-    EXPECT_TRUE(r.code == code::kReadError || inserted == code::kWriteError || inserted == code::kReadError)
-        << "walk " << r.code << " insert " << inserted;
-    EXPECT_NE(kit_->CheckIndex(1), "");
-  } else {
-    EXPECT_EQ(open.code, code::kReadError);
-  }
+  // It opens (the first pages are whole); walking it meets the damage as a read error.
+  ASSERT_EQ(Run("O\\G:HURT.IDX\\1").code, 0);
+  Result r = Run("G\\1\\1\\");
+  for (int steps = 0; r.code == 0 && steps < 4000; ++steps)
+    r = Run("A\\1\\" + std::to_string(r.record) + "\\1\\" + Quote(r.key));
+  EXPECT_EQ(r.code, code::kReadError);
+  EXPECT_NE(kit_->CheckIndex(1), "");
 }
 
 TEST_F(IndexKit, TwoKitsOnOneIndexSeeEachOthersKeys) {

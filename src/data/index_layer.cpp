@@ -1,0 +1,170 @@
+// Keyed index layer: command texts composed for the kit, its return codes turned into
+// IndexStatus and IndexRecord, its messages shown, fatal codes ending the program.
+#include "data/index_layer.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "data/data_files.h"
+#include "data/program_context.h"
+#include "devices/station.h"
+#include "platform/index_kit.h"
+#include "platform/program_end.h"
+#include "ui/screen.h"
+
+namespace tk {
+
+namespace {
+
+// Message texts of the kit's codes 0-27; an empty text is shown as such (codes 1-3,
+// 17-21), codes 12-16 are never shown.
+constexpr const char* kStatusTexts[] = {
+    "",                              // 0
+    "", "", "",                      // 1-3
+    "Wrong Key For Integer File",    // 4
+    "Generic Integer",               // 5
+    "Key Not Found On Delete",       // 6
+    "Wrong # Primary Keys",          // 7
+    "Bad Command String",            // 8
+    "Key Space Full",                // 9
+    "Key Too Large",                 // 10
+    "Access of UnOpened File",       // 11
+    "", "", "", "", "",              // 12-16
+    "", "", "", "", "",              // 17-21
+    "File Not Created on Open",      // 22
+    "Out Of Directory Space",        // 23
+    "Diskette Full",                 // 24
+    "Write Error",                   // 25
+    "File Not Present When Closed",  // 26
+    "Read Error - End of File",      // 27
+};
+constexpr int kHighestKnownStatus = 27;
+
+constexpr const char* kOverflowMessage = " * Index Overflow - Record 32766 Exceeded * ";
+
+std::string Upper(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// Shows the message of a status and waits for Esc; codes 23 and 24 then end the program.
+void ReportIndexStatus(Context& ctx, int status) {
+  const std::string& command = ctx.index.IndexCommand;
+  std::string message = IndexStatusMessage(command.empty() ? ' ' : command[0], status);
+  if (message.empty()) return;
+  ShowMessage(ctx, message);
+  WaitEsc(ctx);
+  if (status == index_code::kCreateFailed || status == index_code::kDiskFull) throw ProgramEnd{1, message, "", ""};
+}
+
+void Run(Context& ctx, const std::string& command) {
+  ctx.index.IndexCommand = command;
+  RunIndexCommand(ctx);
+}
+
+}  // namespace
+
+std::string IndexStatusMessage(char commandLetter, int status) {
+  if (status <= 0 || (status >= 12 && status <= 16)) return "";
+  std::string head = std::string(" * Command:") + commandLetter + "    " + " " + std::to_string(status);
+  if (status > kHighestKnownStatus) return head + ":Index Code Bad* ";
+  return head + ":Index " + kStatusTexts[status] + " * ";
+}
+
+void RunIndexCommand(Context& ctx) {
+  IndexState& index = ctx.index;
+  index.IndexRecord = 0;
+  index.IndexStatus = 0;
+  index.KeyPosition = 0;
+  int rawRecord = 0, keyPosition = 0;
+  int rawStatus = ctx.os.kit ? ctx.os.kit->Run(index.IndexCommand, rawRecord, keyPosition) : index_code::kNotOpen;
+  index.IndexStatus = rawStatus;
+  index.KeyPosition = keyPosition;
+  ReportIndexStatus(ctx, rawStatus);
+  // The kit's record number is an unsigned 16-bit value.
+  if (rawRecord < 0) rawRecord += 65536;
+  if (rawRecord > kIndexRecordLimit) {
+    ShowMessage(ctx, kOverflowMessage);
+    WaitEsc(ctx);
+    throw ProgramEnd{1, kOverflowMessage, "", ""};
+  }
+  index.IndexRecord = rawRecord;
+}
+
+void OpenKeyedFile(Context& ctx, int /*ignored*/, int fileNumber) {
+  Run(ctx, "Y\\2");
+  Run(ctx, "O\\" + QuoteKey(ctx.config.IndexPath) + "\\" + std::to_string(fileNumber));
+  OpenRandomFile(ctx, fileNumber, ctx.config.DataPath, ctx.config.RecordLength);
+}
+
+void KeyedCommand(Context& ctx, const std::string& letter, int fileNumber, const std::string& key) {
+  std::string command = Upper(letter);
+  int status = 0;
+  UpdateFileSize(ctx, status, fileNumber);
+  const std::string file = std::to_string(fileNumber);
+  if (command == "I" || command == "B") {
+    Run(ctx, command + "\\" + file + "\\" + key);
+  } else if (command == "D") {
+    Run(ctx, "D\\" + std::to_string(ctx.index.IndexRecord) + "\\Y\\" + file + "\\" + key);
+  } else {
+    if (ctx.index.IndexKeyNumber.empty()) ctx.index.IndexKeyNumber = "1";
+    Run(ctx, command + "\\" + ctx.index.IndexKeyNumber + "\\" + file + "\\" + QuoteKey(key));
+  }
+}
+
+void FileCommand(Context& ctx, const std::string& letter, int fileNumber) {
+  Run(ctx, Upper(letter) + "\\" + std::to_string(fileNumber));
+}
+
+void NextKeyCommand(Context& ctx, const std::string& letter, int fileNumber, const std::string& key) {
+  if (ctx.index.IndexRecord == 0) ctx.index.IndexRecord = 1;
+  Run(ctx, Upper(letter) + "\\" + ctx.index.IndexKeyNumber + "\\" + std::to_string(ctx.index.IndexRecord) + "\\" +
+               std::to_string(fileNumber) + "\\" + QuoteKey(key));
+}
+
+void ReplaceKeyCommand(Context& ctx, int keyNumber, int recordNumber, int fileNumber, const std::string& oldKey,
+                       const std::string& newKey) {
+  ctx.index.IndexKeyNumber = std::to_string(keyNumber);
+  Run(ctx, "R\\" + ctx.index.IndexKeyNumber + "\\" + std::to_string(recordNumber) + "\\" +
+               std::to_string(fileNumber) + "\\" + QuoteKey(oldKey) + "\\" + QuoteKey(newKey));
+}
+
+void KeyNumberCommand(Context& ctx, const std::string& letter, const std::string& keyNumber, const std::string& key) {
+  ctx.index.IndexKeyNumber = keyNumber;
+  Run(ctx, letter + "\\" + keyNumber + "\\" + QuoteKey(key));
+}
+
+void ReadFoundKey(Context& ctx, int& position, int length) {
+  --position;
+  std::string& found = ctx.index.FoundKey;
+  found.clear();
+  if (!ctx.os.kit || position < 0) return;
+  // Only the found key's own slot of the key area is read.
+  const std::string& area = ctx.os.kit->KeyArea();
+  long slotEnd = std::min<long>(static_cast<long>(ctx.index.KeyPosition) + kIndexKeySlot, static_cast<long>(area.size()));
+  for (long at = ctx.index.KeyPosition + position, end = at + length; at < end && at < slotEnd; ++at) {
+    if (at >= 0 && area[static_cast<size_t>(at)] != '\0') found += area[static_cast<size_t>(at)];
+  }
+}
+
+std::string QuoteKey(const std::string& key) {
+  std::string out;
+  out.reserve(key.size() + 4);
+  for (char c : key) {
+    if (c == '\\' || c == kIndexQuote) out += kIndexQuote;
+    out += c;
+  }
+  return out;
+}
+
+std::string KeyList(const std::vector<std::string>& keys) {
+  std::string out;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (i > 0) out += '\\';
+    out += QuoteKey(keys[i]);
+  }
+  return out;
+}
+
+}  // namespace tk
