@@ -105,22 +105,16 @@ std::optional<Decimal> Decimal::Parse(const std::string& text) {
   }
   while (p < text.size() && text[p] == ' ') ++p;
   if (!anyDigit || p != text.size()) return std::nullopt;
-  // Digits past the 30th only decide the rounding: a non-zero tail becomes one digit 1,
-  // which rounds the same way as the exact tail.
+  // Digits past the 30th are dropped: a magnitude cut there rounds to 14 digits, half up,
+  // exactly as the whole one does, since the half lies on a digit that is kept.
   constexpr size_t kKept = 30;
   int64_t exponent = -decimals;
-  bool tail = false;
   if (digits.size() > kKept) {
-    tail = digits.find_first_not_of('0', kKept) != std::string::npos;
     exponent += static_cast<int64_t>(digits.size() - kKept);
     digits.resize(kKept);
   }
   WideInt c = 0;
   for (char ch : digits) c = c * 10 + (ch - '0');
-  if (tail) {
-    c = c * 10 + 1;
-    --exponent;
-  }
   return Normalize(negative ? -c : c, exponent);
 }
 
@@ -207,7 +201,8 @@ Decimal operator+(const Decimal& a, const Decimal& b) {
   }
   // Further apart, the smaller value lies more than 22 digits below the larger one's last
   // digit: it is cut to that position and a non-zero cut-off part kept as one extra digit 1,
-  // far below the 14-digit rounding point, so rounding comes out as for the exact sum.
+  // far below the 14-digit rounding point. Without it a negative part, cut towards zero,
+  // could leave the sum on an exact half that the true sum lies just below.
   int64_t exponent = static_cast<int64_t>(high.exponent_) - kExactGap;
   WideUInt lowMagnitude = Magnitude(low.coefficient_);
   int64_t cut = exponent - low.exponent_;
@@ -228,20 +223,14 @@ Decimal operator*(const Decimal& a, const Decimal& b) {
 
 Decimal operator/(const Decimal& a, const Decimal& b) {
   if (b.IsZero() || a.IsZero()) return Decimal();
-  // Dividend widened to 30 digits so the quotient has at least 16; a remainder is kept as
-  // one extra digit 1 so that rounding to 14 digits is that of the exact quotient.
+  // Dividend widened to 30 digits so the quotient has at least 16. The quotient cut there
+  // rounds to 14 digits, half up, as the exact one does: the half lies on a kept digit.
   WideUInt dividend = Magnitude(a.coefficient_);
   int64_t exponent = static_cast<int64_t>(a.exponent_) - b.exponent_;
   int widen = 30 - DigitCount(dividend);
   dividend *= Power10(widen);
   exponent -= widen;
-  WideUInt divisor = Magnitude(b.coefficient_);
-  WideUInt quotient = dividend / divisor;
-  if (dividend % divisor != 0) {
-    quotient = quotient * 10 + 1;
-    --exponent;
-  }
-  WideInt q = static_cast<WideInt>(quotient);
+  WideInt q = static_cast<WideInt>(dividend / Magnitude(b.coefficient_));
   return Decimal::Normalize(a.IsNegative() != b.IsNegative() ? -q : q, exponent);
 }
 

@@ -145,6 +145,10 @@ TEST(Decimal, AddsValuesFarApartInScale) {
       {Decimal::FromParts(1, 13), Decimal::FromParts(-5, -2), "10000000000000"},
       {Decimal::FromParts(1, 22), Decimal::FromParts(99999999999999, -1), "10000000010000000000000"},
       {Decimal::FromParts(1, 22), Decimal::FromParts(-99999999999999, -1), "9999999990000000000000"},
+      // The part cut off the smaller value keeps the sum from looking like an exact half.
+      {Decimal::FromParts(1, 22), Decimal::FromParts(-500000001, -1), "9999999999999900000000"},
+      {Decimal::FromParts(-1, 22), Decimal::FromParts(500000001, -1), "-9999999999999900000000"},
+      {Decimal::FromParts(1, 22), Decimal::FromParts(-5, 7), "10000000000000000000000"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.a.ToText() + " + " + c.b.ToText());
@@ -172,6 +176,11 @@ TEST(Decimal, DividesToFourteenDigits) {
       {"1", "8", "0.125"},
       {"0.001", "1000", "0.000001"},
       {"99999999999999", "0.00000000000001", "9999999999999900000000000000"},
+      // Divisors of 14 digits still give 14 correct digits.
+      {"12345678901234", "98765432109876", "0.12499999886093"},
+      {"1", "7.7777777777777", "0.12857142857143"},
+      {"2", "3.0000000000001", "0.66666666666664"},
+      {"-99999999999999", "12345678901234", "-8.1000000729003"},
       {"0", "5", "0"},
       // A zero divisor gives 0 rather than a crash.
       {"1", "0", "0"},
@@ -210,6 +219,9 @@ TEST(Decimal, ConvertsToIntegerRounded) {
   constexpr Case kCases[] = {
       {"2.5", 3},        {"-2.5", -3},     {"2.4999", 2},   {"-0.4", 0},
       {"1500", 1500},    {"0.5", 1},       {"12345678901234", 12345678901234},
+      {"-9000000000000000000", -9000000000000000000},
+      {"9999999999999900000", std::numeric_limits<int64_t>::max()},
+      {"-9999999999999900000", std::numeric_limits<int64_t>::min()},
       {"100000000000000000000", std::numeric_limits<int64_t>::max()},
       {"-100000000000000000000", std::numeric_limits<int64_t>::min()},
   };
