@@ -1,0 +1,44 @@
+// A program's run: real seams, the body, and the hand-over at its end.
+#include "data/program_run.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "data/program_context.h"
+#include "platform/handover.h"
+#include "platform/program_end.h"
+#include "platform/seam_set.h"
+#include "platform/terminal_console.h"
+
+namespace tk {
+
+int RunProgram(const std::string& programName, const std::function<void(Context&)>& body,
+               const std::function<void(Context&)>& closeFiles) {
+  std::string shop = CurrentDirectory();
+  HostSettings settings = LoadHostSettings(shop);
+  std::unique_ptr<SeamSet> seams;
+  try {
+    seams = MakeSeams(shop, std::make_unique<TerminalConsole>(programName), MakeClockFromEnvironment(),
+                      ConnectionNumberFromEnvironment());
+  } catch (const ProgramEnd& end) {
+    return FinishProgram(programName, end, nullptr, settings);
+  }
+  Context ctx;
+  AttachSeams(ctx, *seams);
+  ProgramEnd end{0, "", "", ""};
+  try {
+    body(ctx);
+  } catch (const ProgramEnd& thrown) {
+    end = thrown;
+  }
+  try {
+    closeFiles(ctx);
+  } catch (const ProgramEnd&) {
+    // Closing never stops the hand-over.
+  }
+  CloseAllDataFiles(ctx);
+  seams->kit->CloseAll();
+  return FinishProgram(programName, end, seams->console.get(), settings);
+}
+
+}  // namespace tk
