@@ -1,13 +1,15 @@
-// dec4: the 4-byte decimal real in which records store amounts and rates.
-// Byte 0: 0x80 for a negative value plus the decimal exponent biased by 64; bytes 1-3: six
-// packed BCD digits d1..d6 (high nibble first), value = +-0.d1d2d3d4d5d6 x 10^exponent with
-// d1 non-zero. Zero is four zero bytes. Exponents -64..63 are held.
+// dec4: the 4-byte decimal real in which records store amounts and rates, encoded from
+// and decoded to the decimal money type.
 #pragma once
 #include <string>
 
 #include "data/money.h"
 
 namespace tk {
+
+// Byte 0: 0x80 for a negative value plus the decimal exponent biased by 64; bytes 1-3: six
+// packed BCD digits d1..d6 (high nibble first), value = +-0.d1d2d3d4d5d6 x 10^exponent with
+// d1 non-zero. Zero is four zero bytes. Exponents -64..63 are held.
 
 // Width of a dec4 field in a record.
 constexpr size_t kDec4Size = 4;

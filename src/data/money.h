@@ -20,6 +20,7 @@ class Decimal {
   static constexpr int kMinExponent = -9999;
   static constexpr int kMaxExponent = 9999;
 
+  // Zero.
   Decimal() = default;
 
   // The value of an integer (rounded to 14 digits when it has more).
@@ -45,8 +46,10 @@ class Decimal {
   // The value rounded to a whole number, an exact half away from zero; clamped to int64.
   int64_t ToInteger() const;
 
+  // Whether the value is zero, or below zero.
   bool IsZero() const { return coefficient_ == 0; }
   bool IsNegative() const { return coefficient_ < 0; }
+  // The magnitude, and the value with its sign turned.
   Decimal Abs() const;
   Decimal operator-() const;
 
@@ -54,6 +57,7 @@ class Decimal {
   int64_t Coefficient() const { return coefficient_; }
   int Exponent() const { return exponent_; }
 
+  // Sum, difference and product, exact before rounding to 14 digits.
   friend Decimal operator+(const Decimal& a, const Decimal& b);
   friend Decimal operator-(const Decimal& a, const Decimal& b);
   friend Decimal operator*(const Decimal& a, const Decimal& b);

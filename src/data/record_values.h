@@ -1,6 +1,5 @@
-// Record-value files: fixed-length records holding a sequence of values (texts and
-// numbers) written and read back in order. Used by the department, category and category
-// name files, the tax and credit tables, the charges file and the later transaction files.
+// Record-value files: fixed-length records holding a sequence of values (texts and numbers)
+// written and read back in order: department, category, tax, credit and charges files.
 //
 // Layout of a record: every value as text in double quotes, values separated by commas, a
 // quote inside a value written twice; the rest of the record is filled with blanks:
