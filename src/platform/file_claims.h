@@ -1,7 +1,6 @@
-// File claims between stations: a shared claim while a station has a data or index file
-// open, and an exclusive hold that keeps every other station from opening it. Each claim
-// is an open-file-description lock on a claim file in the lock directory, so it ends
-// with the station's process, however that process ends.
+// File claims between stations: a shared claim while a station has a file open, and an
+// exclusive hold that keeps every other station out; open-file-description locks on
+// claim files in the lock directory, so they end with the station's process.
 #pragma once
 #include <map>
 #include <string>

@@ -1,8 +1,6 @@
-// The network shell seam: the station's connection number, its logged set of logical
-// record names with their locks, and its file claims. Locks and claims are
-// open-file-description locks in the shop's lock directory, so they hold between the
-// processes of one host and across a shared directory where POSIX locks are honoured,
-// and they vanish when the station's process ends, however it ends.
+// The network shell seam: the connection number, the logged set of logical record names
+// and their locks, and file claims, as open-file-description locks in the shop's lock
+// directory: shared by processes and hosts, gone when the station's process ends.
 #pragma once
 #include <map>
 #include <string>

@@ -1,7 +1,6 @@
-// The printer seam: the station's receipt printer as the host settings name it, a file
-// (appended), a device, or a command the bytes are piped into (such as a raw print
-// queue); by default a spool file per station in the shop directory. Bytes go out
-// exactly as given.
+// The printer seam: the station's receipt printer from the host settings, a file
+// (appended), a device or a command to pipe into (such as a raw print queue); by
+// default a spool file per station in the shop directory. Bytes go out as given.
 #pragma once
 #include <string>
 

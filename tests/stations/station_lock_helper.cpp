@@ -1,6 +1,7 @@
 // One counter station as a separate process for the multi-station tests: it runs the
-// station wrappers on a shop directory, driven by one command per line on its input,
-// and answers each command with one line on its output.
+// station wrappers on a shop directory, one command per input line, one answer line each.
+//
+// Commands:
 //   open N LENGTH PATH | close N | log N RECORD | lock TICKS | clear N RECORD | clearset
 //   attr ATTRIBUTES PATH | clearfile PATH | write N RECORD TEXT | section A B | leave A B
 //   sleep MILLISECONDS | station | exit

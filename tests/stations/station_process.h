@@ -1,6 +1,5 @@
-// Drives a station helper process from a test: starts build/bin/station_lock_helper on a
-// shop with a connection number, sends it line commands and reads its one-line answers,
-// and can kill it outright as a crashed station would end.
+// Drives a station helper process from a test: starts station_lock_helper on a shop with
+// a connection number, sends line commands, reads one-line answers, and can kill it.
 #pragma once
 #include <fcntl.h>
 #include <poll.h>
