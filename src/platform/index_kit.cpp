@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -151,6 +152,94 @@ int MapKeyCount(const std::string& text) {
   return keys;
 }
 
+// The files of an index go through a thin layer over the system's own file layer, so that
+// a write or sync refused for want of room (no space, quota, file size limit) is reported
+// as a full disk whatever the cause; SQLite itself reports only ENOSPC that way.
+struct RoomFile {
+  sqlite3_file base;
+  sqlite3_file* real;  // the system layer's file, stored right after this one
+};
+
+sqlite3_vfs* systemVfs = nullptr;
+sqlite3_vfs roomVfs;
+constexpr const char* kRoomVfsName = "tk-index";
+
+sqlite3_file* Real(sqlite3_file* file) { return reinterpret_cast<RoomFile*>(file)->real; }
+
+int NoRoomAsFull(sqlite3_file* real, int rc) {
+  if ((rc & 0xff) != SQLITE_IOERR) return rc;
+  int err = 0;
+  real->pMethods->xFileControl(real, SQLITE_FCNTL_LAST_ERRNO, &err);
+  return err == ENOSPC || err == EDQUOT || err == EFBIG ? SQLITE_FULL : rc;
+}
+
+int RoomClose(sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); }
+int RoomRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
+  return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
+}
+int RoomWrite(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
+  return NoRoomAsFull(Real(f), Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset));
+}
+int RoomTruncate(sqlite3_file* f, sqlite3_int64 size) { return Real(f)->pMethods->xTruncate(Real(f), size); }
+int RoomSync(sqlite3_file* f, int flags) { return NoRoomAsFull(Real(f), Real(f)->pMethods->xSync(Real(f), flags)); }
+int RoomFileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
+int RoomLock(sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); }
+int RoomUnlock(sqlite3_file* f, int level) { return Real(f)->pMethods->xUnlock(Real(f), level); }
+int RoomCheckReservedLock(sqlite3_file* f, int* out) { return Real(f)->pMethods->xCheckReservedLock(Real(f), out); }
+int RoomFileControl(sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); }
+int RoomSectorSize(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); }
+int RoomDeviceCharacteristics(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); }
+// Indexes never use WAL or memory mapping; these only pass the calls on.
+int RoomShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+  return Real(f)->pMethods->iVersion >= 2 ? Real(f)->pMethods->xShmMap(Real(f), page, size, extend, out) : SQLITE_IOERR;
+}
+int RoomShmLock(sqlite3_file* f, int offset, int n, int flags) {
+  return Real(f)->pMethods->iVersion >= 2 ? Real(f)->pMethods->xShmLock(Real(f), offset, n, flags) : SQLITE_IOERR;
+}
+void RoomShmBarrier(sqlite3_file* f) {
+  if (Real(f)->pMethods->iVersion >= 2) Real(f)->pMethods->xShmBarrier(Real(f));
+}
+int RoomShmUnmap(sqlite3_file* f, int deleteFlag) {
+  return Real(f)->pMethods->iVersion >= 2 ? Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag) : SQLITE_OK;
+}
+int RoomFetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
+  if (Real(f)->pMethods->iVersion >= 3) return Real(f)->pMethods->xFetch(Real(f), offset, amount, out);
+  *out = nullptr;
+  return SQLITE_OK;
+}
+int RoomUnfetch(sqlite3_file* f, sqlite3_int64 offset, void* page) {
+  return Real(f)->pMethods->iVersion >= 3 ? Real(f)->pMethods->xUnfetch(Real(f), offset, page) : SQLITE_OK;
+}
+
+constexpr sqlite3_io_methods kRoomMethods = {
+    3,           RoomClose,       RoomRead,      RoomWrite,          RoomTruncate,  RoomSync,
+    RoomFileSize, RoomLock,       RoomUnlock,    RoomCheckReservedLock, RoomFileControl, RoomSectorSize,
+    RoomDeviceCharacteristics, RoomShmMap, RoomShmLock, RoomShmBarrier, RoomShmUnmap, RoomFetch,
+    RoomUnfetch,
+};
+
+int RoomOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+  auto* room = reinterpret_cast<RoomFile*>(file);
+  room->real = reinterpret_cast<sqlite3_file*>(room + 1);
+  int rc = systemVfs->xOpen(systemVfs, name, room->real, flags, outFlags);
+  room->base.pMethods = rc == SQLITE_OK && room->real->pMethods ? &kRoomMethods : nullptr;
+  return rc;
+}
+
+// Name of the file layer index connections open with.
+const char* RoomVfs() {
+  static const bool registered = [] {
+    systemVfs = sqlite3_vfs_find(nullptr);
+    roomVfs = *systemVfs;
+    roomVfs.zName = kRoomVfsName;
+    roomVfs.szOsFile = static_cast<int>(sizeof(RoomFile)) + systemVfs->szOsFile;
+    roomVfs.xOpen = RoomOpen;
+    roomVfs.pNext = nullptr;
+    return sqlite3_vfs_register(&roomVfs, 0) == SQLITE_OK;
+  }();
+  return registered ? kRoomVfsName : nullptr;
+}
+
 void Bind(sqlite3_stmt* s, int i, int value) { sqlite3_bind_int(s, i, value); }
 void Bind(sqlite3_stmt* s, int i, const std::string& bytes) {
   sqlite3_bind_blob(s, i, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
@@ -170,6 +259,20 @@ struct IndexKit::OpenIndex {
   int cursorKeyNumber = 1;
   std::string cursorKey;
   int cursorRecord = 0;
+
+  int busyTimeoutMs = 0;
+  std::chrono::steady_clock::time_point busySince;
+
+  // While another station holds the index: look again soon and often (a command takes a
+  // few milliseconds), until the wait has lasted busyTimeoutMs.
+  static int WaitForOtherStation(void* self, int attempt) {
+    auto* index = static_cast<OpenIndex*>(self);
+    auto now = std::chrono::steady_clock::now();
+    if (attempt == 0) index->busySince = now;
+    if (now - index->busySince >= std::chrono::milliseconds(index->busyTimeoutMs)) return 0;
+    ::usleep(attempt < 20 ? 100 : 1000);
+    return 1;
+  }
 
   ~OpenIndex() {
     for (sqlite3_stmt* s : stmt) sqlite3_finalize(s);
@@ -385,12 +488,13 @@ int IndexKit::Open(const std::string& dosPath, int fileNumber) {
   auto index = std::make_unique<OpenIndex>();
   index->hostPath = host;
   int code = kOk;
-  int rc = sqlite3_open_v2(host.c_str(), &index->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc = sqlite3_open_v2(host.c_str(), &index->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, RoomVfs());
   if (rc != SQLITE_OK) {
     code = kNotPresentOnOpen;
   } else {
     sqlite3_extended_result_codes(index->db, 1);
-    sqlite3_busy_timeout(index->db, options_.busyTimeoutMs);
+    index->busyTimeoutMs = options_.busyTimeoutMs;
+    sqlite3_busy_handler(index->db, &OpenIndex::WaitForOtherStation, index.get());
     rc = sqlite3_exec(index->db, kIndexSharedSettings, nullptr, nullptr, nullptr);
     // The layout recorded in the index itself must agree with its map file.
     std::string format, keys, mapText;
@@ -441,7 +545,7 @@ int IndexKit::Create(const std::string& dosPath, int keyCount, const std::string
   index->keyCount = keyCount;
   index->heldAlone = true;
   int rc = sqlite3_open_v2(host.c_str(), &index->db,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, RoomVfs());
   std::string schema = std::string("BEGIN;") + kSchema + "INSERT INTO meta VALUES('format', '" + kFormat +
                        "'), ('keys', '" + std::to_string(keyCount) + "');COMMIT;";
   if (rc == SQLITE_OK) {

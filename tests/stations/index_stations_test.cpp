@@ -1,0 +1,212 @@
+// Index kit between station processes: two stations inserting at once, a station killed
+// in the middle of its commands, and a station that runs out of file space.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/index_kit.h"
+
+extern char** environ;
+
+namespace {
+
+namespace code = tk::index_code;
+
+std::string HelperPath() {
+  const char* dir = std::getenv("TK_BIN_DIR");
+  return std::string(dir ? dir : TK_BIN_DIR) + "/index_station_helper";
+}
+
+// A shop directory, a kit over it and helper station processes.
+class IndexStations : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tk_index_stations_XXXXXX";
+    dir_ = mkdtemp(pattern);
+    files_ = std::make_unique<tk::FileSystem>(dir_, tk::HostSettings{});
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  int Run(tk::IndexKit& kit, const std::string& command, std::string* key = nullptr) {
+    int record = 0, position = 0;
+    int status = kit.Run(command, record, position);
+    if (key) *key = position > 0 ? std::string(kit.KeyArea().c_str() + position) : "";
+    return status == 0 ? record : -status;
+  }
+
+  void CreateIndex(const std::string& name) {
+    tk::IndexKit kit(files_.get());
+    ASSERT_EQ(Run(kit, "C\\G:" + name + "\\3\\3\\A\\ 1"), 0);
+    ASSERT_EQ(Run(kit, "K\\1"), 0);
+  }
+
+  // Starts a helper with its output going to a file; returns its process id.
+  pid_t Spawn(const std::vector<std::string>& args, const std::string& output) {
+    std::vector<std::string> all = {HelperPath()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(rc, 0) << "cannot start " << argv[0];
+    return rc == 0 ? pid : -1;
+  }
+  void Go() { std::ofstream(dir_ + "/go") << "go"; }
+  void NoGo() { std::filesystem::remove(dir_ + "/go"); }
+  int Wait(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+  }
+  std::string Output(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  // Every record number that a key of the open index points at, walking key 1.
+  std::set<int> RecordsWithKeys(tk::IndexKit& kit, int fileNumber) {
+    std::set<int> records;
+    std::string key;
+    std::string file = std::to_string(fileNumber);
+    int record = Run(kit, "G\\1\\" + file + "\\", &key);
+    while (record > 0) {
+      records.insert(record);
+      std::string quoted;
+      for (char c : key) {
+        if (c == '\\' || c == tk::kIndexQuote) quoted += tk::kIndexQuote;
+        quoted += c;
+      }
+      record = Run(kit, "A\\1\\" + std::to_string(record) + "\\" + file + "\\" + quoted, &key);
+    }
+    EXPECT_EQ(record, -code::kEndOfIndex);
+    return records;
+  }
+
+  std::string dir_;
+  std::unique_ptr<tk::FileSystem> files_;
+};
+
+TEST_F(IndexStations, TwoStationsInsertingAtOnceGetDifferentNumbers) {
+  CreateIndex("SHARED.IDX");
+  constexpr int kEach = 300;
+  pid_t a = Spawn({"insert", dir_, "G:SHARED.IDX", "A", std::to_string(kEach)}, dir_ + "/a.out");
+  pid_t b = Spawn({"insert", dir_, "G:SHARED.IDX", "B", std::to_string(kEach)}, dir_ + "/b.out");
+  ASSERT_GT(a, 0);
+  ASSERT_GT(b, 0);
+  Go();
+  EXPECT_EQ(Wait(a), 0);
+  EXPECT_EQ(Wait(b), 0);
+
+  // Each line: the record number the station was given and the key it inserted.
+  std::map<int, std::string> given;
+  for (const char* out : {"/a.out", "/b.out"}) {
+    std::istringstream lines(Output(dir_ + out));
+    int record = 0;
+    std::string name;
+    int count = 0;
+    while (lines >> record >> name) {
+      EXPECT_TRUE(given.emplace(record, name).second) << "record " << record << " given twice";
+      ++count;
+    }
+    EXPECT_EQ(count, kEach) << out;
+  }
+  ASSERT_EQ(given.size(), 2u * kEach);
+  EXPECT_EQ(given.begin()->first, 1);
+  EXPECT_EQ(given.rbegin()->first, 2 * kEach);
+
+  tk::IndexKit kit(files_.get());
+  ASSERT_EQ(Run(kit, "O\\G:SHARED.IDX\\1"), 0);
+  for (const auto& [record, name] : given) ASSERT_EQ(Run(kit, "S\\2\\1\\C" + name), record) << name;
+  EXPECT_EQ(kit.CheckIndex(1), "");
+}
+
+TEST_F(IndexStations, AStationKilledInTheMiddleLeavesASoundIndex) {
+  CreateIndex("CRASH.IDX");
+  std::mt19937 random(20261222);
+  std::uniform_int_distribution<int> delayMs(5, 120);
+  int lastCount = -1;
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    NoGo();
+    pid_t pid = Spawn({"churn", dir_, "G:CRASH.IDX"}, dir_ + "/churn.out");
+    ASSERT_GT(pid, 0);
+    Go();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20 + delayMs(random)));
+    kill(pid, SIGKILL);
+    int status = Wait(pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    tk::IndexKit kit(files_.get());
+    ASSERT_EQ(Run(kit, "O\\G:CRASH.IDX\\1"), 0);
+    ASSERT_EQ(kit.CheckIndex(1), "");
+    std::set<int> used = RecordsWithKeys(kit, 1);
+    EXPECT_GT(static_cast<int>(used.size()), lastCount) << "the station made no progress";
+    lastCount = static_cast<int>(used.size());
+    // A new record gets a number no key points at.
+    int fresh = Run(kit, "I\\1\\FRESH" + std::to_string(round) + "\\CF" + std::to_string(round) + "\\NAME");
+    ASSERT_GT(fresh, 0);
+    EXPECT_EQ(used.count(fresh), 0u);
+    ++lastCount;
+  }
+}
+
+TEST_F(IndexStations, AFullDiskIsCode24AndLosesNothingCommitted) {
+  CreateIndex("FULL.IDX");
+  auto size = std::filesystem::file_size(dir_ + "/FULL.IDX");
+  pid_t pid = Spawn({"fill", dir_, "G:FULL.IDX", std::to_string(size + 96 * 1024)}, dir_ + "/fill.out");
+  ASSERT_GT(pid, 0);
+  Go();
+  EXPECT_EQ(Wait(pid), 0);
+  std::istringstream out(Output(dir_ + "/fill.out"));
+  std::string word1, word2;
+  int inserted = -1, status = -1;
+  out >> word1 >> inserted >> word2 >> status;
+  ASSERT_EQ(word1, "inserted") << out.str();
+  EXPECT_EQ(status, code::kDiskFull);
+  EXPECT_GT(inserted, 100);
+
+  // Every insert that succeeded is there, the one that failed is not.
+  tk::IndexKit kit(files_.get());
+  ASSERT_EQ(Run(kit, "O\\G:FULL.IDX\\1"), 0);
+  EXPECT_EQ(kit.CheckIndex(1), "");
+  EXPECT_EQ(static_cast<int>(RecordsWithKeys(kit, 1).size()), inserted);
+  EXPECT_EQ(Run(kit, "S\\1\\1\\K" + std::to_string(inserted)), -code::kSearchMiss);
+}
+
+TEST_F(IndexStations, ANewIndexThatDoesNotFitIsCode24AtClose) {
+  pid_t pid = Spawn({"fill-new", dir_, "G:TNEWR1.IDX", std::to_string(64 * 1024)}, dir_ + "/new.out");
+  ASSERT_GT(pid, 0);
+  Go();
+  EXPECT_EQ(Wait(pid), 0);
+  std::string out = Output(dir_ + "/new.out");
+  EXPECT_TRUE(out == "close 24\n" || out == "insert 24\n") << out;
+  // The build was dropped whole: the index is still the empty one that was created.
+  tk::IndexKit kit(files_.get());
+  ASSERT_EQ(Run(kit, "O\\G:TNEWR1.IDX\\1"), 0);
+  EXPECT_EQ(kit.CheckIndex(1), "");
+  EXPECT_EQ(Run(kit, "G\\1\\1\\"), -code::kGetMiss);
+}
+
+}  // namespace
