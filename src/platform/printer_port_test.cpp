@@ -6,7 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+
+#include "platform/network_shell.h"
 
 namespace tk {
 namespace {
@@ -140,6 +143,24 @@ TEST_F(PrinterOutput, MissingDeviceIsAnErrorAndNotCreated) {
   EXPECT_FALSE(std::filesystem::exists(path));
   PrinterPort null({PrinterDestination::Kind::kDevice, "/dev/null"});
   EXPECT_TRUE(null.Print("ticket"));
+}
+
+TEST_F(PrinterOutput, PrintCommandHoldsNoLockOfTheStation) {
+  // A print command still running when its station ends must not keep the station's
+  // record locks or file claims alive.
+  std::string file = shop_ + "/OB02.MAS";
+  std::optional<NetworkShell> station(std::in_place, shop_, 1);
+  ASSERT_EQ(station->LogRecord("FOB02    MAS0000"), kShellSuccess);
+  ASSERT_EQ(station->LockSet(0), kShellSuccess);
+  ASSERT_TRUE(station->Claims().TakeExclusive(file));
+  PrinterPort port({PrinterDestination::Kind::kPipe, "sleep 1"});
+  ASSERT_TRUE(port.Print("ticket"));
+  station.reset();
+  NetworkShell other(shop_, 2);
+  ASSERT_EQ(other.LogRecord("FOB02    MAS0000"), kShellSuccess);
+  EXPECT_EQ(other.LockSet(0), kShellSuccess);
+  EXPECT_TRUE(other.Claims().Claim(file));
+  port.EndJob();
 }
 
 }  // namespace
