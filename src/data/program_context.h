@@ -4,8 +4,10 @@
 #include <functional>
 
 #include "data/configuration.h"
+#include "data/customer_record.h"
 #include "data/data_files.h"
 #include "data/index_layer.h"
+#include "data/ticket_record.h"
 #include "devices/printer_texts.h"
 #include "devices/station.h"
 #include "platform/clock.h"
@@ -42,6 +44,8 @@ struct Context {
   Configuration config;
   DataFiles files;
   IndexState index;
+  TicketState ticket;
+  CustomerRecord customer;
   StationState station;
   PrinterTexts printer;
   ShellState shell;

@@ -1,0 +1,113 @@
+// Account tables: credit limits, sales tax from the tax rate table, charge records and keys.
+#include "data/account_tables.h"
+
+#include "data/configuration.h"
+#include "data/data_files.h"
+#include "data/program_context.h"
+#include "data/record_fields.h"
+#include "devices/station.h"
+#include "platform/file_system.h"
+
+namespace tk {
+
+namespace {
+
+// Values of a tax record holding the three rates.
+constexpr int kTaxRateValues[] = {3, 6, 9};
+// Value of a credit record holding the limit.
+constexpr int kCreditLimitValue = 2;
+
+// Reads one record of a table entry opened under fileNumber, then closes the file and
+// releases this station's claim on it. A missing table has no values (and is not created).
+RecordValues ReadTableRecord(Context& ctx, int fileNumber, int entry, int recordNumber) {
+  ResolveFileParameters(ctx, entry);
+  std::string path = ctx.config.DataPath;
+  RecordValues values;
+  if (ctx.os.files && ctx.os.files->Exists(path) && OpenRandomFile(ctx, fileNumber, path, ctx.config.RecordLength)) {
+    values = ReadRecordValues(ctx, fileNumber, recordNumber);
+    CloseDataFile(ctx, fileNumber);
+    int status = 0;
+    ClearFile(ctx, status, path);
+  }
+  return values;
+}
+
+// A code as the table routines read it: the whole number at the start of the text, 0 for none.
+int CodeValue(const std::string& code) { return static_cast<int>(Decimal::ValueOf(code).ToInteger()); }
+
+}  // namespace
+
+void CreditLimit(Context& ctx, int fileNumber, const std::string& creditCode, Decimal& limit) {
+  int code = CodeValue(creditCode);
+  if (code == 0) {
+    limit = Decimal::FromInteger(kUnlimitedCredit);
+    return;
+  }
+  limit = ReadTableRecord(ctx, fileNumber, kCreditTableEntry, code).Number(kCreditLimitValue);
+}
+
+Decimal TaxOfRecord(const RecordValues& taxRecord, const Decimal& amount) {
+  Decimal rate;
+  for (int value : kTaxRateValues) rate += taxRecord.Number(value);
+  return (amount * rate).Round(2);
+}
+
+void ComputeTax(Context& ctx, int fileNumber, int departmentTaxCode, const std::string& customerTaxCode,
+                const Decimal& amount, Decimal& tax) {
+  tax = Decimal();
+  int customerCode = CodeValue(customerTaxCode);
+  if (customerCode == kTaxExemptCode) return;
+  int code = 0;
+  if (customerCode > 0)
+    code = customerCode;
+  else if (departmentTaxCode >= 1 && departmentTaxCode <= 9)
+    code = departmentTaxCode;
+  if (code == 0) return;
+  tax = TaxOfRecord(ReadTableRecord(ctx, fileNumber, kTaxTableEntry, code), amount);
+}
+
+void MakeChargeKey(const std::string& customerCode, const std::string& entryType, const std::string& reference,
+                   std::string& key) {
+  key = FitText(customerCode, 10, Justify::kLeft) + FitText(entryType, 1, Justify::kLeft) +
+        FitText(reference, 9, Justify::kRight);
+}
+
+RecordValues ChargeValues(const ChargeRecord& c) {
+  RecordValues v;
+  v.AddText(c.StoreNumber);
+  v.AddText(c.CustomerCode);
+  v.AddText(c.NameKey);
+  v.AddText(c.EntryType);
+  v.AddText(c.Date);
+  v.AddText(c.Spare);
+  v.AddInteger(c.DepartmentIndex);
+  v.AddText(c.Reference);
+  v.AddInteger(c.OperatorNumber);
+  v.AddInteger(c.Pieces);
+  v.AddNumber(c.DiscountRate);
+  v.AddNumber(c.SalesTax);
+  v.AddNumber(c.Amount);
+  v.AddNumber(c.LastAmount);
+  return v;
+}
+
+ChargeRecord ChargeFromValues(const RecordValues& v) {
+  ChargeRecord c;
+  c.StoreNumber = v.Text(1);
+  c.CustomerCode = v.Text(2);
+  c.NameKey = v.Text(3);
+  c.EntryType = v.Text(4);
+  c.Date = v.Text(5);
+  c.Spare = v.Text(6);
+  c.DepartmentIndex = static_cast<int>(v.Integer(7));
+  c.Reference = v.Text(8);
+  c.OperatorNumber = static_cast<int>(v.Integer(9));
+  c.Pieces = static_cast<int>(v.Integer(10));
+  c.DiscountRate = v.Number(11);
+  c.SalesTax = v.Number(12);
+  c.Amount = v.Number(13);
+  c.LastAmount = v.Number(14);
+  return c;
+}
+
+}  // namespace tk

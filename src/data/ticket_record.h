@@ -1,0 +1,97 @@
+// The ticket master record: the 256-byte layout of a ticket (a 96-byte header and ten
+// 16-byte item slots), the current ticket held in the program context, its three keys,
+// and the routines that open the ticket master and read, write, key and clear a ticket.
+#pragma once
+#include <array>
+#include <string>
+
+#include "data/money.h"
+
+namespace tk {
+
+struct Context;
+
+// Entry of the file parameter table and file number of the ticket master.
+constexpr int kTicketMasterEntry = 2;
+constexpr int kTicketMasterFile = 2;
+// Bytes of a ticket record, of its header and of one item slot.
+constexpr int kTicketRecordLength = 256;
+constexpr int kTicketHeaderLength = 96;
+constexpr int kItemSlotLength = 16;
+// Item slots of a ticket; rows 1-10 of the item tables (row 0 is not used).
+constexpr int kTicketItems = 10;
+
+// Columns of the item integer table. ItemQuantity is a work column: the quantity typed at
+// entry, not stored in the record and zero after a read.
+enum ItemColumn : int {
+  ItemQuantity = 0,
+  ColorCode = 1,       // 0 none, 1-12 a colour
+  PatternCode = 2,     // 0 none, 1-5 a pattern
+  CategoryNumber = 3,  // 1-10 within the line's department; 0 in an empty slot
+  ItemNumber = 4,      // 1-10 within the category record; 0 in an empty slot
+  ItemPieces = 5,      // pieces per unit x quantity
+  ItemDepartment = 6,  // department 1-10 of the line
+};
+constexpr int kItemColumns = 7;
+
+using TicketItemTable = std::array<std::array<int, kItemColumns>, kTicketItems + 1>;
+using TicketPriceTable = std::array<Decimal, kTicketItems + 1>;
+
+// Ticket status values.
+constexpr int kTicketOpen = 1;
+constexpr int kTicketPickedUp = 2;
+constexpr int kTicketVoided = 3;
+
+// The fields of one ticket record (texts as bytes, blank-padded as stored).
+struct TicketRecord {
+  int TicketStatus = 0;        // 1 open, 2 picked up, 3 voided
+  std::string CustomerCode;    // 10
+  std::string TicketNumber;    // 6, right-justified
+  std::string NameKey;         // 10
+  int DepartmentIndex = 0;     // department position minus one, 0-9
+  std::string DropInStamp;     // MMDDYYhhmm
+  int DropInOperator = 0;
+  std::string CompleteStamp;   // MMDDYYhhmm, when a rack location was recorded
+  int CompleteOperator = 0;
+  std::string CloseStamp;      // MMDDYYhhmm, when picked up or voided
+  int CloseOperator = 0;
+  std::string Location;        // 6, right-justified when a positive number
+  std::string DueStamp;        // MMDDYYhh
+  Decimal PrepaidAmount;       // negative: money paid in advance
+  Decimal DiscountRate;        // 1 = none; below 1 the fraction taken off
+  Decimal SalesTax;
+  Decimal TicketTotal;         // item total - discount + tax
+  TicketItemTable ItemTable{};  // [slot 1-10][ItemColumn]
+  TicketPriceTable ItemPrice{};  // [slot 1-10] extended price: quantity x unit price
+};
+
+// The current ticket: its record fields and the values kept beside them.
+struct TicketState : TicketRecord {
+  int TicketPieces = 0;         // sum of ItemPieces, recomputed at every read
+  int CurrentTicketRecord = 0;  // record number of the current ticket
+  std::string TicketKey;        // key text set by BuildTicketKeys
+};
+
+// Resolves entry 2 and opens the ticket master's index and data file as file 2.
+void OpenTicketMaster(Context& ctx);
+// Reads a record of the ticket master into the current ticket (no lock is taken).
+void ReadTicket(Context& ctx, int recordNumber);
+// Writes the current ticket at a record number under the record update protocol on
+// (file 2, recordNumber); the lock outcome is ignored. False when nothing could be written.
+bool WriteTicket(Context& ctx, int recordNumber);
+// Fits customer code and name key (upper case, 10) and ticket number (right, 6) in place and
+// sets TicketKey: mode 0 all three keys as an insert key list, modes 1-3 that key alone.
+void BuildTicketKeys(Context& ctx, int mode, int status, std::string& customerCode, std::string& ticketNumber,
+                     std::string& nameKey, int departmentIndex);
+// Empties the current ticket: numbers, texts, amounts, item tables, pieces and record number.
+void ClearTicket(Context& ctx);
+
+// Puts a ticket into the first 256 bytes of a record (bytes after them are kept); false,
+// with bytes unchanged, when an amount does not fit a dec4.
+bool EncodeTicket(const TicketRecord& ticket, std::string& bytes);
+// The ticket held in a record's bytes; missing bytes read as zero, zero bytes of a text as blanks.
+TicketRecord DecodeTicket(const std::string& bytes);
+// Sum of ItemPieces of the ten slots.
+int SumItemPieces(const TicketRecord& ticket);
+
+}  // namespace tk
