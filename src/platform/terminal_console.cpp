@@ -495,10 +495,7 @@ std::string TerminalConsole::ReadKey() {
       continue;
     }
     bool isKeyCode = status == KEY_CODE_YES;
-    if (isKeyCode && character == KEY_RESIZE) {
-      b.ApplyResize();
-      continue;
-    }
+    if (isKeyCode && character == KEY_RESIZE) continue;  // curses' echo of a resize already applied
     if (b.tooSmall) continue;  // nothing can be typed sensibly on a screen that is not shown
     std::string key = KeyTextOf(isKeyCode, static_cast<uint32_t>(character));
     if (!key.empty()) return key;

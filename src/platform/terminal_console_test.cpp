@@ -336,6 +336,36 @@ TEST(TerminalConsole, ClosedTerminalEndsTheProgramInsteadOfSpinning) {
   EXPECT_EQ(WEXITSTATUS(status), 129);
 }
 
+TEST(TerminalConsole, ResizeDuringAKeyWaitRedrawsAndGoesOnWaiting) {
+  int master = -1, slave = -1;
+  int status = RunOnTerminal(
+      [](int tty) {
+        try {
+          TerminalConsole console("tktest", tty, tty, "xterm");
+          std::string key = console.ReadKey();
+          _exit(key == "97" && !console.TooSmall() ? 0 : 4);
+        } catch (const ProgramEnd& end) {
+          _exit(end.exitStatus);
+        }
+      },
+      [](int m, pid_t child) {
+        usleep(200000);
+        struct winsize size = {};
+        size.ws_row = 30;
+        size.ws_col = 100;
+        ioctl(m, TIOCSWINSZ, &size);
+        kill(child, SIGWINCH);
+        usleep(200000);
+        ASSERT_EQ(write(m, "a", 1), 1);
+      },
+      master, slave);
+  if (slave >= 0) close(slave);
+  if (master >= 0) close(master);
+  ASSERT_NE(status, -1) << "the key wait did not come back after a resize";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 bool SameModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag && a.c_cflag == b.c_cflag &&
          std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
