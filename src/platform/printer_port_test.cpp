@@ -3,6 +3,7 @@
 #include "platform/printer_port.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -153,8 +154,13 @@ TEST_F(PrinterOutput, PrintCommandHoldsNoLockOfTheStation) {
   ASSERT_EQ(station->LogRecord("FOB02    MAS0000"), kShellSuccess);
   ASSERT_EQ(station->LockSet(0), kShellSuccess);
   ASSERT_TRUE(station->Claims().TakeExclusive(file));
-  PrinterPort port({PrinterDestination::Kind::kPipe, "sleep 1"});
+  std::string started = shop_ + "/started";
+  PrinterPort port({PrinterDestination::Kind::kPipe, ": > '" + started + "'; sleep 1"});
   ASSERT_TRUE(port.Print("ticket"));
+  // Wait until the command runs: some spawn implementations let the caller go on before
+  // the child has replaced itself, while it still shares every open file.
+  for (int i = 0; i < 500 && !std::filesystem::exists(started); ++i) usleep(10000);
+  ASSERT_TRUE(std::filesystem::exists(started));
   station.reset();
   NetworkShell other(shop_, 2);
   ASSERT_EQ(other.LogRecord("FOB02    MAS0000"), kShellSuccess);
