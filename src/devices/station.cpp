@@ -22,7 +22,7 @@ constexpr const char* kBadLength = "Bad Length FCB Passed In >";
 constexpr const char* kIllegalName = "Illegal FCB Passed In >";
 constexpr char kHex[] = "0123456789ABCDEF";
 
-// Stores a shell code as the wrapper's status: 9 until set, then 0 for success or 1.
+// Stores a shell code as the wrapper's status (9 until the service answers): 0 success, 1 any other code.
 void StoreStatus(Context& ctx, int& status, int code) {
   status = code;
   status = status == 0 ? 0 : 1;
