@@ -92,8 +92,9 @@ long IntegerValueOf(const std::string& text) {
 
 void SequentialWriter::Value(const std::string& text) {
   if (lineStarted_) text_ += ',';
-  // Empty values are quoted: the reader skips blank lines and leading blanks.
-  bool quote = text.empty() || text.find_first_of(",\"\r\n") != std::string::npos || text[0] == ' ';
+  // Empty values are quoted: the reader skips blank lines and leading blanks and tabs.
+  bool quote = text.empty() || text.find_first_of(",\"\r\n") != std::string::npos || text[0] == ' ' ||
+               text[0] == '\t';
   if (quote) {
     std::string clean;
     for (char c : text) clean += (c == '"' || c == '\r' || c == '\n') ? '\'' : c;
