@@ -98,7 +98,7 @@ std::string Redisplay(const std::string& type, int length, int decimals, const s
     int width = IsSignedType(type) ? length + 1 : length;
     if (decimals > 0) return FormatTypedAmount(typed, width, decimals);
     kind = 2;
-    RightJustify(kind, length, 0, text);
+    RightJustify(kind, width, 0, text);
     return text;
   }
   return typed;
