@@ -2,6 +2,7 @@
 // (title bar, message bar, notice line, prompt line) and saved rectangles.
 #include "ui/screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -51,19 +52,27 @@ void SetColour(Context& ctx, int colourCode) { ctx.screen.attribute = ColourAttr
 
 void PrintAt(Context& ctx, int row, int column, const std::string& text) {
   // Video memory is linear: text past column 80 runs on into the next row.
-  int cell = (row - 1) * kScreenColumns + (column - 1);
+  constexpr int kCells = kScreenRows * kScreenColumns;
+  int start = (row - 1) * kScreenColumns + (column - 1);
+  // Every cell the text covers is blanked first, so a bell leaves a blank at the end.
+  for (int cell = start; cell < start + static_cast<int>(text.size()); ++cell) {
+    if (cell < 0 || cell >= kCells) continue;
+    Video(ctx)[static_cast<size_t>(cell) * 2] = ' ';
+    Video(ctx)[static_cast<size_t>(cell) * 2 + 1] = ctx.screen.attribute;
+  }
+  int cell = start;
   for (unsigned char c : text) {
     if (c == 7) {
       ctx.os.console->Beep();
       continue;
     }
-    if (cell >= 0 && cell < kScreenRows * kScreenColumns) {
+    if (cell >= 0 && cell < kCells) {
       Video(ctx)[static_cast<size_t>(cell) * 2] = c;
       Video(ctx)[static_cast<size_t>(cell) * 2 + 1] = ctx.screen.attribute;
     }
     ++cell;
   }
-  if (cell > kScreenRows * kScreenColumns - 1) cell = kScreenRows * kScreenColumns - 1;
+  cell = std::clamp(cell, 0, kCells - 1);
   ctx.os.console->SetCursor(cell / kScreenColumns + 1, cell % kScreenColumns + 1);
 }
 
