@@ -46,7 +46,8 @@ uint8_t ColourAttribute(int colourCode) {
   return colourCode >= 0 && colourCode <= 9 ? kColourAttributes[colourCode] : 0x00;
 }
 
-int CentredColumn(int length) { return (81 - length) / 2; }
+// A text of 80 characters or more starts at column 1 rather than on the row above.
+int CentredColumn(int length) { return std::max((81 - length) / 2, 1); }
 
 void SetColour(Context& ctx, int colourCode) { ctx.screen.attribute = ColourAttribute(colourCode); }
 

@@ -57,7 +57,8 @@ void SaveScreen(Context& ctx, int slot, int top, int left, int bottom, int right
 void RestoreScreen(Context& ctx, int slot);
 // First character of letter becomes the current drive's letter.
 void GetDrive(Context& ctx, std::string& letter);
-// Column at which a text is centred on the 80-column screen: 40 - length/2, halves rounded up.
+// Column at which a text is centred on the 80-column screen: 40 - length/2, halves rounded
+// up, and never left of column 1.
 int CentredColumn(int length);
 
 }  // namespace tk
