@@ -119,9 +119,11 @@ void ShowHeader(Context& ctx, const std::string& leftText, const std::string& ti
   ShowAt(ctx, 1, 1, std::string(kScreenColumns, ' '), 2);
   PrintAt(ctx, 1, 2, leftText);
   PrintAt(ctx, 1, 72, rightText);
+  // The column is the title's own centring column, so the padded title sits on the
+  // screen's centre.
   std::string padded = " " + title + " ";
   int colour = title == ctx.config.ConfigurationTable[1] ? 2 : 1;
-  ShowAt(ctx, 1, CentredColumn(static_cast<int>(padded.size())), padded, colour);
+  ShowAt(ctx, 1, CentredColumn(static_cast<int>(title.size())), padded, colour);
   SetColour(ctx, 1);
 }
 
