@@ -128,7 +128,8 @@ void LoadStationConfiguration(Context& ctx) {
 
 std::string TownLine(const std::string& town, const std::string& state, const std::string& postalCode) {
   std::string postal = Trim(postalCode);
-  if (postal.size() > 5) postal.insert(5, "-");
+  // A code already written with its hyphen keeps the one it has.
+  if (postal.size() > 5 && postal[5] != '-') postal.insert(5, "-");
   return Trim(town) + "  " + state + "    " + postal;
 }
 
