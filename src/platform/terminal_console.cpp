@@ -22,6 +22,7 @@
 
 #include "platform/cp437.h"
 #include "platform/program_end.h"
+#include "platform/terminal_type.h"
 
 namespace tk {
 
@@ -320,7 +321,8 @@ TerminalConsole::TerminalConsole(std::string programName, int inputFd, int outpu
   InstallHandlers();
   g_active = true;
 
-  if (b.input && b.output) b.screen = newterm(terminalType, b.output, b.input);
+  if (b.input && b.output && TerminalTypeKnown(terminalType, b.outputFd))
+    b.screen = newterm(terminalType, b.output, b.input);
   if (b.screen == nullptr) {
     const char* type = terminalType ? terminalType : std::getenv("TERM");
     std::string message = programName_ + ": cannot drive terminal type \"" + (type ? type : "") + "\"";

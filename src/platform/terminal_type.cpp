@@ -1,0 +1,18 @@
+// Terminal type check through terminfo. Curses itself is not asked: a failed newterm leaves
+// memory behind, a failed setupterm does not.
+#include "platform/terminal_type.h"
+
+#define NCURSES_NOMACROS 1
+#include <curses.h>
+#include <term.h>
+
+namespace tk {
+
+bool TerminalTypeKnown(const char* type, int fd) {
+  int error = 0;
+  if (setupterm(type, fd, &error) != OK) return false;
+  del_curterm(cur_term);
+  return true;
+}
+
+}  // namespace tk
