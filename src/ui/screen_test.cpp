@@ -156,6 +156,7 @@ TEST_F(Screen, ClearingBlanksWithTheNormalAttributeWhateverTheColour) {
   ClearToEnd(ctx, 24, 79);
   EXPECT_TRUE(Blank(24, 79, 25, 80, kNormal));
   EXPECT_NE(Char(24, 78), ' ');
+  EXPECT_NE(Char(25, 1), ' ');  // a rectangle to the corner, not the rest of the screen
   EXPECT_EQ(ctx.screen.attribute, kReverse);  // the current colour is not changed
 }
 
