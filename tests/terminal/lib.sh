@@ -68,7 +68,8 @@ tk_start() {
     printf 'stty -g > %s\n' "$(tk_quote "$TK_TMP/stty.after")"
     printf 'echo "$status" > %s\n' "$(tk_quote "$TK_TMP/status")"
     printf 'echo "TK-PROGRAM-ENDED $status"\n'
-    printf 'exec sleep 3600\n'
+    # Long enough to read the screen; short enough that a killed test leaves nothing for long.
+    printf 'exec sleep 300\n'
   } >"$TK_TMP/run.sh"
   tk_tmux new-session -d -s "$TK_SESSION" -x "$cols" -y "$rows" "sh $TK_TMP/run.sh" ||
     tk_fail "tmux could not start a session"
