@@ -7,7 +7,7 @@ TK_SHOP="$TK_TMP/shop"
 tk_make_shop "$TK_SHOP"
 tk_start 80 25 "$TK_SHOP" env TK_STATION=1 TK_NOW="2026-12-22 09:30" "$TK_BIN/tkdesk"
 
-tk_wait_row 1 "Daily Transactions            CRYSTAL CLEANERS                        12/22/26"
+tk_wait_row 1 " Daily Transactions             CRYSTAL CLEANERS                       12/22/26"
 tk_wait_row 25 "OPERATOR ID"
 tk_wait_row 25 "Stn: 1   9:30 AM"
 tk_assert_idle 1
