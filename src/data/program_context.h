@@ -3,9 +3,11 @@
 #pragma once
 #include <functional>
 
+#include "data/categories.h"
 #include "data/configuration.h"
 #include "data/customer_record.h"
 #include "data/data_files.h"
+#include "data/departments.h"
 #include "data/index_layer.h"
 #include "data/ticket_record.h"
 #include "devices/printer_texts.h"
@@ -49,6 +51,8 @@ struct Context {
   StationState station;
   PrinterTexts printer;
   ShellState shell;
+  DepartmentState departments;
+  CategoryState categories;
 };
 
 struct SeamSet;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "data/configuration.h"
+#include "data/departments.h"
 #include "data/program_context.h"
 #include "devices/printer_texts.h"
 #include "devices/station.h"
@@ -77,7 +78,11 @@ void StartUp(Context& ctx) {
   OpenFilesAndLoadTables(ctx);
 }
 
-void OpenFilesAndLoadTables(Context& ctx) { LoadOperatorsAndStationSettings(ctx); }
+void OpenFilesAndLoadTables(Context& ctx) {
+  LoadOperatorsAndStationSettings(ctx);
+  // The department file stays open as file 13 for the whole run.
+  LoadDepartments(ctx);
+}
 
 void CloseFiles(Context& ctx) {
   for (int fileNumber : {1, 2, 13}) CloseDataFile(ctx, fileNumber);

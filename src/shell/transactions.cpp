@@ -2,6 +2,7 @@
 // build yet returns at once, the way a finished transaction returns to the main cycle.
 #include "shell/transactions.h"
 
+#include "counter/price_look_up.h"
 #include "data/program_context.h"
 
 namespace tk {
@@ -13,7 +14,7 @@ void RunRack(Context&) {}
 void RunPickUp(Context&) {}
 void RunCashDrawer(Context&) {}
 void RunInquiries(Context&) {}
-void RunPriceLookUp(Context&) {}
+void RunPriceLookUp(Context& ctx) { PriceLookUp(ctx); }
 void RunAdjust(Context&) {}
 void RunPrepay(Context&) {}
 void RunReprint(Context&) {}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/manager_password.h"
+#include "demo_shop_data.h"
 #include "platform/sequential_file.h"
 #include "ui/text_justify.h"
 
@@ -206,7 +207,7 @@ bool WriteDemoConfiguration(const std::string& directory, std::string& error) {
   return WriteFileParameterTable(directory, error) && WriteStationFile(directory, error) &&
          WriteShopIdentity(directory, error) && WriteKeyTables(directory, error) &&
          WriteOperators(directory, error) && WriteStationSettings(directory, error) &&
-         WriteHostSettings(directory, error);
+         WriteHostSettings(directory, error) && WriteDemoShopData(directory, error);
 }
 
 bool SetManagerPassword(const std::string& directory, const std::string& newPassword, std::string& error) {

@@ -1,0 +1,37 @@
+// The shop tool's context: seams over a shop directory and its file parameter table.
+#include "shop_context.h"
+
+#include "data/configuration.h"
+#include "data/data_files.h"
+#include "platform/host_settings.h"
+#include "platform/program_end.h"
+
+namespace tk {
+
+ShopContext::~ShopContext() {
+  CloseAllDataFiles(ctx);
+  if (kit) kit->CloseAll();
+}
+
+bool OpenShop(ShopContext& shop, const std::string& directory, std::string& error) {
+  shop.files = std::make_unique<FileSystem>(directory, LoadHostSettings(directory));
+  shop.kit = std::make_unique<IndexKit>(shop.files.get());
+  Context& ctx = shop.ctx;
+  ctx.os.console = &shop.console;
+  ctx.os.clock = &shop.clock;
+  ctx.os.files = shop.files.get();
+  ctx.os.kit = shop.kit.get();
+  if (!shop.files->Exists("Ob1.Mas")) {
+    error = directory + " holds no shop (Ob1.Mas is missing)";
+    return false;
+  }
+  try {
+    LoadFileParameterTable(ctx);
+  } catch (const ProgramEnd& end) {
+    error = end.message;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tk

@@ -1,0 +1,32 @@
+// A program context over a shop directory for the shop tool: the files seam, the index kit
+// and the shop's file parameter table, with an off-screen console and no station.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "data/program_context.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/headless_console.h"
+#include "platform/index_kit.h"
+
+namespace tk {
+
+struct ShopContext {
+  HeadlessConsole console;  // never shown; the shared routines may draw on it
+  SystemClock clock;
+  std::unique_ptr<FileSystem> files;
+  std::unique_ptr<IndexKit> kit;
+  Context ctx;
+
+  ShopContext() = default;
+  ShopContext(const ShopContext&) = delete;
+  ShopContext& operator=(const ShopContext&) = delete;
+  ~ShopContext();
+};
+
+// Points a shop context at a directory and loads its "Ob1.Mas"; false with a reason when
+// the directory holds no shop.
+bool OpenShop(ShopContext& shop, const std::string& directory, std::string& error);
+
+}  // namespace tk
