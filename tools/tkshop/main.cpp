@@ -5,9 +5,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 
+#include "price_book.h"
 #include "shop_files.h"
 #include "shop_usage.h"
 
@@ -61,6 +64,41 @@ int Password(const std::string& dir, bool hashExisting) {
   return 0;
 }
 
+// Writes the price book of a shop as CSV to a file, or to standard output for "-".
+int ExportPrices(const std::string& dir, const std::string& file) {
+  std::string csv, error;
+  if (!tk::ExportPriceBook(dir, csv, error)) return Fail(error);
+  if (file == "-") {
+    std::cout << csv;
+    return 0;
+  }
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << csv;
+  if (!out) return Fail("cannot write " + file);
+  std::printf("Price book of %s written to %s\n", dir.c_str(), file.c_str());
+  return 0;
+}
+
+// Reads a CSV price book from a file (standard input for "-") into a shop.
+int ImportPrices(const std::string& dir, const std::string& file) {
+  std::stringstream all;
+  if (file == "-") {
+    all << std::cin.rdbuf();
+  } else {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return Fail("cannot read " + file);
+    all << in.rdbuf();
+  }
+  tk::PriceBookImport result;
+  if (!tk::ImportPriceBook(dir, all.str(), result)) {
+    for (const std::string& e : result.errors) std::fprintf(stderr, "tkshop: %s: %s\n", file.c_str(), e.c_str());
+    std::fprintf(stderr, "tkshop: nothing was changed\n");
+    return 1;
+  }
+  std::printf("%d rows read, %d records changed in %s\n", result.rows, result.recordsChanged, dir.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,6 +110,8 @@ int main(int argc, char** argv) {
   if (command == "init" && argc == 3) return Init(argv[2]);
   if (command == "password" && (argc == 3 || (argc == 4 && std::strcmp(argv[3], "--hash-existing") == 0)))
     return Password(argv[2], argc == 4);
+  if (command == "prices" && argc == 5 && std::strcmp(argv[2], "export") == 0) return ExportPrices(argv[3], argv[4]);
+  if (command == "prices" && argc == 5 && std::strcmp(argv[2], "import") == 0) return ImportPrices(argv[3], argv[4]);
   tk::PrintShopUsage();
   return command == "--help" ? 0 : 2;
 }

@@ -1,6 +1,8 @@
 // The shop tool's context: seams over a shop directory and its file parameter table.
 #include "shop_context.h"
 
+#include <filesystem>
+
 #include "data/configuration.h"
 #include "data/data_files.h"
 #include "platform/host_settings.h"
@@ -14,7 +16,9 @@ ShopContext::~ShopContext() {
 }
 
 bool OpenShop(ShopContext& shop, const std::string& directory, std::string& error) {
-  shop.files = std::make_unique<FileSystem>(directory, LoadHostSettings(directory));
+  std::error_code ignored;
+  const std::string path = std::filesystem::absolute(directory, ignored).lexically_normal().string();
+  shop.files = std::make_unique<FileSystem>(path, LoadHostSettings(path));
   shop.kit = std::make_unique<IndexKit>(shop.files.get());
   Context& ctx = shop.ctx;
   ctx.os.console = &shop.console;

@@ -14,6 +14,10 @@ void PrintShopUsage() {
       "                                  stored as a salted hash)\n"
       "  tkshop password DIR --hash-existing\n"
       "                                  replace a plain password in Ob2.Mas by its hash\n"
+      "  tkshop prices export DIR FILE   write the price book (departments, categories, items,\n"
+      "                                  prices, pieces) as CSV to FILE (\"-\": standard output)\n"
+      "  tkshop prices import DIR FILE   read an edited CSV back; any bad row refuses the whole\n"
+      "                                  file with its line number, and nothing is changed\n"
       "  tkshop --help | --version\n");
 }
 

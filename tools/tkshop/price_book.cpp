@@ -1,0 +1,551 @@
+// Price book export and import: the category file and "ObP0.Trn" as CSV rows, and the
+// checked way back, all rows validated before a single record is written.
+#include "price_book.h"
+
+#include <array>
+#include <optional>
+
+#include "data/categories.h"
+#include "data/configuration.h"
+#include "data/data_files.h"
+#include "data/departments.h"
+#include "data/record_values.h"
+#include "platform/cp437.h"
+#include "shop_context.h"
+#include "ui/text_justify.h"
+
+namespace tk {
+
+namespace {
+
+constexpr int kColumns = 5;
+constexpr const char* kColumnNames[kColumns] = {"Department", "Category", "Item", "Price", "Pieces"};
+// Prices the item list can show (3 integer digits) and pieces it can show (2 columns).
+constexpr const char* kHighestPrice = "999.99";
+constexpr int kLowestPieces = -9;
+constexpr int kHighestPieces = 99;
+// Currency signs a spreadsheet may put before or after a price.
+constexpr const char* kCurrencySigns[] = {"$", "\xE2\x82\xAC", "\xC2\xA3", "\xC2\xA5", "\xC2\xA2"};
+
+// --- The price files -------------------------------------------------------------------
+
+// Opens the department file (file 13, tables loaded), the category file (file 4) and
+// "ObP0.Trn" (file 20) of a shop; all three must exist.
+bool OpenPriceFiles(ShopContext& shop, const std::string& directory, std::string& error) {
+  if (!OpenShop(shop, directory, error)) return false;
+  Context& ctx = shop.ctx;
+  auto open = [&](int entry, const std::string& path, int fileNumber, int recordLength) {
+    if (!ctx.os.files->Exists(path)) {
+      error = "the shop has no " + path + (entry ? " (entry " + std::to_string(entry) + " of Ob1.Mas)" : "");
+      return false;
+    }
+    if (recordLength < 1 || !OpenRandomFile(ctx, fileNumber, path, recordLength)) {
+      error = "cannot open " + path;
+      return false;
+    }
+    return true;
+  };
+  ResolveFileParameters(ctx, kDepartmentEntry);
+  if (!open(kDepartmentEntry, ctx.config.DataPath, kDepartmentFile, ctx.config.RecordLength)) return false;
+  ReadDepartmentTables(ctx);
+  ResolveFileParameters(ctx, kCategoryEntry);
+  if (!open(kCategoryEntry, ctx.config.DataPath, kCategoryFile, ctx.config.RecordLength)) return false;
+  return open(0, CategoryNamePath(ctx), kCategoryNameFile, kCategoryNameRecordLength);
+}
+
+std::string CategoryName(Context& ctx, int department, int category) {
+  return ReadRecordValues(ctx, kCategoryNameFile, CategoryRecordNumber(department, category))
+      .Text(category_name_value::kName);
+}
+
+// --- CSV text --------------------------------------------------------------------------
+
+// A field as CSV: quoted when it holds a separator, a quote or blanks at its ends.
+std::string CsvField(const std::string& text) {
+  bool quote = text.find_first_of(",\"\r\n") != std::string::npos ||
+               (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+  if (!quote) return text;
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+void AddRow(std::string& csv, const std::array<std::string, kColumns>& fields) {
+  for (int i = 0; i < kColumns; ++i) {
+    if (i > 0) csv += ',';
+    csv += CsvField(Cp437ToUtf8(fields[i]));
+  }
+  csv += "\r\n";
+}
+
+// The fields of one CSV line; false with a reason when a quote is not closed.
+bool SplitCsvLine(const std::string& line, std::vector<std::string>& fields, std::string& reason) {
+  fields.clear();
+  size_t p = 0;
+  for (;;) {
+    std::string field;
+    size_t start = p;
+    while (p < line.size() && line[p] == ' ') ++p;
+    if (p < line.size() && line[p] == '"') {
+      ++p;
+      for (;;) {
+        if (p >= line.size()) {
+          reason = "a quote that is not closed";
+          return false;
+        }
+        if (line[p] == '"') {
+          if (p + 1 < line.size() && line[p + 1] == '"') {
+            field += '"';
+            p += 2;
+            continue;
+          }
+          ++p;
+          break;
+        }
+        field += line[p++];
+      }
+      while (p < line.size() && line[p] == ' ') ++p;
+      if (p < line.size() && line[p] != ',') {
+        reason = "text after a closing quote";
+        return false;
+      }
+    } else {
+      p = start;
+      while (p < line.size() && line[p] != ',') field += line[p++];
+    }
+    fields.push_back(field);
+    if (p >= line.size()) return true;
+    ++p;  // the comma
+  }
+}
+
+// UTF-8 text as CP437 bytes; false with a reason when a character has no CP437 code.
+bool ToCp437(const std::string& utf8, std::string& out, std::string& reason) {
+  out.clear();
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > utf8.size()) {
+      reason = "text that is not UTF-8";
+      return false;
+    }
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+      unsigned char next = static_cast<unsigned char>(utf8[i + k]);
+      if ((next & 0xC0) != 0x80) {
+        reason = "text that is not UTF-8";
+        return false;
+      }
+      c = (c << 6) | (next & 0x3F);
+    }
+    int code = c == '\t' ? ' ' : UnicodeToCp437(c);
+    if (code < 0 || code == 0) {
+      reason = "the character \"" + utf8.substr(i, length) + "\", which the counter cannot show";
+      return false;
+    }
+    out += static_cast<char>(code);
+    i += length;
+  }
+  return true;
+}
+
+// --- Values of a row -------------------------------------------------------------------
+
+// A price as written in the file: "-", digits, ".", at most two decimals. Empty is 0.
+std::optional<Decimal> ParsePrice(const std::string& text, std::string& reason) {
+  if (text.empty()) return Decimal();
+  const std::string quoted = "price \"" + text + "\"";
+  for (const char* sign : kCurrencySigns) {
+    if (text.find(sign) != std::string::npos) {
+      reason = quoted + " has a currency sign; write the number alone, such as 12.50";
+      return std::nullopt;
+    }
+  }
+  if (text.find(',') != std::string::npos) {
+    reason = quoted + " has a comma; write a decimal point and no thousands separator, such as 12.50";
+    return std::nullopt;
+  }
+  size_t p = text[0] == '-' ? 1 : 0;
+  size_t digits = 0, decimals = 0;
+  bool point = false;
+  for (; p < text.size(); ++p) {
+    char c = text[p];
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      (point ? decimals : digits) += 1;
+    } else {
+      digits = decimals = 0;
+      break;
+    }
+  }
+  if (digits + decimals == 0) {
+    reason = quoted + " is not a number";
+    return std::nullopt;
+  }
+  if (decimals > 2) {
+    reason = quoted + " has more than two decimals";
+    return std::nullopt;
+  }
+  std::optional<Decimal> value = Decimal::Parse(text);
+  if (!value || value->Abs() > *Decimal::Parse(kHighestPrice)) {
+    reason = quoted + " is above " + kHighestPrice + ", more than the item list shows";
+    return std::nullopt;
+  }
+  return value;
+}
+
+// Pieces per unit: a whole number from -9 to 99. Empty is 0.
+std::optional<int> ParsePieces(const std::string& text, std::string& reason) {
+  if (text.empty()) return 0;
+  size_t p = text[0] == '-' ? 1 : 0;
+  bool whole = p < text.size() && text.size() - p <= 3;
+  for (size_t i = p; i < text.size(); ++i) whole = whole && text[i] >= '0' && text[i] <= '9';
+  if (!whole) {
+    reason = "pieces per unit \"" + text + "\" is not a whole number from -9 to 99";
+    return std::nullopt;
+  }
+  int pieces = std::stoi(text);
+  if (pieces < kLowestPieces || pieces > kHighestPieces) {
+    reason = "pieces per unit " + text + " is not from -9 to 99";
+    return std::nullopt;
+  }
+  return pieces;
+}
+
+// --- The plan an import builds ---------------------------------------------------------
+
+struct ItemPlan {
+  std::string name;  // empty: an empty position
+  Decimal price;
+  int pieces = 0;
+};
+
+struct CategoryPlan {
+  std::string name;  // empty: an empty position
+  std::vector<ItemPlan> items;
+  int line = 0;      // first row of the category
+};
+
+struct DepartmentPlan {
+  bool listed = false;
+  std::vector<CategoryPlan> categories;
+};
+
+class ImportReader {
+ public:
+  ImportReader(Context& ctx, PriceBookImport& result) : ctx_(ctx), result_(result) {}
+
+  void ReadAll(const std::string& csv);
+  const std::array<DepartmentPlan, kDepartments + 1>& Plan() const { return plan_; }
+
+ private:
+  void ReadRow(const std::vector<std::string>& raw);
+  bool FindDepartment(const std::string& name, int& department);
+  void Fail(const std::string& reason) { result_.errors.push_back("line " + std::to_string(line_) + ": " + reason); }
+
+  Context& ctx_;
+  PriceBookImport& result_;
+  std::array<DepartmentPlan, kDepartments + 1> plan_;
+  int line_ = 0;
+  // The category the previous row added to, for rows that go on with it.
+  int lastDepartment_ = 0;
+  std::string lastCategory_;
+};
+
+void ImportReader::ReadAll(const std::string& csv) {
+  size_t start = 0;
+  bool header = true;
+  while (start < csv.size()) {
+    size_t end = csv.find('\n', start);
+    if (end == std::string::npos) end = csv.size();
+    std::string text = csv.substr(start, end - start);
+    start = end + 1;
+    ++line_;
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    if (line_ == 1 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);  // a spreadsheet's byte order mark
+    std::vector<std::string> fields;
+    std::string reason;
+    if (!SplitCsvLine(text, fields, reason)) {
+      Fail(reason);
+      if (header) return;
+      continue;
+    }
+    for (std::string& f : fields) f = Trim(f);
+    if (header) {
+      header = false;
+      bool matches = fields.size() >= kColumns;
+      for (int i = 0; i < kColumns && matches; ++i) matches = UpperCase(fields[i]) == UpperCase(kColumnNames[i]);
+      if (!matches) {
+        // Without the header the columns are unknown (a spreadsheet may have used ";").
+        Fail(std::string("the first line must be the header ") + kPriceBookHeader);
+        return;
+      }
+      continue;
+    }
+    bool empty = true;
+    for (const std::string& f : fields) empty = empty && f.empty();
+    if (empty) continue;
+    ++result_.rows;
+    ReadRow(fields);
+  }
+  if (line_ == 0) result_.errors.push_back(std::string("the file is empty; the first line must be ") + kPriceBookHeader);
+}
+
+bool ImportReader::FindDepartment(const std::string& name, int& department) {
+  department = 0;
+  const std::string wanted = UpperCase(name);
+  for (int d = 1; d <= kDepartments; ++d) {
+    if (!IsDepartmentUsed(ctx_, d) || UpperCase(Trim(ctx_.departments.DepartmentName[d])) != wanted) continue;
+    if (department != 0) {
+      Fail("department \"" + name + "\" is the name of departments " + std::to_string(department) + " and " +
+           std::to_string(d) + "; give them different names in the department file");
+      return false;
+    }
+    department = d;
+  }
+  if (department == 0) Fail("unknown department \"" + name + "\"");
+  return department != 0;
+}
+
+void ImportReader::ReadRow(const std::vector<std::string>& raw) {
+  std::array<std::string, kColumns> f;
+  auto digits = [](const std::string& t, size_t most) {
+    return !t.empty() && t.size() <= most && t.find_first_not_of("0123456789") == std::string::npos;
+  };
+  // A price written with a decimal comma and no quotes reads as one value too many.
+  if (raw.size() == kColumns + 1 && digits(raw[3], 3) && digits(raw[4], 2)) {
+    Fail("price \"" + raw[3] + "," + raw[4] + "\" has a comma; write a decimal point, such as 12.50");
+    return;
+  }
+  for (size_t i = kColumns; i < raw.size(); ++i) {
+    if (!raw[i].empty()) {
+      Fail("more than five values; the columns are " + std::string(kPriceBookHeader));
+      return;
+    }
+  }
+  std::string reason;
+  for (int i = 0; i < kColumns && i < static_cast<int>(raw.size()); ++i) {
+    if (!ToCp437(raw[i], f[i], reason)) {
+      Fail(std::string(kColumnNames[i]) + " holds " + reason);
+      return;
+    }
+  }
+  const std::string &departmentName = f[0], &categoryName = f[1], &itemName = f[2];
+  if (departmentName.empty()) {
+    Fail("no department");
+    return;
+  }
+  int department = 0;
+  if (!FindDepartment(departmentName, department)) return;
+  DepartmentPlan& d = plan_[department];
+  d.listed = true;
+
+  // Goes on with the category of the row before, or starts the next position.
+  const bool goesOn = !categoryName.empty() && department == lastDepartment_ && categoryName == lastCategory_;
+  lastDepartment_ = department;
+  lastCategory_ = categoryName;
+  if (categoryName.empty() && !(itemName.empty() && f[3].empty() && f[4].empty())) {
+    Fail("an item without a category name");
+    return;
+  }
+  if (!goesOn) {
+    if (d.categories.size() == kCategories) {
+      Fail("more than ten categories in department \"" + departmentName + "\"");
+      return;
+    }
+    if (categoryName.size() > kCategoryNameWidth) {
+      Fail("category name \"" + categoryName + "\" is longer than " + std::to_string(kCategoryNameWidth) +
+           " characters");
+    }
+    d.categories.push_back(CategoryPlan{categoryName, {}, line_});
+  }
+  if (categoryName.empty()) return;  // an empty category position
+
+  CategoryPlan& category = d.categories.back();
+  ItemPlan item;
+  item.name = itemName;
+  if (itemName.empty()) {
+    if (!f[3].empty() || !f[4].empty()) {
+      Fail("a price or pieces without an item name");
+      return;
+    }
+  } else {
+    if (itemName.size() > kItemNameWidth)
+      Fail("item name \"" + itemName + "\" is longer than " + std::to_string(kItemNameWidth) + " characters");
+    std::optional<Decimal> price = ParsePrice(f[3], reason);
+    if (!price) Fail(reason);
+    std::optional<int> pieces = ParsePieces(f[4], reason);
+    if (!pieces) Fail(reason);
+    if (!price || !pieces) return;
+    if (*pieces < 0 && (price->IsZero() || price->Abs() >= Decimal::FromInteger(1)))
+      Fail("a discount or surcharge item (negative pieces) needs a rate above -1 and below 1 that is not 0, "
+           "such as 0.10 for 10% off or -0.15 for 15% more");
+    item.price = *price;
+    item.pieces = *pieces;
+  }
+  if (category.items.size() == kCategoryItems) {
+    Fail("more than ten items in category \"" + categoryName + "\"");
+    return;
+  }
+  category.items.push_back(item);
+}
+
+// --- Applying the plan -----------------------------------------------------------------
+
+// Sets a value when its meaning changes; a value that means the same keeps its text.
+class ValueEditor {
+ public:
+  explicit ValueEditor(RecordValues& values) : values_(values) {}
+  void Text(int n, const std::string& text) {
+    if (Trim(values_.Text(n)) == text) return;
+    values_.SetText(n, text);
+    changed_ = true;
+  }
+  void Number(int n, const Decimal& value) {
+    if (values_.Number(n) == value) return;
+    values_.SetText(n, value.ToText());
+    changed_ = true;
+  }
+  bool Changed() const { return changed_; }
+
+ private:
+  RecordValues& values_;
+  bool changed_ = false;
+};
+
+struct PendingWrite {
+  int fileNumber;
+  int recordNumber;
+  std::string bytes;
+};
+
+// Encodes a changed record for writing later; a record its values do not fit is refused.
+void Queue(Context& ctx, int fileNumber, int recordNumber, RecordValues& values, int valueCount, int line,
+           const std::string& what, std::vector<PendingWrite>& writes, PriceBookImport& result) {
+  if (values.texts.size() < static_cast<size_t>(valueCount)) values.texts.resize(static_cast<size_t>(valueCount));
+  const int length = DataFile(ctx, fileNumber)->file.RecordLength();
+  PendingWrite w{fileNumber, recordNumber, ""};
+  std::string error;
+  if (!EncodeRecordValues(values, length, w.bytes, error)) {
+    result.errors.push_back("line " + std::to_string(line) + ": " + what + " does not fit its record of " +
+                            std::to_string(length) + " bytes; shorten its names");
+    return;
+  }
+  writes.push_back(std::move(w));
+}
+
+void PlanCategory(Context& ctx, int department, int category, const CategoryPlan* plan,
+                  std::vector<PendingWrite>& writes, PriceBookImport& result) {
+  const int record = CategoryRecordNumber(department, category);
+  const std::string name = plan ? plan->name : "";
+  const int line = plan ? plan->line : 0;
+  const std::string what = "category \"" + name + "\"";
+
+  RecordValues names = ReadRecordValues(ctx, kCategoryNameFile, record);
+  ValueEditor nameEdit(names);
+  nameEdit.Text(category_name_value::kName, name);
+  if (nameEdit.Changed())
+    Queue(ctx, kCategoryNameFile, record, names, category_name_value::kCount, line, what, writes, result);
+
+  RecordValues values = ReadRecordValues(ctx, kCategoryFile, record);
+  ValueEditor edit(values);
+  edit.Text(category_value::kName, name);
+  for (int i = 1; i <= kCategoryItems; ++i) {
+    ItemPlan item;
+    if (plan && !name.empty() && i <= static_cast<int>(plan->items.size())) item = plan->items[i - 1];
+    if (item.name.empty()) item = ItemPlan{};
+    edit.Text(category_value::ItemName(i), item.name);
+    edit.Number(category_value::ItemPrice(i), item.price);
+    edit.Number(category_value::ItemPieces(i), Decimal::FromInteger(item.pieces));
+  }
+  if (edit.Changed()) Queue(ctx, kCategoryFile, record, values, category_value::kCount, line, what, writes, result);
+}
+
+// Price with at least two decimals, as an owner writes it.
+std::string PriceText(const Decimal& price) {
+  std::string text = price.ToText();
+  size_t point = text.find('.');
+  if (point == std::string::npos) return text + ".00";
+  if (text.size() - point == 2) text += '0';
+  return text;
+}
+
+}  // namespace
+
+bool ExportPriceBook(const std::string& directory, std::string& csv, std::string& error) {
+  ShopContext shop;
+  if (!OpenPriceFiles(shop, directory, error)) return false;
+  Context& ctx = shop.ctx;
+  csv = std::string(kPriceBookHeader) + "\r\n";
+  for (int d = 1; d <= kDepartments; ++d) {
+    if (!IsDepartmentUsed(ctx, d)) continue;
+    const std::string department = Trim(ctx.departments.DepartmentName[d]);
+    int lastCategory = 0;
+    for (int c = 1; c <= kCategories; ++c)
+      if (!Trim(CategoryName(ctx, d, c)).empty()) lastCategory = c;
+    if (lastCategory == 0) AddRow(csv, {department, "", "", "", ""});
+    for (int c = 1; c <= lastCategory; ++c) {
+      const std::string category = Trim(CategoryName(ctx, d, c));
+      if (category.empty()) {
+        AddRow(csv, {department, "", "", "", ""});
+        continue;
+      }
+      CategoryItems items;
+      ReadCategoryInto(ctx, kCategoryFile, CategoryRecordNumber(d, c), items);
+      int lastItem = 0;
+      for (int i = 1; i <= kCategoryItems; ++i)
+        if (!Trim(items.ItemNames[i]).empty()) lastItem = i;
+      if (lastItem == 0) AddRow(csv, {department, category, "", "", ""});
+      for (int i = 1; i <= lastItem; ++i) {
+        const std::string item = Trim(items.ItemNames[i]);
+        if (item.empty())
+          AddRow(csv, {department, category, "", "", ""});
+        else
+          AddRow(csv, {department, category, item, PriceText(items.ItemPrices[i]),
+                       std::to_string(items.ItemPieceCounts[i])});
+      }
+    }
+  }
+  return true;
+}
+
+bool ImportPriceBook(const std::string& directory, const std::string& csv, PriceBookImport& result) {
+  result = PriceBookImport{};
+  ShopContext shop;
+  std::string error;
+  if (!OpenPriceFiles(shop, directory, error)) {
+    result.errors.push_back(error);
+    return false;
+  }
+  Context& ctx = shop.ctx;
+  ImportReader reader(ctx, result);
+  reader.ReadAll(csv);
+  if (!result.errors.empty()) return false;
+
+  std::vector<PendingWrite> writes;
+  for (int d = 1; d <= kDepartments; ++d) {
+    const DepartmentPlan& plan = reader.Plan()[d];
+    if (!plan.listed) continue;
+    for (int c = 1; c <= kCategories; ++c) {
+      const CategoryPlan* category = c <= static_cast<int>(plan.categories.size()) ? &plan.categories[c - 1] : nullptr;
+      PlanCategory(ctx, d, c, category, writes, result);
+    }
+  }
+  if (!result.errors.empty()) return false;
+  for (const PendingWrite& w : writes) {
+    if (!WriteRecord(ctx, w.fileNumber, w.recordNumber, w.bytes)) {
+      result.errors.push_back("cannot write record " + std::to_string(w.recordNumber) + " of " +
+                              DataFile(ctx, w.fileNumber)->dosPath + "; " + std::to_string(result.recordsChanged) +
+                              " records were written before it");
+      return false;
+    }
+    ++result.recordsChanged;
+  }
+  return true;
+}
+
+}  // namespace tk
