@@ -4,8 +4,11 @@
 #include <cstdio>
 
 #include "data/configuration.h"
+#include "data/customer_record.h"
 #include "data/departments.h"
+#include "data/index_layer.h"
 #include "data/program_context.h"
+#include "data/ticket_record.h"
 #include "devices/printer_texts.h"
 #include "devices/station.h"
 #include "platform/program_end.h"
@@ -82,9 +85,14 @@ void OpenFilesAndLoadTables(Context& ctx) {
   LoadOperatorsAndStationSettings(ctx);
   // The department file stays open as file 13 for the whole run.
   LoadDepartments(ctx);
+  OpenTicketMaster(ctx);
+  OpenCustomerMaster(ctx);
 }
 
 void CloseFiles(Context& ctx) {
+  // The indexes go first, then their data files.
+  for (int fileNumber : {1, 2})
+    if (DataFile(ctx, fileNumber)) FileCommand(ctx, "K", fileNumber);
   for (int fileNumber : {1, 2, 13}) CloseDataFile(ctx, fileNumber);
   for (int entry : {1, 2, 13}) {
     ResolveFileParameters(ctx, entry);

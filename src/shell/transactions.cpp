@@ -3,11 +3,17 @@
 #include "shell/transactions.h"
 
 #include "counter/price_look_up.h"
+#include "data/customer_record.h"
 #include "data/program_context.h"
+#include "data/ticket_record.h"
 
 namespace tk {
 
-void ResetWorkState(Context& ctx) { ctx.shell.ActivityCode = 0; }
+void ResetWorkState(Context& ctx) {
+  ClearCustomer(ctx);
+  ClearTicket(ctx);
+  ctx.shell.ActivityCode = 0;
+}
 
 void RunDropIn(Context&) {}
 void RunRack(Context&) {}

@@ -215,7 +215,12 @@ TEST_F(DeskMenus, ExitAnsweredNoSignsOnAgainAndYesHandsOver) {
   Answer("1");
   console->PushKeys({"27"});
   console->Type("y");
+  for (int fileNumber : {1, 2, 13}) EXPECT_NE(DataFile(*ctx, fileNumber), nullptr) << fileNumber;
   ProgramEnd end = Cycle();
+  // The masters and the department file are closed before the hand-over.
+  for (int fileNumber : {1, 2, 13}) EXPECT_EQ(DataFile(*ctx, fileNumber), nullptr) << fileNumber;
+  int record = 0, position = 0;
+  EXPECT_EQ(seams->kit->Run("S\\1\\2\\X", record, position), 11);  // ticket index closed
   EXPECT_EQ(end.nextProgram, "E$ORB");
   EXPECT_EQ(end.exitStatus, 0);
   EXPECT_EQ(console->Text(22, 31, 18), "Please Stand By...");
