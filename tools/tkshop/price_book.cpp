@@ -329,7 +329,10 @@ void ImportReader::ReadRow(const std::vector<std::string>& raw) {
   }
   std::string reason;
   for (int i = 0; i < kColumns && i < static_cast<int>(raw.size()); ++i) {
-    if (!ToCp437(raw[i], f[i], reason)) {
+    // Price and pieces are checked as typed, so a currency sign gets its own reason.
+    if (i >= 3) {
+      f[i] = raw[i];
+    } else if (!ToCp437(raw[i], f[i], reason)) {
       Fail(std::string(kColumnNames[i]) + " holds " + reason);
       return;
     }
