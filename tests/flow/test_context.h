@@ -20,27 +20,12 @@
 #include "platform/host_settings.h"
 #include "platform/network_shell.h"
 #include "platform/program_end.h"
+#include "ui/standard_keys.h"
 
 namespace tk {
 
 // Key tables 1-11 as the shop's table file holds them.
-inline KeyTables ShopKeyTables() {
-  KeyTables keys;
-  keys.tables = {
-      {{"27", "ESC"}},
-      {{"43", "PLUS"}},
-      {{"42", "STAR"}},
-      {{"13", "CR"}},
-      {{"45", "HYPHEN"}},
-      {{"071", "HOME"}, {"079", "END"}},
-      {{"072", "UP"}, {"080", "DOWN"}},
-      {{"9", "TAB"}},
-      {{"075", "LFT"}, {"077", "RHT"}},
-      {{"073", "PGUP"}, {"081", "PGDN"}},
-      {{"32", "SPCBR"}},
-  };
-  return keys;
-}
+inline KeyTables ShopKeyTables() { return StandardKeyTables(); }
 
 // Runs body and gives back how the program ended; exitStatus -1 when body returned.
 inline ProgramEnd RunUntilEnd(const std::function<void()>& body) {

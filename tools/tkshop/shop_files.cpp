@@ -8,6 +8,7 @@
 #include "data/manager_password.h"
 #include "demo_shop_data.h"
 #include "platform/sequential_file.h"
+#include "ui/standard_keys.h"
 #include "ui/text_justify.h"
 
 namespace tk {
@@ -33,22 +34,6 @@ constexpr FileEntry kFileEntries[20] = {
     {"Credit Limits", 64, "OBCRED.MAS", 0},     {"Not Used", 0, "OB16.MAS", 0},
     {"Ticket Messages", 128, "OBMSG.MAS", 0},   {"Not Used", 0, "OB18.MAS", 0},
     {"Not Used", 0, "OB19.MAS", 0},             {"Price Changes", 128, "OBPCHG.MAS", 0},
-};
-
-// Key tables: ESC, PLUS, STAR, CR, HYPHEN, spare navigation, UP/DOWN, TAB, LFT/RHT,
-// PGUP/PGDN, SPCBR. Keys are the texts the console gives; entries sorted as the lookup needs.
-const std::vector<std::vector<std::pair<const char*, const char*>>> kKeyTables = {
-    {{"27", "ESC"}},
-    {{"43", "PLUS"}},
-    {{"42", "STAR"}},
-    {{"13", "CR"}},
-    {{"45", "HYPHEN"}},
-    {{"071", "HOME"}, {"079", "END"}},
-    {{"072", "UP"}, {"080", "DOWN"}},
-    {{"9", "TAB"}},
-    {{"075", "LFT"}, {"077", "RHT"}},
-    {{"073", "PGUP"}, {"081", "PGDN"}},
-    {{"32", "SPCBR"}},
 };
 
 struct DemoOperator {
@@ -119,12 +104,13 @@ bool WriteShopIdentity(const std::string& dir, std::string& error) {
 }
 
 bool WriteKeyTables(const std::string& dir, std::string& error) {
+  const KeyTables keys = StandardKeyTables();
   SequentialWriter out;
-  out.Number(static_cast<long>(kKeyTables.size()));
+  out.Number(static_cast<long>(keys.tables.size()));
   out.EndLine();
-  for (const auto& table : kKeyTables) out.Number(static_cast<long>(table.size()));
+  for (const auto& table : keys.tables) out.Number(static_cast<long>(table.size()));
   out.EndLine();
-  for (const auto& table : kKeyTables) {
+  for (const auto& table : keys.tables) {
     for (const auto& [key, name] : table) {
       out.Value(key);
       out.Value(name);
