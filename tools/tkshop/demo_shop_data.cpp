@@ -3,7 +3,6 @@
 #include "demo_shop_data.h"
 
 #include <array>
-#include <vector>
 
 #include "data/account_tables.h"
 #include "data/categories.h"
@@ -63,7 +62,7 @@ struct DemoCategory {
 // Categories of the used departments; positions not listed stay blank (department 1,
 // category 6 on purpose). "SPECIALS" holds a surcharge and a discount item (negative
 // pieces), lines without pieces and an item whose price the clerk types.
-const std::vector<DemoCategory> kDemoCategories = {
+constexpr DemoCategory kDemoCategories[] = {
     {1, 1, "SUITS & JACKETS",
      {{{"2-Pc Suit", "12.95", 2}, {"3-Pc Suit", "16.95", 3}, {"Sport Coat", "7.5", 1}, {"Blazer", "7.5", 1},
        {"Tuxedo", "18", 2}, {"Vest", "4.25", 1}}}},
@@ -159,28 +158,18 @@ constexpr std::array<DemoMaster, 4> kDemoMasters = {{{1, 1}, {2, 2}, {4, 3}, {kC
 // File numbers used while writing.
 constexpr int kTableFile = 6;
 
-class Writer {
- public:
-  Writer(Context& ctx, std::string& error) : ctx_(ctx), error_(error) {}
+// Opens a data file under a file number; false with a reason.
+bool OpenFile(Context& ctx, const std::string& path, int fileNumber, int recordLength, std::string& error) {
+  if (OpenRandomFile(ctx, fileNumber, path, recordLength)) return true;
+  error = "cannot open " + path;
+  return false;
+}
 
-  // Opens a file parameter entry's data file under a file number.
-  bool OpenEntry(int entry, int fileNumber) {
-    ResolveFileParameters(ctx_, entry);
-    return Open(ctx_.config.DataPath, fileNumber, ctx_.config.RecordLength);
-  }
-  bool Open(const std::string& path, int fileNumber, int recordLength) {
-    if (OpenRandomFile(ctx_, fileNumber, path, recordLength)) return true;
-    error_ = "cannot open " + path;
-    return false;
-  }
-  bool Put(int fileNumber, int recordNumber, const RecordValues& values) {
-    return WriteRecordValues(ctx_, fileNumber, recordNumber, values, error_);
-  }
-
- private:
-  Context& ctx_;
-  std::string& error_;
-};
+// Opens a file parameter entry's data file under a file number.
+bool OpenEntry(Context& ctx, int entry, int fileNumber, std::string& error) {
+  ResolveFileParameters(ctx, entry);
+  return OpenFile(ctx, ctx.config.DataPath, fileNumber, ctx.config.RecordLength, error);
+}
 
 RecordValues DepartmentValues(const DemoDepartment& d) {
   RecordValues v;
@@ -197,14 +186,13 @@ RecordValues DepartmentValues(const DemoDepartment& d) {
 }
 
 bool WriteDepartments(Context& ctx, std::string& error) {
-  Writer w(ctx, error);
-  if (!w.OpenEntry(kDepartmentEntry, kDepartmentFile)) return false;
+  if (!OpenEntry(ctx, kDepartmentEntry, kDepartmentFile, error)) return false;
   for (int d = 1; d <= kDepartments; ++d)
-    if (!w.Put(kDepartmentFile, d, DepartmentValues(kDemoDepartments[d - 1]))) return false;
+    if (!WriteRecordValues(ctx, kDepartmentFile, d, DepartmentValues(kDemoDepartments[d - 1]), error)) return false;
   RecordValues counter;
   counter.SetText(department_value::kNextTicketNumber, kSharedCounter);
   counter.SetInteger(department_value::kCount, 0);
-  bool ok = w.Put(kDepartmentFile, kTicketCounterRecord, counter);
+  bool ok = WriteRecordValues(ctx, kDepartmentFile, kTicketCounterRecord, counter, error);
   CloseDataFile(ctx, kDepartmentFile);
   return ok;
 }
@@ -241,16 +229,15 @@ const DemoCategory* FindCategory(int department, int category) {
 
 // Every position of the category file and of "ObP0.Trn", used or blank.
 bool WriteCategories(Context& ctx, std::string& error) {
-  Writer w(ctx, error);
-  if (!w.OpenEntry(kCategoryEntry, kCategoryFile)) return false;
-  if (!w.Open(CategoryNamePath(ctx), kCategoryNameFile, kCategoryNameRecordLength)) return false;
+  if (!OpenEntry(ctx, kCategoryEntry, kCategoryFile, error)) return false;
+  if (!OpenFile(ctx, CategoryNamePath(ctx), kCategoryNameFile, kCategoryNameRecordLength, error)) return false;
   bool ok = true;
   for (int d = 1; d <= kDepartments && ok; ++d) {
     for (int c = 1; c <= kCategories && ok; ++c) {
       const DemoCategory* category = FindCategory(d, c);
       int record = CategoryRecordNumber(d, c);
-      ok = w.Put(kCategoryFile, record, CategoryValues(category)) &&
-           w.Put(kCategoryNameFile, record, CategoryNameValues(category));
+      ok = WriteRecordValues(ctx, kCategoryFile, record, CategoryValues(category), error) &&
+           WriteRecordValues(ctx, kCategoryNameFile, record, CategoryNameValues(category), error);
     }
   }
   CloseDataFile(ctx, kCategoryFile);
@@ -259,8 +246,7 @@ bool WriteCategories(Context& ctx, std::string& error) {
 }
 
 bool WriteTaxTable(Context& ctx, std::string& error) {
-  Writer w(ctx, error);
-  if (!w.OpenEntry(kTaxTableEntry, kTableFile)) return false;
+  if (!OpenEntry(ctx, kTaxTableEntry, kTableFile, error)) return false;
   bool ok = true;
   for (size_t code = 1; code <= kDemoTaxTable.size() && ok; ++code) {
     const DemoTaxRecord& t = kDemoTaxTable[code - 1];
@@ -271,15 +257,14 @@ bool WriteTaxTable(Context& ctx, std::string& error) {
       v.AddText(r.rate);
     }
     v.AddText(t.description);
-    ok = w.Put(kTableFile, static_cast<int>(code), v);
+    ok = WriteRecordValues(ctx, kTableFile, static_cast<int>(code), v, error);
   }
   CloseDataFile(ctx, kTableFile);
   return ok;
 }
 
 bool WriteCreditLimits(Context& ctx, std::string& error) {
-  Writer w(ctx, error);
-  if (!w.OpenEntry(kCreditTableEntry, kTableFile)) return false;
+  if (!OpenEntry(ctx, kCreditTableEntry, kTableFile, error)) return false;
   bool ok = true;
   for (size_t code = 1; code <= kDemoCreditLimits.size() && ok; ++code) {
     RecordValues v;
@@ -287,7 +272,7 @@ bool WriteCreditLimits(Context& ctx, std::string& error) {
     v.AddText(kDemoCreditLimits[code - 1].limit);
     v.AddText("");
     v.AddText("");
-    ok = w.Put(kTableFile, static_cast<int>(code), v);
+    ok = WriteRecordValues(ctx, kTableFile, static_cast<int>(code), v, error);
   }
   CloseDataFile(ctx, kTableFile);
   return ok;
@@ -295,8 +280,7 @@ bool WriteCreditLimits(Context& ctx, std::string& error) {
 
 bool WriteTicketMessages(Context& ctx, std::string& error) {
   constexpr int kMessageEntry = 17;
-  Writer w(ctx, error);
-  if (!w.OpenEntry(kMessageEntry, kTableFile)) return false;
+  if (!OpenEntry(ctx, kMessageEntry, kTableFile, error)) return false;
   bool ok = true;
   for (size_t n = 1; n <= kDemoMessages.size() && ok; ++n) {
     RecordValues v;
@@ -304,7 +288,7 @@ bool WriteTicketMessages(Context& ctx, std::string& error) {
     v.AddText(kDemoMessages[n - 1].line1);
     v.AddText(kDemoMessages[n - 1].line2);
     v.AddText("");
-    ok = w.Put(kTableFile, static_cast<int>(n), v);
+    ok = WriteRecordValues(ctx, kTableFile, static_cast<int>(n), v, error);
   }
   CloseDataFile(ctx, kTableFile);
   return ok;
@@ -319,8 +303,7 @@ bool CreateMaster(Context& ctx, const DemoMaster& master, std::string& error) {
     error = data + " already exists; a new shop starts with empty masters";
     return false;
   }
-  Writer w(ctx, error);
-  if (!w.Open(data, master.fileNumber, ctx.config.RecordLength)) return false;
+  if (!OpenFile(ctx, data, master.fileNumber, ctx.config.RecordLength, error)) return false;
   CloseDataFile(ctx, master.fileNumber);
   const std::string number = " " + std::to_string(master.fileNumber);
   int record = 0, position = 0;

@@ -235,28 +235,127 @@ struct DepartmentPlan {
   std::vector<CategoryPlan> categories;
 };
 
-class ImportReader {
- public:
-  ImportReader(Context& ctx, PriceBookImport& result) : ctx_(ctx), result_(result) {}
-
-  void ReadAll(const std::string& csv);
-  const std::array<DepartmentPlan, kDepartments + 1>& Plan() const { return plan_; }
-
- private:
-  void ReadRow(const std::vector<std::string>& raw);
-  bool FindDepartment(const std::string& name, int& department);
-  void Fail(const std::string& reason) { result_.errors.push_back("line " + std::to_string(line_) + ": " + reason); }
-
-  Context& ctx_;
-  PriceBookImport& result_;
-  std::array<DepartmentPlan, kDepartments + 1> plan_;
-  int line_ = 0;
+// What an import has read so far: the plan per department and where the rows are.
+struct ImportState {
+  Context& ctx;
+  PriceBookImport& result;
+  std::array<DepartmentPlan, kDepartments + 1> plan{};
+  int line = 0;
   // The category the previous row added to, for rows that go on with it.
-  int lastDepartment_ = 0;
-  std::string lastCategory_;
+  int lastDepartment = 0;
+  std::string lastCategory;
 };
 
-void ImportReader::ReadAll(const std::string& csv) {
+void Fail(ImportState& s, const std::string& reason) {
+  s.result.errors.push_back("line " + std::to_string(s.line) + ": " + reason);
+}
+
+// The department position a row names: a used department of that name, matched without case.
+bool FindDepartment(ImportState& s, const std::string& name, int& department) {
+  department = 0;
+  const std::string wanted = UpperCase(name);
+  for (int d = 1; d <= kDepartments; ++d) {
+    if (!IsDepartmentUsed(s.ctx, d) || UpperCase(Trim(s.ctx.departments.DepartmentName[d])) != wanted) continue;
+    if (department != 0) {
+      Fail(s, "department \"" + name + "\" is the name of departments " + std::to_string(department) + " and " +
+           std::to_string(d) + "; give them different names in the department file");
+      return false;
+    }
+    department = d;
+  }
+  if (department == 0) Fail(s, "unknown department \"" + name + "\"");
+  return department != 0;
+}
+
+// Checks one row and adds it to its department's categories.
+void ReadRow(ImportState& s, const std::vector<std::string>& raw) {
+  std::array<std::string, kColumns> f;
+  auto digits = [](const std::string& t, size_t most) {
+    return !t.empty() && t.size() <= most && t.find_first_not_of("0123456789") == std::string::npos;
+  };
+  // A price written with a decimal comma and no quotes reads as one value too many.
+  if (raw.size() == kColumns + 1 && digits(raw[3], 3) && digits(raw[4], 2)) {
+    Fail(s, "price \"" + raw[3] + "," + raw[4] + "\" has a comma; write a decimal point, such as 12.50");
+    return;
+  }
+  for (size_t i = kColumns; i < raw.size(); ++i) {
+    if (!raw[i].empty()) {
+      Fail(s, "more than five values; the columns are " + std::string(kPriceBookHeader));
+      return;
+    }
+  }
+  std::string reason;
+  for (int i = 0; i < kColumns && i < static_cast<int>(raw.size()); ++i) {
+    // Price and pieces are checked as typed, so a currency sign gets its own reason.
+    if (i >= 3) {
+      f[i] = raw[i];
+    } else if (!ToCp437(raw[i], f[i], reason)) {
+      Fail(s, std::string(kColumnNames[i]) + " holds " + reason);
+      return;
+    }
+  }
+  const std::string &departmentName = f[0], &categoryName = f[1], &itemName = f[2];
+  if (departmentName.empty()) {
+    Fail(s, "no department");
+    return;
+  }
+  int department = 0;
+  if (!FindDepartment(s, departmentName, department)) return;
+  DepartmentPlan& d = s.plan[department];
+  d.listed = true;
+
+  // Goes on with the category of the row before, or starts the next position.
+  const bool goesOn = !categoryName.empty() && department == s.lastDepartment && categoryName == s.lastCategory;
+  s.lastDepartment = department;
+  s.lastCategory = categoryName;
+  if (categoryName.empty() && !(itemName.empty() && f[3].empty() && f[4].empty())) {
+    Fail(s, "an item without a category name");
+    return;
+  }
+  if (!goesOn) {
+    if (d.categories.size() == kCategories) {
+      Fail(s, "more than ten categories in department \"" + departmentName + "\"");
+      return;
+    }
+    if (categoryName.size() > kCategoryNameWidth) {
+      Fail(s, "category name \"" + categoryName + "\" is longer than " + std::to_string(kCategoryNameWidth) +
+           " characters");
+    }
+    d.categories.push_back(CategoryPlan{categoryName, {}, s.line});
+  }
+  if (categoryName.empty()) return;  // an empty category position
+
+  CategoryPlan& category = d.categories.back();
+  ItemPlan item;
+  item.name = itemName;
+  if (itemName.empty()) {
+    if (!f[3].empty() || !f[4].empty()) {
+      Fail(s, "a price or pieces without an item name");
+      return;
+    }
+  } else {
+    if (itemName.size() > kItemNameWidth)
+      Fail(s, "item name \"" + itemName + "\" is longer than " + std::to_string(kItemNameWidth) + " characters");
+    std::optional<Decimal> price = ParsePrice(f[3], reason);
+    if (!price) Fail(s, reason);
+    std::optional<int> pieces = ParsePieces(f[4], reason);
+    if (!pieces) Fail(s, reason);
+    if (!price || !pieces) return;
+    if (*pieces < 0 && (price->IsZero() || price->Abs() >= Decimal::FromInteger(1)))
+      Fail(s, "a discount or surcharge item (negative pieces) needs a rate above -1 and below 1 that is not 0, "
+           "such as 0.10 for 10% off or -0.15 for 15% more");
+    item.price = *price;
+    item.pieces = *pieces;
+  }
+  if (category.items.size() == kCategoryItems) {
+    Fail(s, "more than ten items in category \"" + categoryName + "\"");
+    return;
+  }
+  category.items.push_back(item);
+}
+
+// Reads every line of the CSV into the plan; the first line must be the header.
+void ReadAll(ImportState& s, const std::string& csv) {
   size_t start = 0;
   bool header = true;
   while (start < csv.size()) {
@@ -264,13 +363,13 @@ void ImportReader::ReadAll(const std::string& csv) {
     if (end == std::string::npos) end = csv.size();
     std::string text = csv.substr(start, end - start);
     start = end + 1;
-    ++line_;
+    ++s.line;
     if (!text.empty() && text.back() == '\r') text.pop_back();
-    if (line_ == 1 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);  // a spreadsheet's byte order mark
+    if (s.line == 1 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);  // a spreadsheet's byte order mark
     std::vector<std::string> fields;
     std::string reason;
     if (!SplitCsvLine(text, fields, reason)) {
-      Fail(reason);
+      Fail(s, reason);
       if (header) return;
       continue;
     }
@@ -281,7 +380,7 @@ void ImportReader::ReadAll(const std::string& csv) {
       for (int i = 0; i < kColumns && matches; ++i) matches = UpperCase(fields[i]) == UpperCase(kColumnNames[i]);
       if (!matches) {
         // Without the header the columns are unknown (a spreadsheet may have used ";").
-        Fail(std::string("the first line must be the header ") + kPriceBookHeader);
+        Fail(s, std::string("the first line must be the header ") + kPriceBookHeader);
         return;
       }
       continue;
@@ -289,136 +388,25 @@ void ImportReader::ReadAll(const std::string& csv) {
     bool empty = true;
     for (const std::string& f : fields) empty = empty && f.empty();
     if (empty) continue;
-    ++result_.rows;
-    ReadRow(fields);
+    ++s.result.rows;
+    ReadRow(s, fields);
   }
-  if (line_ == 0) result_.errors.push_back(std::string("the file is empty; the first line must be ") + kPriceBookHeader);
-}
-
-bool ImportReader::FindDepartment(const std::string& name, int& department) {
-  department = 0;
-  const std::string wanted = UpperCase(name);
-  for (int d = 1; d <= kDepartments; ++d) {
-    if (!IsDepartmentUsed(ctx_, d) || UpperCase(Trim(ctx_.departments.DepartmentName[d])) != wanted) continue;
-    if (department != 0) {
-      Fail("department \"" + name + "\" is the name of departments " + std::to_string(department) + " and " +
-           std::to_string(d) + "; give them different names in the department file");
-      return false;
-    }
-    department = d;
-  }
-  if (department == 0) Fail("unknown department \"" + name + "\"");
-  return department != 0;
-}
-
-void ImportReader::ReadRow(const std::vector<std::string>& raw) {
-  std::array<std::string, kColumns> f;
-  auto digits = [](const std::string& t, size_t most) {
-    return !t.empty() && t.size() <= most && t.find_first_not_of("0123456789") == std::string::npos;
-  };
-  // A price written with a decimal comma and no quotes reads as one value too many.
-  if (raw.size() == kColumns + 1 && digits(raw[3], 3) && digits(raw[4], 2)) {
-    Fail("price \"" + raw[3] + "," + raw[4] + "\" has a comma; write a decimal point, such as 12.50");
-    return;
-  }
-  for (size_t i = kColumns; i < raw.size(); ++i) {
-    if (!raw[i].empty()) {
-      Fail("more than five values; the columns are " + std::string(kPriceBookHeader));
-      return;
-    }
-  }
-  std::string reason;
-  for (int i = 0; i < kColumns && i < static_cast<int>(raw.size()); ++i) {
-    // Price and pieces are checked as typed, so a currency sign gets its own reason.
-    if (i >= 3) {
-      f[i] = raw[i];
-    } else if (!ToCp437(raw[i], f[i], reason)) {
-      Fail(std::string(kColumnNames[i]) + " holds " + reason);
-      return;
-    }
-  }
-  const std::string &departmentName = f[0], &categoryName = f[1], &itemName = f[2];
-  if (departmentName.empty()) {
-    Fail("no department");
-    return;
-  }
-  int department = 0;
-  if (!FindDepartment(departmentName, department)) return;
-  DepartmentPlan& d = plan_[department];
-  d.listed = true;
-
-  // Goes on with the category of the row before, or starts the next position.
-  const bool goesOn = !categoryName.empty() && department == lastDepartment_ && categoryName == lastCategory_;
-  lastDepartment_ = department;
-  lastCategory_ = categoryName;
-  if (categoryName.empty() && !(itemName.empty() && f[3].empty() && f[4].empty())) {
-    Fail("an item without a category name");
-    return;
-  }
-  if (!goesOn) {
-    if (d.categories.size() == kCategories) {
-      Fail("more than ten categories in department \"" + departmentName + "\"");
-      return;
-    }
-    if (categoryName.size() > kCategoryNameWidth) {
-      Fail("category name \"" + categoryName + "\" is longer than " + std::to_string(kCategoryNameWidth) +
-           " characters");
-    }
-    d.categories.push_back(CategoryPlan{categoryName, {}, line_});
-  }
-  if (categoryName.empty()) return;  // an empty category position
-
-  CategoryPlan& category = d.categories.back();
-  ItemPlan item;
-  item.name = itemName;
-  if (itemName.empty()) {
-    if (!f[3].empty() || !f[4].empty()) {
-      Fail("a price or pieces without an item name");
-      return;
-    }
-  } else {
-    if (itemName.size() > kItemNameWidth)
-      Fail("item name \"" + itemName + "\" is longer than " + std::to_string(kItemNameWidth) + " characters");
-    std::optional<Decimal> price = ParsePrice(f[3], reason);
-    if (!price) Fail(reason);
-    std::optional<int> pieces = ParsePieces(f[4], reason);
-    if (!pieces) Fail(reason);
-    if (!price || !pieces) return;
-    if (*pieces < 0 && (price->IsZero() || price->Abs() >= Decimal::FromInteger(1)))
-      Fail("a discount or surcharge item (negative pieces) needs a rate above -1 and below 1 that is not 0, "
-           "such as 0.10 for 10% off or -0.15 for 15% more");
-    item.price = *price;
-    item.pieces = *pieces;
-  }
-  if (category.items.size() == kCategoryItems) {
-    Fail("more than ten items in category \"" + categoryName + "\"");
-    return;
-  }
-  category.items.push_back(item);
+  if (s.line == 0) s.result.errors.push_back(std::string("the file is empty; the first line must be ") + kPriceBookHeader);
 }
 
 // --- Applying the plan -----------------------------------------------------------------
 
 // Sets a value when its meaning changes; a value that means the same keeps its text.
-class ValueEditor {
- public:
-  explicit ValueEditor(RecordValues& values) : values_(values) {}
-  void Text(int n, const std::string& text) {
-    if (Trim(values_.Text(n)) == text) return;
-    values_.SetText(n, text);
-    changed_ = true;
-  }
-  void Number(int n, const Decimal& value) {
-    if (values_.Number(n) == value) return;
-    values_.SetText(n, value.ToText());
-    changed_ = true;
-  }
-  bool Changed() const { return changed_; }
-
- private:
-  RecordValues& values_;
-  bool changed_ = false;
-};
+void EditText(RecordValues& values, int n, const std::string& text, bool& changed) {
+  if (Trim(values.Text(n)) == text) return;
+  values.SetText(n, text);
+  changed = true;
+}
+void EditNumber(RecordValues& values, int n, const Decimal& value, bool& changed) {
+  if (values.Number(n) == value) return;
+  values.SetText(n, value.ToText());
+  changed = true;
+}
 
 struct PendingWrite {
   int fileNumber;
@@ -449,23 +437,23 @@ void PlanCategory(Context& ctx, int department, int category, const CategoryPlan
   const std::string what = "category \"" + name + "\"";
 
   RecordValues names = ReadRecordValues(ctx, kCategoryNameFile, record);
-  ValueEditor nameEdit(names);
-  nameEdit.Text(category_name_value::kName, name);
-  if (nameEdit.Changed())
+  bool namesChanged = false;
+  EditText(names, category_name_value::kName, name, namesChanged);
+  if (namesChanged)
     Queue(ctx, kCategoryNameFile, record, names, category_name_value::kCount, line, what, writes, result);
 
   RecordValues values = ReadRecordValues(ctx, kCategoryFile, record);
-  ValueEditor edit(values);
-  edit.Text(category_value::kName, name);
+  bool changed = false;
+  EditText(values, category_value::kName, name, changed);
   for (int i = 1; i <= kCategoryItems; ++i) {
     ItemPlan item;
     if (plan && !name.empty() && i <= static_cast<int>(plan->items.size())) item = plan->items[i - 1];
     if (item.name.empty()) item = ItemPlan{};
-    edit.Text(category_value::ItemName(i), item.name);
-    edit.Number(category_value::ItemPrice(i), item.price);
-    edit.Number(category_value::ItemPieces(i), Decimal::FromInteger(item.pieces));
+    EditText(values, category_value::ItemName(i), item.name, changed);
+    EditNumber(values, category_value::ItemPrice(i), item.price, changed);
+    EditNumber(values, category_value::ItemPieces(i), Decimal::FromInteger(item.pieces), changed);
   }
-  if (edit.Changed()) Queue(ctx, kCategoryFile, record, values, category_value::kCount, line, what, writes, result);
+  if (changed) Queue(ctx, kCategoryFile, record, values, category_value::kCount, line, what, writes, result);
 }
 
 // Price with at least two decimals, as an owner writes it.
@@ -525,13 +513,13 @@ bool ImportPriceBook(const std::string& directory, const std::string& csv, Price
     return false;
   }
   Context& ctx = shop.ctx;
-  ImportReader reader(ctx, result);
-  reader.ReadAll(csv);
+  ImportState reader{ctx, result};
+  ReadAll(reader, csv);
   if (!result.errors.empty()) return false;
 
   std::vector<PendingWrite> writes;
   for (int d = 1; d <= kDepartments; ++d) {
-    const DepartmentPlan& plan = reader.Plan()[d];
+    const DepartmentPlan& plan = reader.plan[d];
     if (!plan.listed) continue;
     for (int c = 1; c <= kCategories; ++c) {
       const CategoryPlan* category = c <= static_cast<int>(plan.categories.size()) ? &plan.categories[c - 1] : nullptr;
