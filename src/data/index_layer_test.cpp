@@ -15,13 +15,13 @@
 #include "platform/file_system.h"
 #include "platform/headless_console.h"
 #include "platform/index_kit.h"
+#include "platform/key_texts.h"
 #include "platform/program_end.h"
 #include "ui/screen.h"
 
 namespace tk {
 namespace {
 
-constexpr const char* kEsc = "27";
 
 // A kit that records the commands it is given and answers as told.
 class ScriptedKit : public IndexKit {

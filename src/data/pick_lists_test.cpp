@@ -13,16 +13,11 @@
 #include "data/data_files.h"
 #include "data/departments.h"
 #include "data/record_values.h"
+#include "platform/key_texts.h"
 
 namespace tk {
 namespace {
 
-constexpr const char* kEsc = "27";
-constexpr const char* kCr = "13";
-constexpr const char* kTab = "9";
-constexpr const char* kSpace = "32";
-constexpr const char* kPlus = "43";
-constexpr const char* kLeft = "075";
 // Esc, Enter, navigation, and Tab (table 8) / <+> (table 2) / Space (table 11).
 constexpr const char* kWithTab = "1004007891";
 constexpr const char* kWithPlus = "1204007091";

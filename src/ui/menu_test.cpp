@@ -9,25 +9,12 @@
 #include "data/program_context.h"
 #include "platform/clock.h"
 #include "platform/headless_console.h"
+#include "platform/key_texts.h"
 #include "ui/screen.h"
 
 namespace tk {
 namespace {
 
-// Key texts as the console gives them.
-constexpr const char* kEsc = "27";
-constexpr const char* kCr = "13";
-constexpr const char* kPlus = "43";
-constexpr const char* kStar = "42";
-constexpr const char* kHyphen = "45";
-constexpr const char* kTab = "9";
-constexpr const char* kSpace = "32";
-constexpr const char* kUp = "072";
-constexpr const char* kDown = "080";
-constexpr const char* kLeft = "075";
-constexpr const char* kRight = "077";
-constexpr const char* kPgUp = "073";
-constexpr const char* kPgDn = "081";
 
 // Every key table active.
 constexpr const char* kAllTables = "12345678911";

@@ -9,6 +9,7 @@
 #include "data/categories.h"
 #include "data/data_files.h"
 #include "desk_shop.h"
+#include "platform/key_texts.h"
 #include "shell/main_cycle.h"
 #include "shell/start_up.h"
 #include "ui/screen.h"
@@ -17,10 +18,6 @@
 namespace tk {
 namespace {
 
-constexpr const char* kEsc = "27";
-constexpr const char* kCr = "13";
-constexpr const char* kLeft = "075";
-constexpr const char* kRight = "077";
 
 // A text expected at a row and column.
 struct Cell {
