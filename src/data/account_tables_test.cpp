@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/record_shop_fixture.h"
+#include "flow/record_shop.h"
 
 namespace tk {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "../../tests/flow/test_context.h"
+#include "flow/test_context.h"
 #include "data/configuration.h"
 #include "data/data_files.h"
 #include "data/record_values.h"

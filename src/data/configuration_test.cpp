@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "../../tests/flow/test_context.h"
+#include "flow/test_context.h"
 #include "platform/sequential_file.h"
 
 namespace tk {

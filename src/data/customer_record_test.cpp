@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/record_shop_fixture.h"
+#include "flow/record_shop.h"
 #include "devices/station.h"
 #include "platform/network_shell.h"
 
@@ -103,7 +103,7 @@ TEST_F(CustomerMaster, WriteGivesTheHandMadeBytesAndKeepsTheBytesItDoesNotOwn) {
   const std::string carried = std::string("\x01\x02 ZZ\xFF", 6) + "tail-of-rec";
   Place(onFile, 256 + 242, carried.substr(0, 14));
   CloseDataFile(*ctx, kCustomerMasterFile);
-  WriteFileBytes("OB01.MAS", onFile);
+  WriteFile("OB01.MAS", onFile);
   OpenCustomerMaster(*ctx);
 
   FillSampleCustomer(ctx->customer);

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "../../tests/flow/test_context.h"
+#include "flow/test_context.h"
 #include "data/categories.h"
 #include "data/configuration.h"
 #include "data/data_files.h"

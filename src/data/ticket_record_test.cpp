@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "data/index_layer.h"
-#include "data/record_shop_fixture.h"
+#include "flow/record_shop.h"
 #include "devices/station.h"
 #include "platform/network_shell.h"
 
@@ -171,7 +171,7 @@ TEST_F(TicketMaster, ReadPastTheEndOrOfAShortFileReplacesTheCurrentTicket) {
   ASSERT_TRUE(WriteTicket(*ctx, 1));
   // Cut the file inside record 1's header: the lost tail reads as zero.
   CloseDataFile(*ctx, kTicketMasterFile);
-  WriteFileBytes("OB02.MAS", SampleTicketBytes().substr(0, 40));
+  WriteFile("OB02.MAS", SampleTicketBytes().substr(0, 40));
   OpenTicketMaster(*ctx);
 
   ctx->ticket.TicketPieces = 99;
