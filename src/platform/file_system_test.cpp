@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../tests/flow/test_context.h"
+#include "flow/test_context.h"
 
 namespace tk {
 namespace {

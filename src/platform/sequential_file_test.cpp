@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "../../tests/flow/test_context.h"
+#include "flow/test_context.h"
 
 namespace tk {
 namespace {
