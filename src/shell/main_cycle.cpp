@@ -1,6 +1,8 @@
 // Main cycle of the counter program, read top-down as its steps.
 #include "shell/main_cycle.h"
 
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,9 +26,25 @@ constexpr const char* kMainTitle = "Daily Transactions";
 constexpr const char* kMainLines[] = {"1  Drop-In tickets", "2  Rack tickets   ", "3  Pick-Up tickets",
                                       "4  Cash drawer    ", "5  Helpers        ", "P  Punch the Clock"};
 constexpr const char* kHelperTitle = "Helpers            ";
-constexpr const char* kHelperLines[] = {"1  Inquire Tickets ", "2  Price Look Up   ", "3  Adjust          ",
-                                        "4  Prepay          ", "5  Reprint         ", "6  Void            ",
-                                        "7  Mark-In Tags    "};
+
+// A Helpers choice: its menu line, the manager check it needs, the screen title and
+// activity it sets (no title: no title bar; activity -1: left as it is) and its transaction.
+struct HelperAction {
+  const char* line;
+  std::optional<GuardedFunction> guard;
+  const char* title;
+  int activity;
+  void (*run)(Context&);
+};
+constexpr HelperAction kHelpers[] = {
+    {"1  Inquire Tickets ", std::nullopt, nullptr, -1, RunInquiries},
+    {"2  Price Look Up   ", std::nullopt, "PRICE LOOK UP", -1, RunPriceLookUp},
+    {"3  Adjust          ", GuardedFunction::kAdjust, "ADJUST TICKET ITEMS", 7, RunAdjust},
+    {"4  Prepay          ", std::nullopt, "PREPAY DROP IN", 6, RunPrepay},
+    {"5  Reprint         ", GuardedFunction::kReprint, "REPRINT TICKET", 9, RunReprint},
+    {"6  Void            ", GuardedFunction::kVoid, "VOID DROP IN", 5, RunVoid},
+    {"7  Mark-In Tags    ", std::nullopt, "PRINT MARK-IN TAGS", 10, RunMarkInTags},
+};
 constexpr const char* kTimeClockCommandLine = "RTCLOCK TKDESK  ";
 
 // Outcome of a menu choice: start the cycle again, or show the same menu again.
@@ -79,57 +97,21 @@ void ExitMenu(Context& ctx) {
 }
 
 Next RunHelperChoice(Context& ctx, int choice) {
-  ShellState& s = ctx.shell;
-  switch (choice) {
-    case 1:
-      RunInquiries(ctx);
-      return Next::kCycle;
-    case 2:
-      s.ScreenTitle = "PRICE LOOK UP";
-      ShowTitleBar(ctx);
-      RunPriceLookUp(ctx);
-      return Next::kCycle;
-    case 3:
-      if (!ManagerCheck(ctx, GuardedFunction::kAdjust)) return Next::kSameMenu;
-      s.ScreenTitle = "ADJUST TICKET ITEMS";
-      s.ActivityCode = 7;
-      ShowTitleBar(ctx);
-      RunAdjust(ctx);
-      return Next::kCycle;
-    case 4:
-      s.ScreenTitle = "PREPAY DROP IN";
-      s.ActivityCode = 6;
-      ShowTitleBar(ctx);
-      RunPrepay(ctx);
-      return Next::kCycle;
-    case 5:
-      if (!ManagerCheck(ctx, GuardedFunction::kReprint)) return Next::kSameMenu;
-      s.ScreenTitle = "REPRINT TICKET";
-      s.ActivityCode = 9;
-      ShowTitleBar(ctx);
-      RunReprint(ctx);
-      return Next::kCycle;
-    case 6:
-      if (!ManagerCheck(ctx, GuardedFunction::kVoid)) return Next::kSameMenu;
-      s.ScreenTitle = "VOID DROP IN";
-      s.ActivityCode = 5;
-      ShowTitleBar(ctx);
-      RunVoid(ctx);
-      return Next::kCycle;
-    case 7:
-      s.ScreenTitle = "PRINT MARK-IN TAGS";
-      s.ActivityCode = 10;
-      ShowTitleBar(ctx);
-      RunMarkInTags(ctx);
-      return Next::kCycle;
-    default:
-      return Next::kCycle;  // Esc
+  if (choice < 1 || choice > static_cast<int>(std::size(kHelpers))) return Next::kCycle;  // Esc
+  const HelperAction& action = kHelpers[choice - 1];
+  if (action.guard && !ManagerCheck(ctx, *action.guard)) return Next::kSameMenu;
+  if (action.title) {
+    ctx.shell.ScreenTitle = action.title;
+    if (action.activity >= 0) ctx.shell.ActivityCode = action.activity;
+    ShowTitleBar(ctx);
   }
+  action.run(ctx);
+  return Next::kCycle;
 }
 
 void HelpersMenu(Context& ctx) {
   std::vector<std::string> lines;
-  for (const char* line : kHelperLines) lines.push_back(std::string(line) + std::string(15, ' '));
+  for (const HelperAction& action : kHelpers) lines.push_back(std::string(action.line) + std::string(15, ' '));
   for (;;) {
     ShowMessage(ctx, "<Esc>");
     ShowPrompt(ctx, "Select Option");
