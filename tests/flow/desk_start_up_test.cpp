@@ -147,16 +147,20 @@ TEST_F(DeskMenus, ManagerCheck) {
     std::string keys;      // menu keys before the password
     const char* password;  // typed password, or null when none is asked
     bool passes;
+    int reprintFlag = 0;   // StationFlags 22
   } cases[] = {
       {"cash drawer, right password in lower case with blanks", 1, "4", "clean  ", true},
       {"cash drawer, wrong password returns to the main menu", 1, "4", "DIRTY", false},
       {"adjust asks on station 1", 1, "53", "CLEAN", true},
       {"adjust waived on station 2", 2, "53", nullptr, true},
       {"void still asks on station 2", 2, "56", "NOPE", false},
+      {"reprint asks without its switch", 1, "55", "NOPE", false},
+      {"reprint waived by its station switch", 1, "55", nullptr, true, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     StartAndSignOn(c.connection);
+    ctx->config.StationFlags[22] = c.reprintFlag;
     console->Type(c.keys);
     if (c.password) {
       console->Type(" ");  // a leading blank is trimmed too
