@@ -167,7 +167,9 @@ TEST_F(DeskMenus, ManagerCheck) {
       Answer(c.password);
     }
     Cycle();
-    if (c.password) EXPECT_EQ(ctx->config.ConfigurationTable[10].substr(0, 4), "$A2$");
+    if (c.password) {
+      EXPECT_EQ(ctx->config.ConfigurationTable[10].substr(0, 4), "$A2$");
+    }
     if (c.passes) {
       EXPECT_TRUE(OperatorPromptShown()) << console->Dump();
     } else if (c.keys == "4") {
