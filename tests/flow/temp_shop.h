@@ -21,7 +21,9 @@ namespace tk {
 
 class TempShop : public ::testing::Test {
  protected:
+  // A fresh directory each time (a table of cases may set up again for every row).
   void SetUp() override {
+    if (!dir.empty()) TearDown();
     char pattern[] = "/tmp/tk-shop-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = pattern;
