@@ -26,8 +26,7 @@ RecordValues ReadTableRecord(Context& ctx, int fileNumber, int entry, int record
   if (ctx.os.files && ctx.os.files->Exists(path) && OpenRandomFile(ctx, fileNumber, path, ctx.config.RecordLength)) {
     values = ReadRecordValues(ctx, fileNumber, recordNumber);
     CloseDataFile(ctx, fileNumber);
-    int status = 0;
-    ClearFile(ctx, status, path);
+    ReleaseFile(ctx, path);
   }
   return values;
 }

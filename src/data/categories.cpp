@@ -15,11 +15,6 @@ namespace {
 
 bool InRange(int value, int last) { return value >= 1 && value <= last; }
 
-void Release(Context& ctx, const std::string& path) {
-  int status = 0;
-  ClearFile(ctx, status, path);
-}
-
 // Opens a file that already exists; a missing file is left missing (its records read blank)
 // instead of being created by a program that only reads it.
 void OpenExisting(Context& ctx, int fileNumber, const std::string& path, int recordLength) {
@@ -45,7 +40,7 @@ void CloseCategoryFile(Context& ctx, int fileNumber) {
   CategoryState& c = ctx.categories;
   CloseDataFile(ctx, fileNumber);
   ResolveFileParameters(ctx, kCategoryEntry);
-  Release(ctx, ctx.config.DataPath);
+  ReleaseFile(ctx, ctx.config.DataPath);
   static_cast<CategoryItems&>(c) = CategoryItems{};
   c.ColorNames.clear();
   c.PatternNames.clear();
@@ -88,7 +83,7 @@ void ReadCategoryNames(Context& ctx, int department, std::array<std::string, kCa
     names[category] = ReadRecordValues(ctx, kCategoryNameFile, CategoryRecordNumber(department, category))
                           .Text(category_name_value::kName);
   CloseDataFile(ctx, kCategoryNameFile);
-  Release(ctx, path);
+  ReleaseFile(ctx, path);
 }
 
 }  // namespace tk

@@ -43,11 +43,6 @@ SequentialReader StationRecord(Context& ctx, int recordNumber) {
 // The next value of a record, or empty when the record has no more.
 std::string NextValue(SequentialReader& in) { return in.AtEnd() ? std::string() : in.ReadText(); }
 
-void Release(Context& ctx, const std::string& name) {
-  int status = 0;
-  ClearFile(ctx, status, name);
-}
-
 }  // namespace
 
 void RequireFile(Context& ctx, const std::string& name) {
@@ -86,9 +81,9 @@ void LoadFileParameterTable(Context& ctx) {
     const auto& columns = ctx.config.FileParameterTable[entry];
     std::string dataPath = Trim(columns[1]) + ":" + Trim(columns[5]);
     // A claim may be left over from an earlier run.
-    if (IntegerValueOf(columns[4]) > 0 && ctx.os.files->Exists(dataPath)) Release(ctx, dataPath);
+    if (IntegerValueOf(columns[4]) > 0 && ctx.os.files->Exists(dataPath)) ReleaseFile(ctx, dataPath);
   }
-  Release(ctx, "Ob1.Mas");
+  ReleaseFile(ctx, "Ob1.Mas");
 }
 
 void LoadStationConfiguration(Context& ctx) {
@@ -123,7 +118,7 @@ void LoadStationConfiguration(Context& ctx) {
     std::string code = "00" + Trim(NextValue(devices));
     table[8] += code.substr(code.size() - 2);
   }
-  Release(ctx, "Ob2.Mas");
+  ReleaseFile(ctx, "Ob2.Mas");
 }
 
 std::string TownLine(const std::string& town, const std::string& state, const std::string& postalCode) {
@@ -147,7 +142,7 @@ void LoadShopIdentity(Context& ctx) {
   table[13] = values[13];
   table[14] = values[14];
   table[15] = values[15];
-  Release(ctx, "ObB1.MAS");
+  ReleaseFile(ctx, "ObB1.MAS");
 }
 
 int ReceiptPrinterType(const Context& ctx) {
@@ -165,7 +160,7 @@ void LoadOperatorsAndStationSettings(Context& ctx) {
     c.OperatorTable[i].number = in.ReadInteger();
     c.OperatorTable[i].shortName = name.substr(0, 4);
   }
-  Release(ctx, operators);
+  ReleaseFile(ctx, operators);
   // 2. Station settings: one block per station up to this one; the last block read stays.
   ResolveFileParameters(ctx, 12);
   std::string settings = c.DataPath;
@@ -174,7 +169,7 @@ void LoadOperatorsAndStationSettings(Context& ctx) {
     for (int i = 1; i <= kStationSettings; ++i) c.StationFlags[i] = block.ReadInteger();
     for (int i = 1; i <= kStationSettings; ++i) c.StationValues[i] = block.ReadText();
   }
-  Release(ctx, settings);
+  ReleaseFile(ctx, settings);
   // 3. The ticket form length of this station's receipt printer.
   ctx.printer.FormLengthTicket = TicketFormLength(ReceiptPrinterType(ctx),
                                                   static_cast<int>(IntegerValueOf(c.StationValues[5])),

@@ -15,13 +15,12 @@ namespace tk {
 int RunProgram(const std::string& programName, const std::function<void(Context&)>& body,
                const std::function<void(Context&)>& closeFiles) {
   std::string shop = CurrentDirectory();
-  HostSettings settings = LoadHostSettings(shop);
   std::unique_ptr<SeamSet> seams;
   try {
     seams = MakeSeams(shop, std::make_unique<TerminalConsole>(programName), MakeClockFromEnvironment(),
                       ConnectionNumberFromEnvironment());
   } catch (const ProgramEnd& end) {
-    return FinishProgram(programName, end, nullptr, settings);
+    return FinishProgram(programName, end, nullptr, LoadHostSettings(shop));
   }
   Context ctx;
   AttachSeams(ctx, *seams);
@@ -38,7 +37,7 @@ int RunProgram(const std::string& programName, const std::function<void(Context&
   }
   CloseAllDataFiles(ctx);
   seams->kit->CloseAll();
-  return FinishProgram(programName, end, seams->console.get(), settings);
+  return FinishProgram(programName, end, seams->console.get(), seams->settings);
 }
 
 }  // namespace tk

@@ -145,6 +145,11 @@ void ClearFile(Context& ctx, int& status, const std::string& fileName) {
   StoreStatus(ctx, status, code);
 }
 
+void ReleaseFile(Context& ctx, const std::string& fileName) {
+  int status = 0;
+  ClearFile(ctx, status, fileName);
+}
+
 int FileAttributeBits(const std::string& attributes) {
   constexpr int kBits[4] = {0x80, 0x04, 0x02, 0x01};
   int bits = 0;

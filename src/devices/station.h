@@ -43,6 +43,8 @@ void ClearSet(Context& ctx);
 void UpdateFileSize(Context& ctx, int& status, int fileNumber);
 // Releases this station's claim on a closed file.
 void ClearFile(Context& ctx, int& status, const std::string& fileName);
+// ClearFile after closing a file, where nobody tests the status.
+void ReleaseFile(Context& ctx, const std::string& fileName);
 // The attribute bits of a 4-character attributes text: each character that is not "N"
 // sets 80h (shareable), 04h, 02h and 01h (read-only) in turn.
 int FileAttributeBits(const std::string& attributes);

@@ -31,11 +31,6 @@ void SetScreenConstants(Context& ctx) {
   for (int code = 200; code <= 206; ++code) ctx.screen.boxCodes += static_cast<char>(code);
 }
 
-void Release(Context& ctx, const std::string& name) {
-  int status = 0;
-  ClearFile(ctx, status, name);
-}
-
 }  // namespace
 
 bool CheckSystemDate(Context& ctx) {
@@ -72,7 +67,7 @@ void StartUp(Context& ctx) {
   SetupPrinter(ctx, ReceiptPrinterType(ctx));
   if (ctx.os.openPrinter) ctx.os.printer = ctx.os.openPrinter(ctx.config.StationNumber);
   // 8. The program file itself may still be claimed.
-  Release(ctx, "TKDESK.Exe");
+  ReleaseFile(ctx, "TKDESK.Exe");
   // 9. The time clock is offered when both of its programs are here.
   ctx.shell.ClockAvailable = ctx.os.files->Exists("RTCLOCK.EXE") && ctx.os.files->Exists("RTC.EXE");
   // 10. Key tables.
@@ -96,7 +91,7 @@ void CloseFiles(Context& ctx) {
   for (int fileNumber : {1, 2, 13}) CloseDataFile(ctx, fileNumber);
   for (int entry : {1, 2, 13}) {
     ResolveFileParameters(ctx, entry);
-    Release(ctx, ctx.config.DataPath);
+    ReleaseFile(ctx, ctx.config.DataPath);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "data/configuration.h"
 #include "data/money.h"
 #include "data/program_context.h"
 #include "devices/station.h"
@@ -204,11 +205,7 @@ void InputFieldTyped(Context& ctx, int column, int row, const std::string& type,
 
 void LoadTables(Context& ctx, const std::string& fileName, int /*fileNumber*/) {
   SequentialReader in;
-  if (!in.Open(ctx.os.files->HostPath(fileName))) {
-    ClearToEnd(ctx, 1, 1);
-    ShowAt(ctx, 10, 10, "File " + fileName + " Not Found", 1);
-    throw ProgramEnd{2, "File " + fileName + " Not Found", "", ""};
-  }
+  if (!in.Open(ctx.os.files->HostPath(fileName))) RequireFile(ctx, fileName);
   int count = in.ReadInteger();
   if (count < 0) count = 0;
   std::vector<int> sizes(count);
@@ -226,8 +223,7 @@ void LoadTables(Context& ctx, const std::string& fileName, int /*fileNumber*/) {
       return RightJustified(a.first, 3) < RightJustified(b.first, 3);
     });
   }
-  int status = 0;
-  ClearFile(ctx, status, fileName);
+  ReleaseFile(ctx, fileName);
 }
 
 void TableLookup(Context& ctx, const std::string& key, std::string& value, int tableNumber, bool& found) {
