@@ -176,4 +176,15 @@ void LoadOperatorsAndStationSettings(Context& ctx) {
                                                   ctx.printer.FormLengthTicket);
 }
 
+std::string OperatorShortName(const Context& ctx, int operatorNumber) {
+  std::string name;
+  for (int i = 1; i <= kOperatorCount && operatorNumber != 0; ++i) {
+    if (ctx.config.OperatorTable[i].number != operatorNumber) continue;
+    name = ctx.config.OperatorTable[i].shortName;
+    break;
+  }
+  name.resize(4, ' ');
+  return name;
+}
+
 }  // namespace tk

@@ -40,6 +40,8 @@ void LoadOperatorsAndStationSettings(Context& ctx);
 int ReceiptPrinterType(const Context& ctx);
 // The town line of entry 5 from the three values of the shop identity.
 std::string TownLine(const std::string& town, const std::string& state, const std::string& postalCode);
+// The 4-character short name of an operator number; 4 blanks for 0 or a number not in the table.
+std::string OperatorShortName(const Context& ctx, int operatorNumber);
 // Ends the program with "File <name> Not Found" at row 10, column 10 when the file is missing.
 void RequireFile(Context& ctx, const std::string& name);
 
