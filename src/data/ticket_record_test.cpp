@@ -317,12 +317,14 @@ TEST_F(TicketMaster, InsertTicketKeysAndWritesTheCurrentTicketOrLeavesNothingBeh
   EXPECT_EQ(FileBytes("OB02.MAS").substr(256 * (record - 1), 256), SampleTicketBytes());
 
   // An amount no record can hold: no keys, no bytes.
+  ClearTicket(*ctx);
   FillSampleTicket(ctx->ticket);
   ctx->ticket.TicketNumber = "1502";
   ctx->ticket.ItemPrice[3] = Decimal::FromParts(1, 70);
   EXPECT_FALSE(InsertTicket(*ctx));
   EXPECT_EQ(searchKey1("1  15023"), 0);
   // A record that cannot be written takes its keys out of the index again.
+  ClearTicket(*ctx);
   FillSampleTicket(ctx->ticket);
   ctx->ticket.TicketNumber = "1503";
   CloseDataFile(*ctx, kTicketMasterFile);
