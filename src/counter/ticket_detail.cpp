@@ -55,6 +55,17 @@ std::string DepartmentNameOf(const Context& ctx, int department) {
   return department >= 1 && department <= kDepartments ? ctx.departments.DepartmentName[department] : "";
 }
 
+// A one-column table of rows 1 to rows in a box under its title, drawn only.
+void StartTable(MenuState& m, int rows, int topLine) {
+  m.Reset();
+  m.MenuFirstRow = m.MenuTopRow = 1;
+  m.MenuLastRow = m.MenuBottomRow = rows;
+  m.MenuHeading = 0;
+  m.MenuSpacing = 1;
+  m.MenuTopLine = topLine;
+  m.MenuRow = 1;
+}
+
 // The first length characters of the key the last index command found; "" after a miss.
 std::string FoundKeyText(Context& ctx, int length) {
   if (ctx.index.IndexStatus != 0) return "";
@@ -154,13 +165,7 @@ void ShowTicketDetail(Context& ctx, int mode) {
   // 2. The table and its title.
   TicketState& t = ctx.ticket;
   MenuState& m = ctx.menu;
-  m.Reset();
-  m.MenuFirstRow = m.MenuTopRow = 1;
-  m.MenuLastRow = m.MenuBottomRow = kDetailRows;
-  m.MenuHeading = 0;
-  m.MenuSpacing = 1;
-  m.MenuTopLine = 6;
-  m.MenuRow = 1;
+  StartTable(m, kDetailRows, 6);
   m.MenuText[0][1] = "   " + Padded(DepartmentNameOf(ctx, t.DepartmentIndex + 1), kDepartmentNameWidth) +
                      "              # " + Padded(t.TicketNumber, kTicketNumberWidth) + "   ";
   // 3-5. The lines from the price file, then the totals.
@@ -202,12 +207,8 @@ void ShowTicketDetail(Context& ctx, int mode) {
 void ShowTicketHistory(Context& ctx, int mode) {
   const TicketState& t = ctx.ticket;
   MenuState& m = ctx.menu;
-  m.Reset();
-  m.MenuFirstRow = m.MenuTopRow = 1;
-  m.MenuLastRow = m.MenuBottomRow = kHistoryRows;
-  m.MenuHeading = 0;
+  StartTable(m, kHistoryRows, mode != 0 ? 6 : 8);
   m.MenuStyle = 7;
-  m.MenuTopLine = mode != 0 ? 6 : 8;
   m.MenuScreenColumn = mode != 0 ? 2 : 24;
   m.MenuText[0][1] = " #" + Padded(t.TicketNumber, kTicketNumberWidth) + "     Date     Time  Opr ";
   m.MenuText[1][1] = "  Drop-In  " + StampText(ctx, t.DropInStamp) + "  " + OperatorShortName(ctx, t.DropInOperator);

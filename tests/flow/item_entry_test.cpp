@@ -35,11 +35,6 @@ struct Key {
 Key T(const std::string& text) { return {text, true}; }
 Key K(const char* code) { return {code, false}; }
 
-struct Cell {
-  int row, column;
-  std::string text;
-};
-
 class ItemEntryFlow : public DeskShop {
  protected:
   // A started counter with a cash customer and a fresh ticket 1001; tax code 1 is 6 %.
@@ -94,12 +89,6 @@ class ItemEntryFlow : public DeskShop {
     CloseDataFile(*ctx, 30);
   }
 
-  void ExpectCells(const std::vector<Cell>& cells) {
-    for (const Cell& c : cells) {
-      SCOPED_TRACE("row " + std::to_string(c.row) + " column " + std::to_string(c.column));
-      EXPECT_EQ(console->Text(c.row, c.column, static_cast<int>(c.text.size())), c.text);
-    }
-  }
   // Text and attributes of a rectangle, for comparing two moments of the screen.
   std::string Snapshot(int top, int left, int bottom, int right) {
     std::string cells;
@@ -107,7 +96,6 @@ class ItemEntryFlow : public DeskShop {
       for (int c = left; c <= right; ++c) cells += console->Text(r, c, 1) + static_cast<char>(console->Attribute(r, c));
     return cells;
   }
-  static std::string Blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
 
   int discountLine = 0;
 };

@@ -21,11 +21,6 @@ namespace {
 
 Decimal D(const char* text) { return *Decimal::Parse(text); }
 
-struct Cell {
-  int row, column;
-  std::string text;
-};
-
 class TicketDetailFlow : public DeskShop {
  protected:
   void Start() {
@@ -61,13 +56,6 @@ class TicketDetailFlow : public DeskShop {
     found = false;
     return RunUntilEnd([&](Context& c) { FindOpenTicket(c, number, found); }).exitStatus == -1;
   }
-  void ExpectCells(const std::vector<Cell>& cells) {
-    for (const Cell& c : cells) {
-      SCOPED_TRACE("row " + std::to_string(c.row) + " column " + std::to_string(c.column));
-      EXPECT_EQ(console->Text(c.row, c.column, static_cast<int>(c.text.size())), c.text);
-    }
-  }
-  static std::string Blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
 };
 
 TEST_F(TicketDetailFlow, TicketOpenInTwoDepartmentsIsChosenByItsDepartment) {
