@@ -38,8 +38,16 @@ class DeviceSerialPort : public SerialPort {
     termios current;
     if (tcgetattr(fd_, &current) != 0) return Fail(path_ + " is not a serial port");
     termios wanted = SerialTermios(current, format);
-    if (tcsetattr(fd_, TCSANOW, &wanted) != 0) return Fail(Reason(path_));
-    return true;
+    if (tcsetattr(fd_, TCSANOW, &wanted) == 0) return true;
+    // A device that has no setting for some of the format (a pseudo-terminal always keeps
+    // 8 data bits and no parity) reports EINVAL when nothing else changed; it is set up as
+    // far as it can be when it holds the speed and the raw line asked for.
+    std::string why = Reason(path_);
+    termios now;
+    bool asFarAsItCan = errno == EINVAL && tcgetattr(fd_, &now) == 0 && cfgetospeed(&now) == cfgetospeed(&wanted) &&
+                        cfgetispeed(&now) == cfgetispeed(&wanted) && (now.c_lflag & ICANON) == 0 &&
+                        (now.c_cflag & CSTOPB) == (wanted.c_cflag & CSTOPB);
+    return asFarAsItCan || Fail(why);
   }
 
   bool Write(const std::string& bytes) override {
