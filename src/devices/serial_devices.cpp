@@ -54,15 +54,18 @@ void ShowSerialTrouble(Context& ctx, int port, SerialReach reach, const std::str
   ShowNotice(ctx, "");
 }
 
-bool SetSerialPort(Context& ctx, int port, int speed, const std::string& parity, int dataBits, int stopBits) {
+SerialPort* SetUpSerialPort(Context& ctx, int port, const SerialFormat& format) {
   SerialReach reach;
   std::string error;
   SerialPort* device = StationSerialPort(ctx, port, reach, error);
-  SerialFormat format{speed, parity.empty() ? 'N' : parity[0], dataBits, stopBits};
-  if (device && device->Configure(format)) return true;
+  if (device && device->Configure(format)) return device;
   if (device) DropFailedPort(ctx, port, *device, reach, error);
   ShowSerialTrouble(ctx, port, reach, error);
-  return false;
+  return nullptr;
+}
+
+bool SetSerialPort(Context& ctx, int port, int speed, const std::string& parity, int dataBits, int stopBits) {
+  return SetUpSerialPort(ctx, port, SerialFormat{speed, parity.empty() ? 'N' : parity[0], dataBits, stopBits});
 }
 
 bool SendToSerialPort(Context& ctx, int port, const std::string& bytes) {

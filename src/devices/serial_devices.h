@@ -21,6 +21,9 @@ void DevicePort(Context& ctx, const std::string& deviceCode, int& port);
 // else none), 8 or else 7 data bits, 2 or else 1 stop bits. False after telling the clerk
 // when the port cannot be reached or refuses the settings.
 bool SetSerialPort(Context& ctx, int port, int speed, const std::string& parity, int dataBits, int stopBits);
+// The open COM port of this station set to a format; null after telling the clerk when it
+// cannot be reached or refuses the format.
+SerialPort* SetUpSerialPort(Context& ctx, int port, const SerialFormat& format);
 // Writes bytes to the device on COM port of this station; false after telling the clerk
 // when the port cannot be reached or does not take them.
 bool SendToSerialPort(Context& ctx, int port, const std::string& bytes);

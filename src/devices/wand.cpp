@@ -46,13 +46,7 @@ SerialPort* PrepareDock(Context& ctx, int port) {
   w.received = 0;
   w.form = 0;
   if (ctx.os.serial) ctx.os.serial->Close(ctx.config.StationNumber, ComNumber(port));
-  SerialReach reach;
-  std::string error;
-  SerialPort* dock = StationSerialPort(ctx, port, reach, error);
-  if (dock && dock->Configure(kDockFormat)) return dock;
-  if (dock) DropFailedPort(ctx, port, *dock, reach, error);
-  ShowSerialTrouble(ctx, port, reach, error);
-  return nullptr;
+  return SetUpSerialPort(ctx, port, kDockFormat);
 }
 
 // Step 2: bytes into the buffer until ETX has been stored or the buffer is full. Waits for
