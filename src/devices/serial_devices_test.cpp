@@ -3,6 +3,7 @@
 #include "devices/serial_devices.h"
 
 #include <gtest/gtest.h>
+#include <termios.h>
 
 #include "flow/test_context.h"
 #include "serial/pseudo_terminal.h"
@@ -58,6 +59,44 @@ TEST(SetSerialPort, ProgramsTheStationsComPortAnyOtherNumberBeingCom1) {
     EXPECT_EQ(t.events, c.events);
     EXPECT_EQ(t.console.KeysRead(), 0);
   }
+}
+
+TEST(SetSerialPort, PseudoTerminalReadsBackAsSet) {
+  PseudoTerminal pty;
+  TestContext t;
+  SerialPorts ports(ParseHostSettings("serial.4 = " + pty.Path() + "\n"), t.dir);
+  t.ctx.os.serial = &ports;
+  struct Case {
+    int speed;
+    std::string parity;
+    int dataBits, stopBits;
+    speed_t setting;
+    bool odd;
+  };
+  const Case cases[] = {
+      {9600, "N", 8, 1, B9600, false}, {4800, "E", 7, 1, B4800, false}, {110, "o", 7, 2, B110, true},
+      {150, "O", 8, 1, B150, true},    {300, "e", 8, 2, B300, false},   {600, "N", 7, 1, B600, false},
+      {2400, "N", 8, 2, B2400, false},
+      {2400, "E", 7, 2, B2400, false},  // nothing the device keeps changes: still set up
+      {1200, "E", 7, 2, B1200, false},  {19200, "N", 8, 1, B1200, false},
+      {57600, "N", 8, 2, B1200, false},  // unlisted speeds give 1200
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.speed) + " " + c.parity + " " + std::to_string(c.dataBits) + " " +
+                 std::to_string(c.stopBits));
+    ASSERT_TRUE(SetSerialPort(t.ctx, 4, c.speed, c.parity, c.dataBits, c.stopBits));
+    termios now;
+    ASSERT_EQ(tcgetattr(pty.Slave(), &now), 0);
+    EXPECT_EQ(cfgetospeed(&now), c.setting);
+    EXPECT_EQ(cfgetispeed(&now), c.setting);
+    EXPECT_EQ((now.c_cflag & CSTOPB) != 0, c.stopBits == 2);
+    EXPECT_EQ((now.c_cflag & PARODD) != 0, c.odd);
+    EXPECT_EQ(now.c_lflag & (ICANON | ECHO), 0u);
+    // The Linux pseudo-terminal driver keeps 8 data bits and no parity whatever it is told
+    // (a real port keeps them): the data bits and parity of a format are checked on the
+    // termios settings themselves (SerialTermios).
+  }
+  EXPECT_EQ(t.console.KeysRead(), 0);
 }
 
 TEST(SetSerialPort, PortThatCannotBeUsedIsToldAndTheProgramGoesOn) {

@@ -1,6 +1,6 @@
-// Tests of the serial port seam: termios settings of a format, a pseudo-terminal set up and
-// read back, bytes both ways, a device that goes away, COM ports from the host settings,
-// and the request-to-send pulse.
+// Tests of the serial port seam: termios settings of a format, bytes both ways on a
+// pseudo-terminal, a device that goes away, COM ports from the host settings, and the
+// request-to-send pulse.
 #include "platform/serial_port.h"
 
 #include <gtest/gtest.h>
@@ -61,26 +61,6 @@ TEST(SerialTermios, FormatGivesSpeedSizeParityAndStopBitsOnARawLine) {
     EXPECT_EQ(t.c_oflag & OPOST, 0u);
     EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
     EXPECT_EQ(t.c_cflag & HUPCL, static_cast<tcflag_t>(HUPCL));  // other line settings kept
-  }
-}
-
-TEST(SerialPortDevice, ConfigureSetsThePseudoTerminalAsRead) {
-  PseudoTerminal pty;
-  std::string error;
-  std::unique_ptr<SerialPort> port = OpenSerialDevice(pty.Path(), error);
-  ASSERT_TRUE(port) << error;
-  for (const FormatCase& c : kFormats) {
-    SCOPED_TRACE(Describe(c.format));
-    ASSERT_TRUE(port->Configure(c.format)) << port->Error();
-    termios t;
-    ASSERT_EQ(tcgetattr(pty.Slave(), &t), 0);
-    EXPECT_EQ(cfgetospeed(&t), c.speed);
-    EXPECT_EQ(cfgetispeed(&t), c.speed);
-    EXPECT_EQ((t.c_cflag & PARODD) != 0, c.odd);
-    EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.twoStops);
-    EXPECT_EQ(t.c_lflag & ICANON, 0u);
-    // The pseudo-terminal driver always keeps 8 data bits and no parity whatever it is told
-    // (a real port keeps them); SerialTermios above covers those settings.
   }
 }
 
