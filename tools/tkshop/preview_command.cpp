@@ -58,7 +58,8 @@ int PreviewCommand(const std::vector<std::string>& arguments) {
   if (!in) return Refuse("cannot read " + files[0]);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
-  Paper paper = LayOutPrinterOutput(bytes, type);
+  // Measured whole first, then laid out again keeping only the pages drawn.
+  Paper paper = LayOutPrinterOutput(bytes, type, -1, -1);
   int pages = static_cast<int>(paper.pages.size());
   if (page > pages) return Refuse(files[0] + " holds " + std::to_string(pages) + " pages, not " + std::to_string(page));
   int first = page > 0 ? page - 1 : pages - 1;
@@ -67,6 +68,7 @@ int PreviewCommand(const std::vector<std::string>& arguments) {
     while (first > 0 && PagesThatFit(paper, first - 1) == pages - first + 1) --first;
   }
   int count = PagesThatFit(paper, first);
+  paper = LayOutPrinterOutput(bytes, type, first, first + count - 1);
   std::string error;
   if (!WritePreviewPicture(paper, first, count, files[1], error)) return Refuse(error);
   std::string which = count == 1 ? "page " + std::to_string(first + 1)

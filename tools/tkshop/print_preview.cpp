@@ -138,7 +138,8 @@ class CommandTable {
 // The printer: head and paper positions, the print settings, and the pages so far.
 class Printer {
  public:
-  Printer(const std::string& bytes, int printerType) : bytes_(bytes), table_(printerType) {
+  Printer(const std::string& bytes, int printerType, int firstKept, int lastKept)
+      : bytes_(bytes), table_(printerType), firstKept_(firstKept), lastKept_(lastKept) {
     paper_.pages.push_back(PaperPage{formLines_ * kLineHeight, {}, {}});
   }
 
@@ -168,12 +169,26 @@ class Printer {
       }
     }
     // A form feed at the end ejects the last page; it starts no new one.
-    if (paper_.pages.size() > 1 && fedOut_ && Page().glyphs.empty() && Page().marks.empty()) paper_.pages.pop_back();
+    if (paper_.pages.size() > 1 && fedOut_ && !printedOnPage_) paper_.pages.pop_back();
     return std::move(paper_);
   }
 
  private:
   PaperPage& Page() { return paper_.pages.back(); }
+
+  // Glyphs and marks are kept only for the pages asked for.
+  bool Kept() const {
+    int page = static_cast<int>(paper_.pages.size()) - 1;
+    return page >= firstKept_ && page <= lastKept_;
+  }
+  void Add(const PaperGlyph& glyph) {
+    printedOnPage_ = true;
+    if (Kept()) Page().glyphs.push_back(glyph);
+  }
+  void Add(const PaperMark& mark) {
+    printedOnPage_ = true;
+    if (Kept()) Page().marks.push_back(mark);
+  }
 
   void Act(const Command& c) {
     if (c.formLines > 0) {
@@ -203,8 +218,8 @@ class Printer {
   void Print(unsigned char code) {
     if (code < 0x20 || code == 0x7F) return;  // control codes and DEL print nothing
     double width = (doubleWide_ ? 2 : 1) / pitch_;
-    if (code != ' ') Page().glyphs.push_back(PaperGlyph{x_, y_, width, points_, Cp437ToUnicode(code), bold_});
-    if (underline_) Page().marks.push_back({x_, y_ + kBaseline + kUnderlineBelowBaseline, width, kUnderlineThickness});
+    if (code != ' ') Add(PaperGlyph{x_, y_, width, points_, Cp437ToUnicode(code), bold_});
+    if (underline_) Add(PaperMark{x_, y_ + kBaseline + kUnderlineBelowBaseline, width, kUnderlineThickness});
     x_ += width;
   }
 
@@ -226,6 +241,7 @@ class Printer {
   void NewPage(bool byFormFeed) {
     paper_.pages.push_back(PaperPage{formLines_ * kLineHeight, {}, {}});
     fedOut_ = byFormFeed;
+    printedOnPage_ = false;
   }
 
   // An escape sequence the type has no command for: a sequence of the page description
@@ -282,7 +298,7 @@ class Printer {
         }
         size_t run = c;
         while (run < columns.size() && ((static_cast<unsigned char>(columns[run]) >> bit) & 1)) ++run;
-        Page().marks.push_back({x_ + c * kColumnDot, y_ + pin * kPinDot, (run - c) * kColumnDot, kPinDot});
+        Add(PaperMark{x_ + c * kColumnDot, y_ + pin * kPinDot, (run - c) * kColumnDot, kPinDot});
         c = run;
       }
     }
@@ -312,7 +328,7 @@ class Printer {
       }
       size_t run = d;
       while (run < dots && set(run)) ++run;
-      Page().marks.push_back({rasterX_ + d * kRasterDot, rasterY_, (run - d) * kRasterDot, kRasterDot});
+      Add(PaperMark{rasterX_ + d * kRasterDot, rasterY_, (run - d) * kRasterDot, kRasterDot});
       d = run;
     }
     rasterY_ += kRasterDot;
@@ -326,13 +342,17 @@ class Printer {
   int formLines_ = kDefaultFormLines;
   double pitch_ = kNormalPitch, points_ = kLinePrinterPoints;
   bool doubleWide_ = false, bold_ = false, underline_ = false;
-  bool fedOut_ = false;  // the last page was begun by a form feed
+  int firstKept_, lastKept_;
+  bool fedOut_ = false;         // the last page was begun by a form feed
+  bool printedOnPage_ = false;  // anything was printed on the last page
   bool raster_ = false;
   double rasterX_ = 0, rasterY_ = 0;
 };
 
 }  // namespace
 
-Paper LayOutPrinterOutput(const std::string& bytes, int printerType) { return Printer(bytes, printerType).Run(); }
+Paper LayOutPrinterOutput(const std::string& bytes, int printerType, int firstKept, int lastKept) {
+  return Printer(bytes, printerType, firstKept, lastKept).Run();
+}
 
 }  // namespace tk

@@ -3,6 +3,7 @@
 // printer puts them on paper: text at its pitch, bold, underline and enlarged, pages at the
 // form length and form feeds, and bit-image graphics at their dot geometry.
 #pragma once
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ struct Paper {
 // Lays out printer output as a printer of the type prints it. Control texts of the type are
 // acted on; a CP437 character prints as itself; carriage return, line feed and form feed
 // move the head and the paper; other control codes and unknown escape sequences print nothing.
-Paper LayOutPrinterOutput(const std::string& bytes, int printerType);
+// Only pages firstKept to lastKept (0-based) keep their glyphs and marks, so that a long
+// file can be measured whole and drawn in part.
+Paper LayOutPrinterOutput(const std::string& bytes, int printerType, int firstKept = 0, int lastKept = INT_MAX);
 
 }  // namespace tk

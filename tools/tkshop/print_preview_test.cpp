@@ -97,6 +97,12 @@ TEST(PrintPreview, PagesAtFormLengthsAndFormFeeds) {
   EXPECT_DOUBLE_EQ(tickets.pages[0].height, 22 * kLineHeight);
   EXPECT_EQ(TextOf(tickets.pages[1]), "TWO");
   EXPECT_DOUBLE_EQ(tickets.pages[1].glyphs[0].y, 0);
+  // Laid out for one page alone: every page measured, only that one printed on.
+  Paper second = LayOutPrinterOutput(a.FormLengthTicket + "ONE\r\n\fTWO\r\n\f", 8, 1, 1);
+  ASSERT_EQ(second.pages.size(), 2u);
+  EXPECT_TRUE(second.pages[0].glyphs.empty());
+  EXPECT_DOUBLE_EQ(second.pages[0].height, 22 * kLineHeight);
+  EXPECT_EQ(TextOf(second.pages[1]), "TWO");
 
   // The configured ticket length of each family's form-length command, and the full page.
   for (int type : {8, 3, 4}) {
