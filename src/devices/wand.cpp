@@ -35,7 +35,7 @@ constexpr long kHighestBin = 9999;
 // The dock's line: 1200 baud, 7 data bits, even parity, 2 stop bits.
 constexpr SerialFormat kDockFormat{1200, 'E', 7, 2};
 
-// A number as BASIC's STR$ gives it: a blank before a number that is not negative.
+// A number as the messages show one: a blank before it when it is not negative.
 std::string Str(long number) { return (number >= 0 ? " " : "") + std::to_string(number); }
 
 // Step 1: a fresh buffer and the dock's port opened anew (so nothing that arrived before
@@ -165,7 +165,7 @@ void FillLines(WandState& w, int scanFormat, const std::vector<std::string>& rec
 bool CheckBin(std::string& bin, std::string& error) {
   bool endsInDigit = !bin.empty() && std::isdigit(static_cast<unsigned char>(bin.back()));
   long value = endsInDigit ? IntegerValueOf(bin) : 0;
-  bin = RightJustified((endsInDigit ? std::to_string(value) : bin).substr(0, kBinWidth), kBinWidth);
+  bin = RightJustified(endsInDigit ? std::to_string(value) : bin.substr(0, kBinWidth), kBinWidth);
   if (endsInDigit && value >= 1 && value <= kHighestBin) return true;
   error = "Bin? " + bin;
   return false;
