@@ -39,8 +39,9 @@ class SequentialWriter {
   void Number(long value);
   void EndLine();
   const std::string& Text() const { return text_; }
-  // Writes the text to a host file; false on failure.
-  bool Save(const std::string& hostPath) const;
+  // Replaces a host file by the text (written aside, synced, renamed over it); false with
+  // a reason in error, the old file left as it was.
+  bool Save(const std::string& hostPath, std::string& error) const;
 
  private:
   std::string text_;

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/file_replace.h"
 #include "price_book.h"
 #include "shop_files.h"
 #include "shop_usage.h"
@@ -26,7 +27,7 @@ int Init(const std::string& dir) {
   if (stat((dir + "/Ob1.Mas").c_str(), &st) == 0) return Fail(dir + " already holds a shop (Ob1.Mas exists)");
   if (stat(dir.c_str(), &st) != 0 && mkdir(dir.c_str(), 0775) != 0) return Fail("cannot create " + dir);
   std::string error;
-  if (!tk::WriteDemoConfiguration(dir, error)) return Fail(error);
+  if (!tk::WriteDemoConfiguration(dir, error)) return Fail(error + "; no shop was set up in " + dir);
   std::printf("Demo shop written to %s\n", dir.c_str());
   return 0;
 }
@@ -59,7 +60,7 @@ int Password(const std::string& dir, bool hashExisting) {
     if (password.find_first_not_of(' ') == std::string::npos) return Fail("the password must not be blank");
     if (password.size() > 8) return Fail("the password is longer than the 8 characters the counter reads");
   }
-  if (!tk::SetManagerPassword(dir, password, error)) return Fail(error);
+  if (!tk::SetManagerPassword(dir, password, error)) return Fail(error + "; Ob2.Mas was left as it was");
   std::printf("Manager password stored as a salted hash in %s/Ob2.Mas\n", dir.c_str());
   return 0;
 }
@@ -69,12 +70,11 @@ int ExportPrices(const std::string& dir, const std::string& file) {
   std::string csv, error;
   if (!tk::ExportPriceBook(dir, csv, error)) return Fail(error);
   if (file == "-") {
-    std::cout << csv;
+    std::cout << csv << std::flush;
+    if (!std::cout) return Fail("cannot write the price book to standard output");
     return 0;
   }
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << csv;
-  if (!out) return Fail("cannot write " + file);
+  if (!tk::ReplaceFile(file, csv, error)) return Fail(error);
   std::printf("Price book of %s written to %s\n", dir.c_str(), file.c_str());
   return 0;
 }
