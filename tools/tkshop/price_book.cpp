@@ -3,6 +3,8 @@
 #include "price_book.h"
 
 #include <array>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "data/categories.h"
@@ -10,7 +12,9 @@
 #include "data/data_files.h"
 #include "data/departments.h"
 #include "data/record_values.h"
+#include "devices/station.h"
 #include "platform/cp437.h"
+#include "platform/file_replace.h"
 #include "shop_context.h"
 #include "ui/text_justify.h"
 
@@ -456,6 +460,50 @@ void PlanCategory(Context& ctx, int department, int category, const CategoryPlan
   if (changed) Queue(ctx, kCategoryFile, record, values, category_value::kCount, line, what, writes, result);
 }
 
+// Takes the two price files for this import alone; false while a station has one open.
+bool TakePriceFiles(Context& ctx, PriceBookImport& result) {
+  for (int fileNumber : {kCategoryFile, kCategoryNameFile}) {
+    const std::string path = DataFile(ctx, fileNumber)->dosPath;
+    int status = 0;
+    SetFileAttributes(ctx, status, "NNNN", path);
+    if (status != 0) {
+      result.errors.push_back("a station has " + path +
+                              " open (a clerk is entering items or looking up prices); import again when no clerk "
+                              "is entering items");
+      return false;
+    }
+  }
+  return true;
+}
+
+// Puts the changed records into new copies of their files and swaps both in together, so a
+// write that fails (a full disk) leaves both files as they were.
+bool WriteChanges(Context& ctx, const std::vector<PendingWrite>& writes, PriceBookImport& result) {
+  std::vector<FileContents> files;
+  for (int fileNumber : {kCategoryNameFile, kCategoryFile}) {
+    const RecordFile& file = DataFile(ctx, fileNumber)->file;
+    std::ifstream in(file.Path(), std::ios::binary);
+    FileContents contents{file.Path(), std::string(std::istreambuf_iterator<char>(in), {})};
+    const size_t length = static_cast<size_t>(file.RecordLength());
+    bool changed = false;
+    for (const PendingWrite& w : writes) {
+      if (w.fileNumber != fileNumber) continue;
+      const size_t at = static_cast<size_t>(w.recordNumber - 1) * length;
+      if (contents.bytes.size() < at + length) contents.bytes.resize(at + length, '\0');
+      contents.bytes.replace(at, length, w.bytes);
+      changed = true;
+    }
+    if (changed) files.push_back(std::move(contents));
+  }
+  std::string error;
+  if (!ReplaceFiles(files, error)) {
+    result.errors.push_back(error);
+    return false;
+  }
+  result.recordsChanged = static_cast<int>(writes.size());
+  return true;
+}
+
 // Price with at least two decimals, as an owner writes it.
 std::string PriceText(const Decimal& price) {
   std::string text = price.ToText();
@@ -513,6 +561,7 @@ bool ImportPriceBook(const std::string& directory, const std::string& csv, Price
     return false;
   }
   Context& ctx = shop.ctx;
+  if (!TakePriceFiles(ctx, result)) return false;
   ImportState reader{ctx, result};
   ReadAll(reader, csv);
   if (!result.errors.empty()) return false;
@@ -527,15 +576,7 @@ bool ImportPriceBook(const std::string& directory, const std::string& csv, Price
     }
   }
   if (!result.errors.empty()) return false;
-  for (const PendingWrite& w : writes) {
-    if (!WriteRecord(ctx, w.fileNumber, w.recordNumber, w.bytes)) {
-      result.errors.push_back("cannot write record " + std::to_string(w.recordNumber) + " of " +
-                              DataFile(ctx, w.fileNumber)->dosPath + "; " + std::to_string(result.recordsChanged) +
-                              " records were written before it");
-      return false;
-    }
-    ++result.recordsChanged;
-  }
+  return WriteChanges(ctx, writes, result);
   return true;
 }
 

@@ -4,37 +4,31 @@
 #include "price_book.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <vector>
 
 #include "data/categories.h"
+#include "data/configuration.h"
 #include "data/record_values.h"
+#include "flow/file_size_limit.h"
+#include "flow/temp_shop.h"
 #include "shop_files.h"
 
 namespace tk {
 namespace {
 
-class PriceBook : public ::testing::Test {
+class PriceBook : public TempShop {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tk-prices-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
+    TempShop::SetUp();
     std::string error;
     ASSERT_TRUE(WriteDemoConfiguration(dir, error)) << error;
     ASSERT_TRUE(ExportPriceBook(dir, exported, error)) << error;
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
 
-  std::string Bytes(const std::string& name) const {
-    std::ifstream in(dir + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Bytes(const std::string& name) const { return FileBytes(name); }
   // The values of record n of a file of the shop.
   RecordValues Record(const std::string& name, int length, int record) const {
     return DecodeRecordValues(Bytes(name).substr(static_cast<size_t>((record - 1) * length), length));
@@ -70,7 +64,6 @@ class PriceBook : public ::testing::Test {
     return 0;
   }
 
-  std::string dir;
   std::string exported;
 };
 
@@ -220,6 +213,42 @@ TEST_F(PriceBook, HeaderMustComeFirstAndItsLineIsNamed) {
   std::string csv = "\xEF\xBB\xBF" + std::string(kPriceBookHeader) + "\n\nPRESS ONLY,PRESSING,Press Suit,7.50,2\n,,,,\n";
   EXPECT_TRUE(ImportPriceBook(dir, csv, result)) << (result.errors.empty() ? "" : result.errors[0]);
   EXPECT_EQ(result.rows, 1);
+}
+
+TEST_F(PriceBook, AWriteThatFailsPartWayChangesNothing) {
+  // A price in the first department and one in the last: the rewritten records lie at the
+  // start and past the file size limit of the category file.
+  std::vector<std::string> lines = Lines();
+  lines[LineWith(lines, "2-Pc Suit,")] = "DRY CLEANING,SUITS & JACKETS,2-Pc Suit,13.95,2";
+  lines[LineWith(lines, "Press Suit,")] = "PRESS ONLY,PRESSING,Press Suit,8.25,2";
+  const std::string categories = Bytes("OBP1.MAS"), names = Bytes("ObP0.Trn");
+  LimitedRun run = RunWithFileSizeLimit(20000, [&](std::string& said) {
+    PriceBookImport result;
+    bool ok = ImportPriceBook(dir, Join(lines), result);
+    for (const std::string& e : result.errors) said += e + "\n";
+    return ok;
+  });
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.said.find("OBP1.MAS: File too large"), std::string::npos) << run.said;
+  EXPECT_EQ(Bytes("OBP1.MAS"), categories);
+  EXPECT_EQ(Bytes("ObP0.Trn"), names);
+}
+
+TEST_F(PriceBook, ImportIsRefusedWhileAStationHasThePriceFilesOpen) {
+  const std::string categories = Bytes("OBP1.MAS");
+  std::vector<std::string> lines = Lines();
+  lines[LineWith(lines, "2-Pc Suit,")] = "DRY CLEANING,SUITS & JACKETS,2-Pc Suit,13.95,2";
+  Open(1);
+  LoadFileParameterTable(*ctx);
+  OpenCategoryFile(*ctx, kCategoryFile);  // a clerk is choosing items
+  PriceBookImport result;
+  EXPECT_FALSE(ImportPriceBook(dir, Join(lines), result));
+  ASSERT_EQ(result.errors.size(), 1u);
+  EXPECT_NE(result.errors[0].find("a station has C:OBP1.MAS open"), std::string::npos) << result.errors[0];
+  EXPECT_EQ(Bytes("OBP1.MAS"), categories);
+  CloseCategoryFile(*ctx, kCategoryFile);
+  EXPECT_TRUE(ImportPriceBook(dir, Join(lines), result)) << (result.errors.empty() ? "" : result.errors[0]);
+  EXPECT_EQ(Category(1, 1).Text(category_value::ItemPrice(1)), "13.95");
 }
 
 TEST_F(PriceBook, ADirectoryWithoutAShopIsRefused) {

@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -52,15 +51,14 @@ constexpr DemoOperator kDemoOperators[] = {{"MARY JONES", 1}, {"TOM BAKER", 2}, 
 
 constexpr int kStations = 2;
 
-// The regular files of every directory a drive letter of the shop maps to.
+// The files and folders in every directory a drive letter of the shop maps to.
 std::set<std::string> ShopFilesIn(const std::string& dir) {
   FileSystem files(dir, LoadHostSettings(dir));
   std::set<std::string> directories, found;
   for (char letter = 'A'; letter <= 'Z'; ++letter) directories.insert(files.DriveDirectory(letter));
   for (const std::string& d : directories) {
     std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(d, ignored))
-      if (entry.is_regular_file(ignored)) found.insert(entry.path().string());
+    for (const auto& entry : std::filesystem::directory_iterator(d, ignored)) found.insert(entry.path().string());
   }
   return found;
 }
@@ -215,11 +213,13 @@ bool WriteDemoConfiguration(const std::string& directory, std::string& error) {
             WriteShopIdentity(directory, error) && WriteKeyTables(directory, error) &&
             WriteOperators(directory, error) && WriteStationSettings(directory, error) &&
             WriteDemoShopData(directory, error);
-  // A shop that could not be written whole is taken away again, so that init can be run
-  // once more; files that were there before are left alone.
-  if (!ok)
+  // A shop that could not be written whole is taken away again (with the lock folder its
+  // file claims made), so that init can be run once more; what was there before stays.
+  if (!ok) {
+    std::error_code ignored;
     for (const std::string& path : ShopFilesIn(directory))
-      if (!before.count(path)) std::remove(path.c_str());
+      if (!before.count(path)) std::filesystem::remove_all(path, ignored);
+  }
   return ok;
 }
 
