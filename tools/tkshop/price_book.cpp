@@ -245,9 +245,6 @@ struct ImportState {
   PriceBookImport& result;
   std::array<DepartmentPlan, kDepartments + 1> plan{};
   int line = 0;
-  // The category the previous row added to, for rows that go on with it.
-  int lastDepartment = 0;
-  std::string lastCategory;
 };
 
 void Fail(ImportState& s, const std::string& reason) {
@@ -308,15 +305,17 @@ void ReadRow(ImportState& s, const std::vector<std::string>& raw) {
   DepartmentPlan& d = s.plan[department];
   d.listed = true;
 
-  // Goes on with the category of the row before, or starts the next position.
-  const bool goesOn = !categoryName.empty() && department == s.lastDepartment && categoryName == s.lastCategory;
-  s.lastDepartment = department;
-  s.lastCategory = categoryName;
+  // A category is its department and its name: a row joins the category of that name
+  // wherever its earlier rows stand, or starts the department's next position. Every row
+  // without a category name is a position of its own, left empty.
+  CategoryPlan* known = nullptr;
+  for (CategoryPlan& c : d.categories)
+    if (!categoryName.empty() && c.name == categoryName) known = &c;
   if (categoryName.empty() && !(itemName.empty() && f[3].empty() && f[4].empty())) {
     Fail(s, "an item without a category name");
     return;
   }
-  if (!goesOn) {
+  if (!known) {
     if (d.categories.size() == kCategories) {
       Fail(s, "more than ten categories in department \"" + departmentName + "\"");
       return;
@@ -326,10 +325,11 @@ void ReadRow(ImportState& s, const std::vector<std::string>& raw) {
            " characters");
     }
     d.categories.push_back(CategoryPlan{categoryName, {}, s.line});
+    known = &d.categories.back();
   }
   if (categoryName.empty()) return;  // an empty category position
 
-  CategoryPlan& category = d.categories.back();
+  CategoryPlan& category = *known;
   ItemPlan item;
   item.name = itemName;
   if (itemName.empty()) {

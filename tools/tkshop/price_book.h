@@ -2,10 +2,11 @@
 // read back into the category file and "ObP0.Trn". One row per item position:
 //   Department,Category,Item,Price,Pieces
 //   DRY CLEANING,SUITS & JACKETS,2-Pc Suit,12.95,2
-// Rows of a category follow each other; their order gives the item positions 1-10, and
-// the order of a department's categories gives the category positions 1-10. A row with an
-// empty item keeps an empty item position; a row with only the department keeps an empty
-// category position. The department is named as in the department file.
+// A category is its department and its name: its rows need not follow each other, and
+// their order gives the item positions 1-10; the order in which a department's categories
+// first appear gives the category positions 1-10. A row with an empty item keeps an empty
+// item position; a row with only the department keeps an empty category position. The
+// department is named as in the department file. Export writes a category's rows together.
 #pragma once
 #include <string>
 #include <vector>

@@ -118,6 +118,41 @@ TEST_F(PriceBook, AnEditedBookChangesExactlyWhatWasEdited) {
   EXPECT_EQ(again.find("Drapes"), std::string::npos);
 }
 
+TEST_F(PriceBook, ACategoryIsItsDepartmentAndNameWhereverItsRowsStand) {
+  const std::string header = std::string(kPriceBookHeader) + "\r\n";
+  struct Case {
+    const char* name;
+    std::string rows;
+    std::vector<std::string> pressing;  // items of PRESS ONLY category 1 after the import
+  } cases[] = {
+      {"rows of a category split by another department",
+       "PRESS ONLY,PRESSING,Press Suit,7.50,2\r\nSHIRT LAUNDRY,SHIRTS,Dress Shirt,2.95,1\r\n"
+       "PRESS ONLY,PRESSING,Press Coat,8.00,1\r\n",
+       {"Press Suit", "Press Coat"}},
+      {"split by another category and an empty position of the department",
+       "PRESS ONLY,PRESSING,Press Suit,7.50,2\r\nPRESS ONLY,STEAMING,Steam Coat,6.00,1\r\nPRESS ONLY,,,,\r\n"
+       "PRESS ONLY,PRESSING,,,\r\nPRESS ONLY,PRESSING,Press Vest,3.00,1\r\n",
+       {"Press Suit", "", "Press Vest"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    PriceBookImport result;
+    ASSERT_TRUE(ImportPriceBook(dir, header + c.rows, result)) << (result.errors.empty() ? "" : result.errors[0]);
+    EXPECT_EQ(CategoryName(10, 1), "PRESSING");
+    for (size_t i = 0; i < c.pressing.size(); ++i)
+      EXPECT_EQ(Category(10, 1).Text(category_value::ItemName(static_cast<int>(i) + 1)), c.pressing[i]) << i;
+    EXPECT_NE(CategoryName(10, 2), "PRESSING");
+    // Export, import, export: the same bytes, and the import changes nothing.
+    std::string first, second, error;
+    ASSERT_TRUE(ExportPriceBook(dir, first, error)) << error;
+    ASSERT_TRUE(ImportPriceBook(dir, first, result)) << (result.errors.empty() ? "" : result.errors[0]);
+    EXPECT_EQ(result.recordsChanged, 0);
+    ASSERT_TRUE(ExportPriceBook(dir, second, error)) << error;
+    EXPECT_EQ(second, first);
+  }
+}
+
 TEST_F(PriceBook, DepartmentsTheFileDoesNotNameAreLeftAlone) {
   const std::string before = Bytes("OBP1.MAS");
   PriceBookImport result;
