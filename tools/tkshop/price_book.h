@@ -9,17 +9,19 @@
 // department is named as in the department file. Export writes a category's rows together.
 #pragma once
 #include <string>
-#include <vector>
+
+#include "csv_text.h"
 
 namespace tk {
 
 constexpr const char* kPriceBookHeader = "Department,Category,Item,Price,Pieces";
 
-// Outcome of an import: rows read, records rewritten, and the refusals ("line N: reason").
+// Outcome of an import: rows read, records rewritten, and the refusals ("line N: reason";
+// the first twenty, then how many more).
 struct PriceBookImport {
   int rows = 0;
   int recordsChanged = 0;
-  std::vector<std::string> errors;
+  Refusals errors;
 };
 
 // The CSV (UTF-8, CRLF line ends) of the categories and items of every named department;

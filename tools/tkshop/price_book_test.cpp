@@ -73,7 +73,7 @@ TEST_F(PriceBook, ExportThenImportGivesIdenticalFiles) {
   EXPECT_NE(exported.find("DRY CLEANING,SPECIALS,Senior Discount 10%,0.10,-1\r\n"), std::string::npos);
   EXPECT_NE(exported.find("DRY CLEANING,,,,\r\n"), std::string::npos);  // the blank category 6
   PriceBookImport result;
-  ASSERT_TRUE(ImportPriceBook(dir, exported, result)) << (result.errors.empty() ? "" : result.errors[0]);
+  ASSERT_TRUE(ImportPriceBook(dir, exported, result)) << (result.errors.Empty() ? "" : result.errors.shown[0]);
   EXPECT_EQ(result.recordsChanged, 0);
   EXPECT_EQ(result.rows, static_cast<int>(Lines().size()) - 1);
   EXPECT_EQ(Bytes("OBP1.MAS"), categories);
@@ -95,7 +95,7 @@ TEST_F(PriceBook, AnEditedBookChangesExactlyWhatWasEdited) {
   lines.erase(lines.begin() + static_cast<long>(LineWith(lines, "Drapes per Pleat")));
   lines.erase(lines.begin() + static_cast<long>(LineWith(lines, "Sheer Panel")));
   PriceBookImport result;
-  ASSERT_TRUE(ImportPriceBook(dir, Join(lines), result)) << (result.errors.empty() ? "" : result.errors[0]);
+  ASSERT_TRUE(ImportPriceBook(dir, Join(lines), result)) << (result.errors.Empty() ? "" : result.errors.shown[0]);
   EXPECT_EQ(result.recordsChanged, 5);
 
   EXPECT_EQ(Category(2, 1).Text(category_value::ItemPrice(1)), "3.15");
@@ -138,7 +138,7 @@ TEST_F(PriceBook, ACategoryIsItsDepartmentAndNameWhereverItsRowsStand) {
     SCOPED_TRACE(c.name);
     SetUp();
     PriceBookImport result;
-    ASSERT_TRUE(ImportPriceBook(dir, header + c.rows, result)) << (result.errors.empty() ? "" : result.errors[0]);
+    ASSERT_TRUE(ImportPriceBook(dir, header + c.rows, result)) << (result.errors.Empty() ? "" : result.errors.shown[0]);
     EXPECT_EQ(CategoryName(10, 1), "PRESSING");
     for (size_t i = 0; i < c.pressing.size(); ++i)
       EXPECT_EQ(Category(10, 1).Text(category_value::ItemName(static_cast<int>(i) + 1)), c.pressing[i]) << i;
@@ -146,7 +146,7 @@ TEST_F(PriceBook, ACategoryIsItsDepartmentAndNameWhereverItsRowsStand) {
     // Export, import, export: the same bytes, and the import changes nothing.
     std::string first, second, error;
     ASSERT_TRUE(ExportPriceBook(dir, first, error)) << error;
-    ASSERT_TRUE(ImportPriceBook(dir, first, result)) << (result.errors.empty() ? "" : result.errors[0]);
+    ASSERT_TRUE(ImportPriceBook(dir, first, result)) << (result.errors.Empty() ? "" : result.errors.shown[0]);
     EXPECT_EQ(result.recordsChanged, 0);
     ASSERT_TRUE(ExportPriceBook(dir, second, error)) << error;
     EXPECT_EQ(second, first);
@@ -157,7 +157,7 @@ TEST_F(PriceBook, DepartmentsTheFileDoesNotNameAreLeftAlone) {
   const std::string before = Bytes("OBP1.MAS");
   PriceBookImport result;
   std::string csv = std::string(kPriceBookHeader) + "\nPRESS ONLY,PRESSING,Press Suit,7.95,2\n";
-  ASSERT_TRUE(ImportPriceBook(dir, csv, result)) << (result.errors.empty() ? "" : result.errors[0]);
+  ASSERT_TRUE(ImportPriceBook(dir, csv, result)) << (result.errors.Empty() ? "" : result.errors.shown[0]);
   EXPECT_EQ(result.recordsChanged, 1);
   EXPECT_EQ(Category(10, 1).Text(category_value::ItemPrice(1)), "7.95");
   EXPECT_EQ(Category(10, 1).Text(category_value::ItemName(2)), "");
@@ -219,12 +219,34 @@ TEST_F(PriceBook, ABadRowChangesNothingAndIsNamedWithItsLine) {
     if (!c.append.empty()) csv = csv.substr(0, csv.size() - 2) + c.append + "\r\n";
     PriceBookImport result;
     EXPECT_FALSE(ImportPriceBook(dir, csv, result));
-    ASSERT_FALSE(result.errors.empty());
-    EXPECT_NE(result.errors[0].find(c.expected), std::string::npos) << result.errors[0];
+    ASSERT_FALSE(result.errors.Empty());
+    EXPECT_NE(result.errors.shown[0].find(c.expected), std::string::npos) << result.errors.shown[0];
     EXPECT_EQ(result.recordsChanged, 0);
     EXPECT_EQ(Bytes("OBP1.MAS"), categories);
     EXPECT_EQ(Bytes("ObP0.Trn"), names);
   }
+}
+
+TEST_F(PriceBook, RefusalsAreFewShortAndNameTheRightLines) {
+  const std::string header = std::string(kPriceBookHeader) + "\r\n";
+  // A line break inside a quoted name is one refusal; the rows after it keep their lines.
+  PriceBookImport result;
+  EXPECT_FALSE(ImportPriceBook(dir, header + "PRESS ONLY,PRESSING,\"Press\r\nSuit\",7.50,2\r\nNOWHERE,X,Y,1.00,1\r\n",
+                               result));
+  EXPECT_EQ(result.errors.shown, (std::vector<std::string>{
+                                     "line 2: Item holds a line break; a value must stay on one line",
+                                     "line 4: unknown department \"NOWHERE\""}));
+  // A huge value is quoted in part.
+  EXPECT_FALSE(ImportPriceBook(dir, header + "PRESS ONLY,PRESSING," + std::string(5000000, 'S') + ",7.50,2\r\n", result));
+  ASSERT_EQ(result.errors.shown.size(), 1u);
+  EXPECT_LT(result.errors.shown[0].size(), 120u) << result.errors.shown[0].substr(0, 200);
+  // Thousands of bad rows: the first twenty, then how many more.
+  std::string csv = header;
+  for (int i = 0; i < 5000; ++i) csv += "NOWHERE,X,Y,1.00,1\r\n";
+  EXPECT_FALSE(ImportPriceBook(dir, csv, result));
+  ASSERT_EQ(result.errors.shown.size(), 20u);
+  EXPECT_EQ(result.errors.shown[19], "line 21: unknown department \"NOWHERE\"");
+  EXPECT_EQ(result.errors.leftOut, 4980);
 }
 
 TEST_F(PriceBook, HeaderMustComeFirstAndItsLineIsNamed) {
@@ -240,13 +262,13 @@ TEST_F(PriceBook, HeaderMustComeFirstAndItsLineIsNamed) {
     SCOPED_TRACE(c.name);
     PriceBookImport result;
     EXPECT_FALSE(ImportPriceBook(dir, c.csv, result));
-    ASSERT_EQ(result.errors.size(), 1u);
-    EXPECT_NE(result.errors[0].find(kPriceBookHeader), std::string::npos) << result.errors[0];
+    ASSERT_EQ(result.errors.shown.size(), 1u);
+    EXPECT_NE(result.errors.shown[0].find(kPriceBookHeader), std::string::npos) << result.errors.shown[0];
   }
   // A spreadsheet's byte order mark, LF line ends and blank lines are all fine.
   PriceBookImport result;
   std::string csv = "\xEF\xBB\xBF" + std::string(kPriceBookHeader) + "\n\nPRESS ONLY,PRESSING,Press Suit,7.50,2\n,,,,\n";
-  EXPECT_TRUE(ImportPriceBook(dir, csv, result)) << (result.errors.empty() ? "" : result.errors[0]);
+  EXPECT_TRUE(ImportPriceBook(dir, csv, result)) << (result.errors.Empty() ? "" : result.errors.shown[0]);
   EXPECT_EQ(result.rows, 1);
 }
 
@@ -260,7 +282,7 @@ TEST_F(PriceBook, AWriteThatFailsPartWayChangesNothing) {
   LimitedRun run = RunWithFileSizeLimit(20000, [&](std::string& said) {
     PriceBookImport result;
     bool ok = ImportPriceBook(dir, Join(lines), result);
-    for (const std::string& e : result.errors) said += e + "\n";
+    for (const std::string& e : result.errors.shown) said += e + "\n";
     return ok;
   });
   EXPECT_EQ(run.status, 1);
@@ -278,11 +300,11 @@ TEST_F(PriceBook, ImportIsRefusedWhileAStationHasThePriceFilesOpen) {
   OpenCategoryFile(*ctx, kCategoryFile);  // a clerk is choosing items
   PriceBookImport result;
   EXPECT_FALSE(ImportPriceBook(dir, Join(lines), result));
-  ASSERT_EQ(result.errors.size(), 1u);
-  EXPECT_NE(result.errors[0].find("a station has C:OBP1.MAS open"), std::string::npos) << result.errors[0];
+  ASSERT_EQ(result.errors.shown.size(), 1u);
+  EXPECT_NE(result.errors.shown[0].find("a station has C:OBP1.MAS open"), std::string::npos) << result.errors.shown[0];
   EXPECT_EQ(Bytes("OBP1.MAS"), categories);
   CloseCategoryFile(*ctx, kCategoryFile);
-  EXPECT_TRUE(ImportPriceBook(dir, Join(lines), result)) << (result.errors.empty() ? "" : result.errors[0]);
+  EXPECT_TRUE(ImportPriceBook(dir, Join(lines), result)) << (result.errors.Empty() ? "" : result.errors.shown[0]);
   EXPECT_EQ(Category(1, 1).Text(category_value::ItemPrice(1)), "13.95");
 }
 
