@@ -8,6 +8,7 @@
 #include "data/program_context.h"
 #include "devices/printer_texts.h"
 #include "devices/station.h"
+#include "platform/console.h"
 #include "platform/program_end.h"
 #include "platform/sequential_file.h"
 #include "ui/screen.h"
@@ -52,6 +53,29 @@ void RequireFile(Context& ctx, const std::string& name) {
   throw ProgramEnd{2, "File " + name + " Not Found", "", ""};
 }
 
+void EndWithConfigurationError(Context& ctx, const std::string& message) {
+  constexpr int kFirstRow = 10, kColumn = 10;
+  constexpr size_t kWidth = kScreenColumns - kColumn + 1;
+  ClearToEnd(ctx, 1, 1);
+  std::string rest = message;
+  for (int row = kFirstRow; !rest.empty() && row <= kScreenRows; ++row) {
+    size_t cut = rest.size() <= kWidth ? rest.size() : rest.rfind(' ', kWidth);
+    if (cut == std::string::npos || cut == 0) cut = std::min(rest.size(), kWidth);
+    ShowAt(ctx, row, kColumn, rest.substr(0, cut), 1);
+    rest.erase(0, cut);
+    rest.erase(0, rest.find_first_not_of(' ') == std::string::npos ? rest.size() : rest.find_first_not_of(' '));
+  }
+  throw ProgramEnd{2, message, "", ""};
+}
+
+void RequireRecordLength(Context& ctx, int entry, int needed, const std::string& what) {
+  const Configuration& c = ctx.config;
+  if (c.RecordLength >= needed) return;
+  EndWithConfigurationError(ctx, "Ob1.Mas entry " + std::to_string(entry) + " gives " + c.DataPath +
+                                     " records of " + std::to_string(c.RecordLength) + " bytes; " + what +
+                                     " needs " + std::to_string(needed));
+}
+
 void ResolveFileParameters(Context& ctx, int entry) {
   Configuration& c = ctx.config;
   c.RecordLength = 0;
@@ -65,8 +89,12 @@ void ResolveFileParameters(Context& ctx, int entry) {
   std::string name = Trim(columns[5]);
   c.DataPath = Trim(columns[1]) + ":" + name;
   if (IntegerValueOf(columns[6]) >= 1) {
-    size_t point = name.find('.');
-    std::string stem = point == std::string::npos ? "" : name.substr(0, point + 1);
+    // The stem is the file name's up to its first point; a directory part stays in front,
+    // so that a point in a folder name cannot give two files one index.
+    size_t separator = name.find_last_of("\\/");
+    size_t fileStart = separator == std::string::npos ? 0 : separator + 1;
+    size_t point = name.find('.', fileStart);
+    std::string stem = name.substr(0, fileStart) + (point == std::string::npos ? "" : name.substr(fileStart, point + 1 - fileStart));
     c.IndexPath = Trim(columns[2]) + ":" + stem + "IDX";
     c.MapPath = Trim(columns[2]) + ":" + stem + "MAP";
     c.KeyCountText = columns[6];

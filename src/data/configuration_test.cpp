@@ -94,6 +94,13 @@ TEST(ResolveFileParameters, EntryGivesItsPaths) {
        "D:SHOP\\OB01.IDX", "D:SHOP\\OB01.MAP", "3"},
       {"index name up to the first point", {"", "F", "G", "0", "10", "A.B.C", "1"}, 10, "F:A.B.C", "G:A.IDX",
        "G:A.MAP", "1"},
+      // The stem comes from the file name, so files of a folder with a point keep apart.
+      {"folder with a point, ticket master", {"", "C", "C", "0", "256", "SHOP.V2\\OB02.MAS", "3"}, 256,
+       "C:SHOP.V2\\OB02.MAS", "C:SHOP.V2\\OB02.IDX", "C:SHOP.V2\\OB02.MAP", "3"},
+      {"folder with a point, transactions", {"", "C", "C", "0", "256", "SHOP.V2\\OB04.TRN", "1"}, 256,
+       "C:SHOP.V2\\OB04.TRN", "C:SHOP.V2\\OB04.IDX", "C:SHOP.V2\\OB04.MAP", "1"},
+      {"folders with points, file without one", {"", "C", "D", "0", "64", "A.B/C.D\\DATA", "1"}, 64,
+       "C:A.B/C.D\\DATA", "D:A.B/C.D\\IDX", "D:A.B/C.D\\MAP", "1"},
       {"not keyed", {"", "F", "G", "0", "512", "OBP1.MAS", "0"}, 512, "F:OBP1.MAS", "", "", ""},
       {"key count not a number", {"", "F", "G", "0", "512", "OBP1.MAS", "x"}, 512, "F:OBP1.MAS", "", "", ""},
       {"unused entry still has a data path", {"", "C", "C", "0", "0", "OB05.MAS", "0"}, 0, "C:OB05.MAS", "", "",

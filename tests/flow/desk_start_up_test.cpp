@@ -74,6 +74,39 @@ TEST_F(DeskStartUp, ShortOperatorFileEndsWithAClearMessage) {
   EXPECT_NE(end.message.find("OBOPER.MAS"), std::string::npos) << end.message;
 }
 
+// Ob1.Mas of the demo shop with one text replaced.
+class DeskFileTable : public DeskStartUp {
+ protected:
+  void EditFileTable(const std::string& from, const std::string& to) {
+    std::string table = FileBytes("Ob1.Mas");
+    size_t at = table.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    WriteFile("Ob1.Mas", table.replace(at, from.size(), to));
+  }
+};
+
+TEST_F(DeskFileTable, MasterRecordsTooShortForTheirLayoutEndStartUp) {
+  const struct {
+    const char* from;
+    const char* to;
+    const char* message;
+  } cases[] = {
+      {"256,OB02.MAS", "200,OB02.MAS", "Ob1.Mas entry 2 gives C:OB02.MAS records of 200 bytes; a ticket record needs 256"},
+      {"248,OB01.MAS", "242,OB01.MAS", "Ob1.Mas entry 1 gives C:OB01.MAS records of 242 bytes; a customer record needs 248"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from);
+    SetUp();
+    EditFileTable(c.from, c.to);
+    Open();
+    ProgramEnd end = RunUntilEnd(StartUp);
+    EXPECT_EQ(end.message, c.message);
+    EXPECT_NE(end.exitStatus, 0);
+    EXPECT_EQ(console->Text(10, 10, 12), "Ob1.Mas entr");
+    EXPECT_EQ(console->Row(1), std::string(80, ' '));
+  }
+}
+
 class DeskMenus : public DeskShop {
  protected:
   void StartAndSignOn(int connection = 1) {
