@@ -3,7 +3,11 @@
 
 #include <fstream>
 
+#include "data/customer_record.h"
+#include "data/ticket_record.h"
 #include "desk_shop.h"
+#include "devices/station.h"
+#include "platform/network_shell.h"
 #include "shell/main_cycle.h"
 #include "shell/start_up.h"
 #include "shop_files.h"
@@ -104,6 +108,49 @@ TEST_F(DeskFileTable, MasterRecordsTooShortForTheirLayoutEndStartUp) {
     EXPECT_NE(end.exitStatus, 0);
     EXPECT_EQ(console->Text(10, 10, 12), "Ob1.Mas entr");
     EXPECT_EQ(console->Row(1), std::string(80, ' '));
+  }
+}
+
+TEST_F(DeskFileTable, MastersInFoldersStartWithLockNamesOfTheirOwn) {
+  const struct {
+    const char* name;
+    const char* customers;  // Ob1.Mas values 1-5 of entries 1 and 2, and where the files go
+    const char* tickets;
+    const char* customerFolder;
+    const char* ticketFolder;
+  } cases[] = {
+      {"one folder", "C,C,0,248,DATA\\OB01.MAS", "C,C,0,256,DATA\\OB02.MAS", "DATA", "DATA"},
+      {"a way up from a drive's folder", "C,C,0,248,OB01.MAS", "D,D,0,256,..\\OTHER\\OB02.MAS", "", "OTHER"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    WriteFile("tkhost.cfg", "drive.d = data\n");
+    std::filesystem::create_directories(dir + "/data");
+    const std::pair<const char*, const char*> moves[] = {{"OB01", c.customerFolder}, {"OB02", c.ticketFolder}};
+    for (const auto& [stem, folder] : moves) {
+      if (!*folder) continue;
+      std::filesystem::create_directories(dir + "/" + folder);
+      for (const char* extension : {".MAS", ".IDX", ".MAP"})
+        std::filesystem::rename(dir + "/" + stem + extension, dir + "/" + folder + "/" + stem + extension);
+    }
+    EditFileTable("C,C,0,248,OB01.MAS", c.customers);
+    EditFileTable("C,C,0,256,OB02.MAS", c.tickets);
+    Open();
+    ASSERT_EQ(RunUntilEnd(StartUp).message, "returned") << console->Dump();
+    // Record 20 of the tickets is held here; another station takes record 20 of the customers.
+    const std::string tickets = RecordLockName(*ctx, kTicketMasterFile, 20);
+    const std::string customers = RecordLockName(*ctx, kCustomerMasterFile, 20);
+    EXPECT_NE(tickets, customers);
+    int status = 9;
+    LogRecord(*ctx, status, kTicketMasterFile, 20);
+    LockSet(*ctx, status, 0);
+    ASSERT_EQ(status, 0);
+    NetworkShell other(dir, 2);
+    ASSERT_EQ(other.LogRecord(customers.substr(1)), kShellSuccess);
+    EXPECT_EQ(other.LockSet(0), kShellSuccess);
+    ASSERT_EQ(other.LogRecord(tickets.substr(1)), kShellSuccess);
+    EXPECT_EQ(other.LockSet(0), kShellTimeout);
   }
 }
 
