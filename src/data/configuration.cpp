@@ -22,6 +22,7 @@ constexpr int kFileEntries = 20;
 constexpr int kStationRecordLength = 64;
 constexpr int kOperatorCount = 40;
 constexpr int kStationSettings = 25;
+constexpr long kHighestRecordLength = 32767;  // as DOS random files
 
 // Opens a configuration text file through the files seam; ends the program when it is missing.
 SequentialReader OpenConfigurationText(Context& ctx, const std::string& name) {
@@ -107,6 +108,11 @@ void LoadFileParameterTable(Context& ctx) {
     in.ReadText();  // a label for people
     for (int column = 1; column <= 6; ++column) ctx.config.FileParameterTable[entry][column] = in.ReadText();
     const auto& columns = ctx.config.FileParameterTable[entry];
+    // A record is read whole into memory: a damaged length must not ask for gigabytes.
+    if (IntegerValueOf(columns[4]) > kHighestRecordLength)
+      EndWithConfigurationError(ctx, "Ob1.Mas entry " + std::to_string(entry) + ": record length \"" +
+                                         Trim(columns[4]).substr(0, 20) + "\" is above the " +
+                                         std::to_string(kHighestRecordLength) + " bytes a record can have");
     std::string dataPath = Trim(columns[1]) + ":" + Trim(columns[5]);
     // A claim may be left over from an earlier run.
     if (IntegerValueOf(columns[4]) > 0 && ctx.os.files->Exists(dataPath)) ReleaseFile(ctx, dataPath);

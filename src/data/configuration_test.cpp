@@ -195,6 +195,19 @@ TEST(FileParameterTable, MissingOrShortTableEndsTheProgram) {
   }
 }
 
+TEST(FileParameterTable, ARecordLengthNoFileCanHaveEndsTheProgram) {
+  for (const char* length : {"2000000000", "99999999999", "32768"}) {
+    SCOPED_TRACE(length);
+    TestContext t;
+    t.WriteFile("Ob1.Mas", FileTable({{2, {"Ticket Master", "C", "C", "0", length, "OB02.MAS", "3"}}}));
+    ExpectEndNaming(RunUntilEnd([&] { LoadFileParameterTable(t.ctx); }),
+                    std::string("Ob1.Mas entry 2: record length \"") + length + "\" is above the 32767 bytes");
+  }
+  TestContext t;
+  t.WriteFile("Ob1.Mas", FileTable({{2, {"Ticket Master", "C", "C", "0", "32767", "OB02.MAS", "3"}}}));
+  EXPECT_EQ(RunUntilEnd([&] { LoadFileParameterTable(t.ctx); }).message, "returned");
+}
+
 TEST(ShopIdentity, TownLineInsertsAHyphenIntoLongPostalCodes) {
   const struct {
     std::string town, state, postal, line;

@@ -18,6 +18,8 @@ class SequentialReader {
   // Next value as an integer (its numeric prefix, rounded; 0 when there is none).
   int ReadInteger();
   bool AtEnd() const;
+  // Bytes not read yet: an upper bound on the values left, as every value takes one at least.
+  size_t BytesLeft() const { return text_.size() - pos_; }
   const std::string& Name() const { return name_; }
 
  private:

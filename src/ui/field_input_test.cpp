@@ -456,6 +456,32 @@ TEST(LoadTables, MissingOrShortFileEndsTheProgramWithAClearMessage) {
   }
 }
 
+TEST(LoadTables, CountsTheFileCannotHoldEndTheProgramNamingTheFile) {
+  const struct {
+    const char* name;
+    std::string contents;
+    std::string message;
+  } cases[] = {
+      {"two thousand million tables", "2000000000\r\n1\r\n27,ESC\r\n", "the number of tables \"2000000000\""},
+      {"a negative table count", "-1\r\n", "the number of tables \"-1\""},
+      {"a count past any integer", "99999999999\r\n", "the number of tables \"99999999999\""},
+      {"two thousand million entries", "1\r\n2000000000\r\n27,ESC\r\n", "an entry count \"2000000000\""},
+      {"a negative entry count", "2\r\n1,-1\r\n27,ESC\r\n", "an entry count \"-1\""},
+      {"entry counts that add up past the file", "3\r\n5,5,5\r\n27,ESC,13,CR\r\n", "the entry counts are more"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestContext t;
+    t.WriteFile("OB3.MAS", c.contents);
+    ProgramEnd end = RunUntilEnd([&] { LoadTables(t.ctx, "OB3.MAS", 19); });
+    EXPECT_NE(end.exitStatus, -1);
+    EXPECT_NE(end.exitStatus, 0);
+    EXPECT_EQ(end.message.rfind("OB3.MAS: ", 0), 0u) << end.message;
+    EXPECT_NE(end.message.find(c.message), std::string::npos) << end.message;
+    EXPECT_EQ(t.console.Text(10, 10, 9), "OB3.MAS: ");
+  }
+}
+
 TEST(IsKeyName, KnowsTheNamesCallersTestFor) {
   for (const char* name :
        {"ESC", "UP", "DOWN", "LFT", "RHT", "PLUS", "HYPHEN", "PGUP", "PGDN", "STAR", "CR", "TAB", "SPCBR"})
