@@ -42,6 +42,13 @@ SequentialReader StationRecord(Context& ctx, int recordNumber) {
   return in;
 }
 
+// Ends the program with a message printed on a new line, as a line of output rather than a screen.
+[[noreturn]] void EndWithStationLine(Context& ctx, const std::string& message) {
+  int row = std::min(ctx.os.console->CursorRow() + 1, 25);
+  ShowAt(ctx, row, 1, message, 1);
+  throw ProgramEnd{2, message, "", ""};
+}
+
 // The next value of a record, or empty when the record has no more.
 std::string NextValue(SequentialReader& in) { return in.AtEnd() ? std::string() : in.ReadText(); }
 
@@ -137,15 +144,14 @@ void LoadStationConfiguration(Context& ctx) {
       number = number * 10 + (c - '0');
     }
     if (number > 0 && number < 21) table[7] = RightJustified(std::to_string(number), 2);
-    if (IntegerValueOf(table[7]) > IntegerValueOf(table[6])) {
-      std::string message = "ERROR STATION #" + table[7] + " > " + table[6];
-      // Printed on a new line, as a line of output rather than a screen.
-      int row = std::min(ctx.os.console->CursorRow() + 1, 25);
-      ShowAt(ctx, row, 1, message, 1);
-      throw ProgramEnd{2, message, "", ""};
-    }
+    if (IntegerValueOf(table[7]) > IntegerValueOf(table[6]))
+      EndWithStationLine(ctx, "ERROR STATION #" + table[7] + " > " + table[6]);
   }
   ctx.config.StationNumber = static_cast<int>(IntegerValueOf(table[7]));
+  // Two terminals as one station would share its number, its printer and its records.
+  if (!ClaimStation(ctx, ctx.config.StationNumber))
+    EndWithStationLine(ctx, "Station " + std::to_string(ctx.config.StationNumber) +
+                                " is already running at another terminal");
   SequentialReader devices = StationRecord(ctx, ctx.config.StationNumber + 1);
   table[8].clear();
   for (int i = 0; i < 6; ++i) {

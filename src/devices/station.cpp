@@ -125,6 +125,10 @@ void GetStation(Context& ctx, std::string& text) {
   text[1] = kHex[value & 15];
 }
 
+bool ClaimStation(Context& ctx, int stationNumber) {
+  return !ctx.os.network || ctx.os.network->ClaimStation(stationNumber);
+}
+
 void LogRecord(Context& ctx, int& status, int fileNumber, int recordNumber) {
   status = kStatusUnset;
   std::string name = RecordLockName(ctx, fileNumber, recordNumber);

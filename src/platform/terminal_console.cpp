@@ -321,11 +321,17 @@ TerminalConsole::TerminalConsole(std::string programName, int inputFd, int outpu
   InstallHandlers();
   g_active = true;
 
-  if (b.input && b.output && TerminalTypeKnown(terminalType, b.outputFd))
-    b.screen = newterm(terminalType, b.output, b.input);
+  const TerminalTypeFit fit =
+      b.input && b.output ? CheckTerminalType(terminalType, b.outputFd) : TerminalTypeFit::kUnknown;
+  if (fit == TerminalTypeFit::kUsable) b.screen = newterm(terminalType, b.output, b.input);
   if (b.screen == nullptr) {
     const char* type = terminalType ? terminalType : std::getenv("TERM");
-    std::string message = programName_ + ": cannot drive terminal type \"" + (type ? type : "") + "\"";
+    std::string message = programName_ + ": " +
+                          (fit == TerminalTypeFit::kNoCursorMoves
+                               ? "terminal type \"" + std::string(type ? type : "") +
+                                     "\" cannot place the cursor; set TERM to the terminal's own type, such as "
+                                     "xterm or linux"
+                               : "cannot drive terminal type \"" + std::string(type ? type : "") + "\"");
     b.Release();  // the destructor is not run for a throwing constructor
     throw ProgramEnd{1, message, "", ""};
   }

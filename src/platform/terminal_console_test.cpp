@@ -496,7 +496,14 @@ TEST(TerminalConsole, RefusesWhatIsNotATerminal) {
   } catch (const ProgramEnd& end) {
     EXPECT_NE(end.message.find("no-such-terminal-type"), std::string::npos) << end.message;
   }
-  // The failed attempt left nothing behind: a console can be opened again.
+  // A type that cannot place the cursor could show no screen at all.
+  try {
+    TerminalConsole console("tktest", pty.Slave(), pty.Slave(), "dumb");
+    ADD_FAILURE() << "a terminal that cannot place the cursor was accepted";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.message.rfind("tktest: terminal type \"dumb\" cannot place the cursor", 0), 0u) << end.message;
+  }
+  // The failed attempts left nothing behind: a console can be opened again.
   TerminalConsole console("tktest", pty.Slave(), pty.Slave(), "xterm");
   EXPECT_FALSE(console.TooSmall());
 }

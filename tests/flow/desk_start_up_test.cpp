@@ -8,6 +8,7 @@
 #include "desk_shop.h"
 #include "devices/station.h"
 #include "platform/network_shell.h"
+#include "platform/seam_set.h"
 #include "shell/main_cycle.h"
 #include "shell/start_up.h"
 #include "shop_files.h"
@@ -68,6 +69,33 @@ TEST_F(DeskStartUp, StationComesFromTheConnectionWhenOb5Exists) {
   Open(2);
   RunUntilEnd(StartUp);
   EXPECT_EQ(ctx->config.ConfigurationTable[7], " 1");
+}
+
+TEST_F(DeskStartUp, ASecondProgramAsARunningStationIsRefused) {
+  Open(2);
+  ASSERT_EQ(RunUntilEnd(StartUp).message, "returned");
+  // Another terminal given the same connection number while station 2 runs.
+  auto startSecond = [&] {
+    auto seams2 = MakeSeams(dir, std::make_unique<HeadlessConsole>(), std::make_unique<FixedClock>(ClockReading{2026, 12, 22, 9, 31, 0}), 2);
+    Context second;
+    AttachSeams(second, *seams2);
+    ProgramEnd end{-1, "returned", "", ""};
+    try {
+      StartUp(second);
+    } catch (const ProgramEnd& thrown) {
+      end = thrown;
+    }
+    CloseAllDataFiles(second);
+    return end;
+  };
+  ProgramEnd end = startSecond();
+  EXPECT_EQ(end.message, "Station 2 is already running at another terminal");
+  EXPECT_NE(end.exitStatus, 0);
+  // Once the first program has ended, the station starts again.
+  CloseAllDataFiles(*ctx);
+  ctx.reset();
+  seams.reset();
+  EXPECT_EQ(startSecond().message, "returned");
 }
 
 TEST_F(DeskStartUp, ShortOperatorFileEndsWithAClearMessage) {

@@ -4,7 +4,7 @@
 // Commands:
 //   open N LENGTH PATH | close N | log N RECORD | lock TICKS | clear N RECORD | clearset
 //   attr ATTRIBUTES PATH | clearfile PATH | write N RECORD TEXT | section A B | leave A B
-//   sleep MILLISECONDS | station | exit
+//   sleep MILLISECONDS | station | claim STATION | exit
 #include <time.h>
 
 #include <cstdio>
@@ -103,6 +103,11 @@ std::string Run(tk::Context& ctx, const std::string& line, bool& done) {
     std::string text;
     tk::GetStation(ctx, text);
     return "station " + text;
+  }
+  if (command == "claim") {
+    int station = 0;
+    in >> station;
+    return tk::ClaimStation(ctx, station) ? "claimed" : "refused";
   }
   if (command == "exit") {
     done = true;

@@ -200,6 +200,15 @@ TEST_F(StationLocks, RecordUpdateGoesOnWhenTheLockStaysTaken) {
   EXPECT_EQ(other->Ask("lock 0"), "status 0");
 }
 
+TEST_F(StationLocks, AStationClaimEndsWithItsProcess) {
+  auto other = OtherStation();
+  ASSERT_EQ(other->Ask("claim 2"), "claimed");
+  EXPECT_FALSE(ClaimStation(ctx_, 2));
+  EXPECT_TRUE(ClaimStation(ctx_, 1));
+  other->Kill();
+  EXPECT_TRUE(ClaimStation(ctx_, 2));
+}
+
 TEST_F(StationLocks, StationNumberComesFromTheConnection) {
   struct Case {
     int connection;  // 0: TK_STATION not set
