@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "data/manager_password.h"
 #include "data/program_context.h"
 #include "devices/printer_texts.h"
 #include "devices/station.h"
@@ -133,6 +134,10 @@ void LoadStationConfiguration(Context& ctx) {
   table[6] = NextValue(first);
   table[10] = NextValue(first);
   table[11] = NextValue(first);
+  // A damaged hash would refuse every manager password without a word.
+  if (IsDamagedManagerHash(table[10]))
+    EndWithConfigurationError(ctx, "Ob2.Mas: the manager password is stored as a damaged hash, which no password "
+                                   "matches; set it again with: tkshop password <shop directory>");
   table[7] = " 1";
   if (ctx.os.files->Exists("Ob5.Mas")) {
     std::string station;

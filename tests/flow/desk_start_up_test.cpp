@@ -98,6 +98,18 @@ TEST_F(DeskStartUp, ASecondProgramAsARunningStationIsRefused) {
   EXPECT_EQ(startSecond().message, "returned");
 }
 
+TEST_F(DeskStartUp, ADamagedPasswordHashEndsStartUpSayingHowToMendIt) {
+  std::string record;
+  ASSERT_TRUE(StationFileRecord("2,$A2$notbase64$either,0", record));
+  WriteFile("Ob2.Mas", record + FileBytes("Ob2.Mas").substr(kStationFileRecordLength));
+  Open();
+  ProgramEnd end = RunUntilEnd(StartUp);
+  EXPECT_NE(end.exitStatus, 0);
+  EXPECT_EQ(end.message.rfind("Ob2.Mas: the manager password is stored as a damaged hash", 0), 0u) << end.message;
+  EXPECT_NE(end.message.find("tkshop password"), std::string::npos) << end.message;
+  EXPECT_EQ(console->Text(10, 10, 8), "Ob2.Mas:");
+}
+
 TEST_F(DeskStartUp, ShortOperatorFileEndsWithAClearMessage) {
   WriteFile("OBOPER.MAS", "MARY JONES,1\r\n");
   Open();

@@ -45,6 +45,7 @@ std::string ReadSecretLine(const char* prompt) {
   }
   std::string line;
   std::getline(std::cin, line);
+  if (!line.empty() && line.back() == '\r') line.pop_back();  // a line from a DOS text file
   if (terminal) {
     tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     std::fprintf(stderr, "\n");

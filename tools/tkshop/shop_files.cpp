@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/manager_password.h"
+#include "csv_text.h"
 #include "demo_shop_data.h"
 #include "platform/file_replace.h"
 #include "platform/file_system.h"
@@ -242,11 +243,22 @@ bool SetManagerPassword(const std::string& directory, const std::string& newPass
   std::string stations = values.AtEnd() ? "1" : values.ReadText();
   std::string stored = values.AtEnd() ? "" : values.ReadText();
   std::string kept = values.AtEnd() ? "0" : values.ReadText();
-  std::string plain = newPassword.empty() ? stored : NormalizeManagerPassword(newPassword);
+  // The counter hashes the bytes it reads (CP437): the same bytes are hashed here.
+  std::string typed, reason;
+  if (!ToCp437(newPassword, typed, reason) || !IsTypeableManagerPassword(typed)) {
+    error = "the counter's password field takes plain letters, digits, blanks and the signs ! to } alone; "
+            "this password could never be typed there";
+    return false;
+  }
+  if (newPassword.empty() && IsDamagedManagerHash(stored)) {
+    error = "the manager password in Ob2.Mas is a damaged hash; set a new one with: tkshop password " + directory;
+    return false;
+  }
   if (newPassword.empty() && IsHashedManagerPassword(stored)) {
     error = "the manager password is already stored as a hash";
     return false;
   }
+  std::string plain = NormalizeManagerPassword(newPassword.empty() ? stored : typed);
   std::string hash = HashManagerPassword(plain);
   std::string record;
   if (hash.empty() || !StationFileRecord(Trim(stations) + "," + hash + "," + Trim(kept), record)) {

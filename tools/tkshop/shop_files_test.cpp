@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "data/manager_password.h"
 #include "flow/file_size_limit.h"
 #include "flow/temp_shop.h"
 
@@ -39,6 +40,39 @@ TEST_F(ShopFiles, PasswordOnAFullDiskLeavesOb2MasAsItWas) {
   EXPECT_NE(after.substr(0, kStationFileRecordLength), before.substr(0, kStationFileRecordLength));
   EXPECT_EQ(after.substr(0, 6), "2,$A2$");
   EXPECT_EQ(after.substr(kStationFileRecordLength), before.substr(kStationFileRecordLength));
+}
+
+TEST_F(ShopFiles, APasswordIsStoredAsTheCounterWillCompareIt) {
+  std::string error;
+  ASSERT_TRUE(WriteDemoConfiguration(dir, error)) << error;
+  auto stored = [&] {
+    std::string record = FileBytes("Ob2.Mas").substr(0, kStationFileRecordLength);
+    size_t first = record.find(',');
+    return record.substr(first + 1, record.find(',', first + 1) - first - 1);
+  };
+  // Characters the counter's password field cannot take are refused; Ob2.Mas stays.
+  const std::string before = FileBytes("Ob2.Mas");
+  for (const char* untypeable : {"caf\xC3\xA9", "n\xC3\xB1o", "tilde~"}) {
+    SCOPED_TRACE(untypeable);
+    EXPECT_FALSE(SetManagerPassword(dir, untypeable, error));
+    EXPECT_NE(error.find("could never be typed there"), std::string::npos) << error;
+    EXPECT_EQ(FileBytes("Ob2.Mas"), before);
+  }
+  ASSERT_TRUE(SetManagerPassword(dir, " mop2 ", error)) << error;
+  EXPECT_TRUE(CheckManagerPassword("MOP2", stored()));
+  // A plain value written by hand in lower case is hashed in the form it is compared in.
+  std::string record;
+  ASSERT_TRUE(StationFileRecord("2,secret,0", record));
+  WriteFile("Ob2.Mas", record + before.substr(kStationFileRecordLength));
+  ASSERT_TRUE(SetManagerPassword(dir, "", error)) << error;
+  EXPECT_TRUE(CheckManagerPassword("Secret", stored()));
+  // A damaged hash cannot be hashed again: the message says how to set a new password.
+  ASSERT_TRUE(StationFileRecord("2,$A2$damaged,0", record));
+  WriteFile("Ob2.Mas", record + before.substr(kStationFileRecordLength));
+  EXPECT_FALSE(SetManagerPassword(dir, "", error));
+  EXPECT_NE(error.find("is a damaged hash; set a new one with: tkshop password"), std::string::npos) << error;
+  ASSERT_TRUE(SetManagerPassword(dir, "NEW", error)) << error;
+  EXPECT_TRUE(CheckManagerPassword("new", stored()));
 }
 
 TEST_F(ShopFiles, InitOnAFullDiskLeavesNoHalfShopAndCanBeRunAgain) {
