@@ -47,7 +47,7 @@ SequentialReader StationRecord(Context& ctx, int recordNumber) {
 [[noreturn]] void EndWithStationLine(Context& ctx, const std::string& message) {
   int row = std::min(ctx.os.console->CursorRow() + 1, 25);
   ShowAt(ctx, row, 1, message, 1);
-  throw ProgramEnd{2, message, "", ""};
+  throw ProgramEnd{2, message, "", "", kFirstScreenRow, kLastScreenRow};
 }
 
 // The next value of a record, or empty when the record has no more.
@@ -59,7 +59,7 @@ void RequireFile(Context& ctx, const std::string& name) {
   if (ctx.os.files->Exists(name)) return;
   ClearToEnd(ctx, 1, 1);
   ShowAt(ctx, 10, 10, "File " + name + " Not Found", 1);
-  throw ProgramEnd{2, "File " + name + " Not Found", "", ""};
+  throw ProgramEnd{2, "File " + name + " Not Found", "", "", kFirstScreenRow, kLastScreenRow};
 }
 
 void EndWithConfigurationError(Context& ctx, const std::string& message) {
@@ -74,7 +74,7 @@ void EndWithConfigurationError(Context& ctx, const std::string& message) {
     rest.erase(0, cut);
     rest.erase(0, rest.find_first_not_of(' ') == std::string::npos ? rest.size() : rest.find_first_not_of(' '));
   }
-  throw ProgramEnd{2, message, "", ""};
+  throw ProgramEnd{2, message, "", "", kFirstScreenRow, kLastScreenRow};
 }
 
 void RequireRecordLength(Context& ctx, int entry, int needed, const std::string& what) {

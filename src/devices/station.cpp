@@ -35,7 +35,7 @@ void StoreStatus(Context& ctx, int& status, int code) {
 [[noreturn]] void EndWithMessage(Context& ctx, const std::string& message) {
   ClearToEnd(ctx, 1, 1);
   ShowAt(ctx, 1, 1, message, 1);
-  throw ProgramEnd{kFatalStatus, message, "", ""};
+  throw ProgramEnd{kFatalStatus, message, "", "", kFirstScreenRow, kLastScreenRow};
 }
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }

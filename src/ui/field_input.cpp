@@ -246,7 +246,7 @@ void TableLookup(Context& ctx, const std::string& key, std::string& value, int t
   if (tableNumber < 1 || tableNumber > static_cast<int>(tables.size())) {
     static constexpr const char* kUndefined = " TABLE STRING REFERS TO UNDEFINED TABLE";
     ShowAt(ctx, 25, 1, kUndefined, 1);
-    throw ProgramEnd{3, kUndefined, "", ""};
+    throw ProgramEnd{3, kUndefined, "", "", kLastScreenRow, kLastScreenRow};
   }
   const auto& table = tables[tableNumber - 1];
   std::string wanted = RightJustified(key, 3);

@@ -50,6 +50,9 @@ TEST_F(DeskStartUp, DateCheckRefusesYearsBefore1986ByTheFullYear) {
     EXPECT_EQ(console->Attribute(10, 28), 0x70);
     EXPECT_EQ(console->Text(18, 1, 18), " Reenter The Date ");
     EXPECT_NE(end.exitStatus, 0);
+    // Closing the files at the end leaves the screen as it is.
+    EXPECT_EQ(RunUntilEnd(CloseFiles).message, "returned");
+    EXPECT_EQ(console->Text(10, 28, 29), " Invalid System Date 12/31/85");
   }
 }
 
