@@ -28,6 +28,12 @@ class Console {
   // Blocks until a key arrives, after showing the screen. Ordinary keys give their
   // decimal code ("27", "13"); extended keys "0" + scan code ("072" up arrow).
   virtual std::string ReadKey() = 0;
+  // As ReadKey, but gives up after about the given milliseconds: empty when no key came.
+  // (A console without a clock of its own waits for the key.)
+  virtual std::string ReadKeyWithin(int milliseconds) {
+    (void)milliseconds;
+    return ReadKey();
+  }
   // Sounds the bell.
   virtual void Beep() = 0;
   // Shows the screen now (the terminal backend also does it before every key read).

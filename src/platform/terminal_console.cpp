@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -289,7 +290,7 @@ struct TerminalConsole::Backend {
   void ShowNotice();
   void Draw(const VideoMemory& video, int cursorRow, int cursorColumn, int cursorStart, int cursorEnd);
   void TakeEndSignal(const std::string& program);
-  void WaitForInput();
+  bool WaitForInput(int timeoutMs);
   void Release();
 };
 
@@ -470,13 +471,15 @@ void TerminalConsole::Backend::TakeEndSignal(const std::string& program) {
   if (signalNumber != 0) throw ProgramEnd{128 + signalNumber, SignalMessage(program, signalNumber), "", ""};
 }
 
-// Sleeps until the terminal has input or a signal arrives. A terminal that has gone away
-// (hang-up, end of input) ends the program instead of waking the loop for ever.
-void TerminalConsole::Backend::WaitForInput() {
+// Sleeps until the terminal has input or a signal arrives, or timeoutMs have passed (-1:
+// no limit); false when the time ran out. A terminal that has gone away (hang-up, end of
+// input) ends the program instead of waking the loop for ever.
+bool TerminalConsole::Backend::WaitForInput(int timeoutMs) {
   struct pollfd waits[2] = {{inputFd, POLLIN, 0}, {g_wakePipe[0], POLLIN, 0}};
-  int ready = poll(waits, g_wakePipe[0] >= 0 ? 2 : 1, -1);
+  int ready = poll(waits, g_wakePipe[0] >= 0 ? 2 : 1, timeoutMs);
+  if (ready == 0) return false;
   if (ready < 0) {
-    if (errno == EINTR) return;
+    if (errno == EINTR) return true;
     throw ProgramEnd{128 + SIGHUP, "", "", ""};
   }
   if (waits[1].revents & POLLIN) {
@@ -489,17 +492,28 @@ void TerminalConsole::Backend::WaitForInput() {
     int waiting = 0;
     if (ioctl(inputFd, FIONREAD, &waiting) == 0 && waiting == 0) throw ProgramEnd{128 + SIGHUP, "", "", ""};
   }
+  return true;
 }
 
-std::string TerminalConsole::ReadKey() {
+std::string TerminalConsole::ReadKey() { return ReadKeyWithin(-1); }
+
+std::string TerminalConsole::ReadKeyWithin(int milliseconds) {
   Backend& b = *backend_;
+  using Steady = std::chrono::steady_clock;
+  const Steady::time_point deadline = Steady::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
   for (;;) {
     b.TakeEndSignal(programName_);
     b.Draw(video_, cursorRow_, cursorColumn_, cursorStart_, cursorEnd_);
     wint_t character = 0;
     int status = wget_wch(stdscr, &character);
     if (status == ERR) {
-      b.WaitForInput();
+      int left = -1;
+      if (milliseconds >= 0) {
+        auto rest = std::chrono::ceil<std::chrono::milliseconds>(deadline - Steady::now()).count();
+        if (rest <= 0) return "";
+        left = static_cast<int>(rest);
+      }
+      if (!b.WaitForInput(left)) return "";
       continue;
     }
     bool isKeyCode = status == KEY_CODE_YES;

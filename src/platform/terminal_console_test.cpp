@@ -218,6 +218,16 @@ TEST(TerminalConsole, TerminalSequencesArriveAsKeyTexts) {
   }
 }
 
+TEST(TerminalConsole, AKeyReadWithATimeGivesUpWithoutAKey) {
+  PseudoTerminal pty(25, 80);
+  ASSERT_TRUE(pty.Ok());
+  TerminalConsole console("tktest", pty.Slave(), pty.Slave(), "xterm");
+  EXPECT_EQ(console.ReadKeyWithin(20), "");
+  EXPECT_EQ(console.ReadKeyWithin(0), "");
+  pty.Type("7");
+  EXPECT_EQ(console.ReadKeyWithin(60000), "55");  // a key that came is read at once
+}
+
 TEST(TerminalConsole, EndSignalsEndTheKeyWaitWithAMessage) {
   struct Case { int signalNumber; int status; const char* message; };
   const Case cases[] = {{SIGINT, 130, "tktest: ended by Ctrl-C"},

@@ -142,7 +142,7 @@ void InputFieldTyped(Context& ctx, int column, int row, const std::string& type,
   bool endedByExitKey = false;
   // 4. Key loop.
   for (;;) {
-    std::string key = pending.empty() ? console.ReadKey() : pending;
+    std::string key = pending.empty() ? ReadKeyKeepingClock(ctx) : pending;
     pending.clear();
     int code = 0;
     if (IsExtendedKey(key) && (!buffer.empty() || s.ExitKeys.empty())) {
