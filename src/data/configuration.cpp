@@ -103,7 +103,8 @@ void ResolveFileParameters(Context& ctx, int entry) {
     size_t separator = name.find_last_of("\\/");
     size_t fileStart = separator == std::string::npos ? 0 : separator + 1;
     size_t point = name.find('.', fileStart);
-    std::string stem = name.substr(0, fileStart) + (point == std::string::npos ? "" : name.substr(fileStart, point + 1 - fileStart));
+    std::string stem = name.substr(0, fileStart);
+    if (point != std::string::npos) stem += name.substr(fileStart, point + 1 - fileStart);
     c.IndexPath = Trim(columns[2]) + ":" + stem + "IDX";
     c.MapPath = Trim(columns[2]) + ":" + stem + "MAP";
     c.KeyCountText = columns[6];

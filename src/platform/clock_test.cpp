@@ -58,9 +58,8 @@ TEST(MakeClockFromEnvironment, FixedBySetTkNowAndRefusingABadOne) {
       ADD_FAILURE() << "the system clock was taken instead";
     } catch (const ProgramEnd& end) {
       EXPECT_NE(end.exitStatus, 0);
-      EXPECT_EQ(end.message.rfind(std::string("TK_NOW \"") + bad + "\" is not a moment of the form YYYY-MM-DD HH:MM", 0),
-                0u)
-          << end.message;
+      const std::string expected = std::string("TK_NOW \"") + bad + "\" is not a moment of the form YYYY-MM-DD HH:MM";
+      EXPECT_EQ(end.message.rfind(expected, 0), 0u) << end.message;
     }
   }
   if (saved) setenv("TK_NOW", keep.c_str(), 1);

@@ -79,7 +79,8 @@ TEST_F(DeskStartUp, ASecondProgramAsARunningStationIsRefused) {
   ASSERT_EQ(RunUntilEnd(StartUp).message, "returned");
   // Another terminal given the same connection number while station 2 runs.
   auto startSecond = [&] {
-    auto seams2 = MakeSeams(dir, std::make_unique<HeadlessConsole>(), std::make_unique<FixedClock>(ClockReading{2026, 12, 22, 9, 31, 0}), 2);
+    auto seams2 = MakeSeams(dir, std::make_unique<HeadlessConsole>(),
+                            std::make_unique<FixedClock>(ClockReading{2026, 12, 22, 9, 31, 0}), 2);
     Context second;
     AttachSeams(second, *seams2);
     ProgramEnd end{-1, "returned", "", ""};
@@ -138,8 +139,10 @@ TEST_F(DeskFileTable, MasterRecordsTooShortForTheirLayoutEndStartUp) {
     const char* to;
     const char* message;
   } cases[] = {
-      {"256,OB02.MAS", "200,OB02.MAS", "Ob1.Mas entry 2 gives C:OB02.MAS records of 200 bytes; a ticket record needs 256"},
-      {"248,OB01.MAS", "242,OB01.MAS", "Ob1.Mas entry 1 gives C:OB01.MAS records of 242 bytes; a customer record needs 248"},
+      {"256,OB02.MAS", "200,OB02.MAS",
+       "Ob1.Mas entry 2 gives C:OB02.MAS records of 200 bytes; a ticket record needs 256"},
+      {"248,OB01.MAS", "242,OB01.MAS",
+       "Ob1.Mas entry 1 gives C:OB01.MAS records of 242 bytes; a customer record needs 248"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.from);

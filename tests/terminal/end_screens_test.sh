@@ -59,5 +59,6 @@ for i in $(seq 50); do grep -q "cannot start" "$TK_TMP/stream" 2>/dev/null && br
 stand_by=$(grep -abo "Please Stand By" "$TK_TMP/stream" | head -1 | cut -d: -f1)
 given_back=$(grep -abo $'\033\\[?1049l' "$TK_TMP/stream" | head -1 | cut -d: -f1)
 [ -n "$stand_by" ] && [ -n "$given_back" ] && [ "$stand_by" -lt "$given_back" ] ||
-  tk_fail "\"Please Stand By...\" was not drawn before the terminal was given back (at ${stand_by:-never}, given back at ${given_back:-never})"
+  tk_fail "\"Please Stand By...\" was not drawn before the terminal was given back" \
+    "(drawn at byte ${stand_by:-never}, given back at ${given_back:-never})"
 tk_pass "start-up stops leave their screens readable; Exit draws Please Stand By... first"

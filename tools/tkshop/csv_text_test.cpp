@@ -38,7 +38,8 @@ TEST(CsvReader, RecordsWithTheirLines) {
       {"a line end inside quotes", "\"two\r\nlines\",x\r\nnext\r\n", {"1:two\r\nlines|x", "3:next"}},
       {"text after a closing quote, then the next record",
        "\"a\"b,c\r\nd\r\n", {"1:! text after a closing quote", "2:d"}},
-      {"a quote that is not closed takes the rest", "x\n\"open,\nmore\nlines\n", {"1:x", "2:! a quote that is not closed"}},
+      {"a quote that is not closed takes the rest", "x\n\"open,\nmore\nlines\n",
+       {"1:x", "2:! a quote that is not closed"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -92,7 +92,8 @@ int ImportPrices(const std::string& dir, const std::string& file) {
   }
   tk::PriceBookImport result;
   if (!tk::ImportPriceBook(dir, all.str(), result)) {
-    for (const std::string& e : result.errors.Lines()) std::fprintf(stderr, "tkshop: %s: %s\n", file.c_str(), e.c_str());
+    for (const std::string& e : result.errors.Lines())
+      std::fprintf(stderr, "tkshop: %s: %s\n", file.c_str(), e.c_str());
     std::fprintf(stderr, "tkshop: nothing was changed\n");
     return 1;
   }

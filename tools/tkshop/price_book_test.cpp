@@ -237,7 +237,8 @@ TEST_F(PriceBook, RefusalsAreFewShortAndNameTheRightLines) {
                                      "line 2: Item holds a line break; a value must stay on one line",
                                      "line 4: unknown department \"NOWHERE\""}));
   // A huge value is quoted in part.
-  EXPECT_FALSE(ImportPriceBook(dir, header + "PRESS ONLY,PRESSING," + std::string(5000000, 'S') + ",7.50,2\r\n", result));
+  const std::string huge(5000000, 'S');
+  EXPECT_FALSE(ImportPriceBook(dir, header + "PRESS ONLY,PRESSING," + huge + ",7.50,2\r\n", result));
   ASSERT_EQ(result.errors.shown.size(), 1u);
   EXPECT_LT(result.errors.shown[0].size(), 120u) << result.errors.shown[0].substr(0, 200);
   // Thousands of bad rows: the first twenty, then how many more.

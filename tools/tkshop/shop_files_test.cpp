@@ -30,7 +30,8 @@ TEST_F(ShopFiles, PasswordOnAFullDiskLeavesOb2MasAsItWas) {
   ASSERT_TRUE(WriteDemoConfiguration(dir, error)) << error;
   const std::string before = FileBytes("Ob2.Mas");
   ASSERT_EQ(before.size(), 3u * kStationFileRecordLength);
-  LimitedRun run = RunWithFileSizeLimit(100, [&](std::string& said) { return SetManagerPassword(dir, "NEWPASS", said); });
+  LimitedRun run =
+      RunWithFileSizeLimit(100, [&](std::string& said) { return SetManagerPassword(dir, "NEWPASS", said); });
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.said.find("Ob2.Mas: File too large"), std::string::npos) << run.said;
   EXPECT_EQ(FileBytes("Ob2.Mas"), before);
