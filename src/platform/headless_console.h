@@ -25,6 +25,9 @@ class HeadlessConsole : public Console {
   std::string ReadKeyWithin(int milliseconds) override;
   // Milliseconds the last read that could give up was to wait; -1 before any.
   int LastWait() const { return lastWait_; }
+  // A device already ready goes before a scripted key; with no key left the device is
+  // waited for (up to a generous limit, then the program ends as at the end of the script).
+  bool WaitForKeyOr(int descriptor, std::string& key) override;
   void Beep() override { ++beeps_; }
   int Beeps() const { return beeps_; }
   int KeysLeft() const { return static_cast<int>(keys_.size()); }

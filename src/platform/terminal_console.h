@@ -48,6 +48,8 @@ class TerminalConsole : public Console {
   std::string ReadKey() override;
   // As ReadKey, giving up (empty) after the milliseconds; a negative time has no limit.
   std::string ReadKeyWithin(int milliseconds) override;
+  // As ReadKey, also waking when the device descriptor polls ready.
+  bool WaitForKeyOr(int descriptor, std::string& key) override;
   void Beep() override;
   // Draws the cells that changed since the last refresh and puts the cursor in place.
   void Refresh() override;
