@@ -43,7 +43,7 @@ class Direct {
   explicit Direct(const std::string& path) {
     sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_busy_timeout(db_, 5000);
-    sqlite3_exec(db_, tk::kIndexSharedSettings, nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, tk::IndexConnectionSettings(tk::IndexJournal::kWriteAhead).c_str(), nullptr, nullptr, nullptr);
     const char* sql[] = {
         "BEGIN IMMEDIATE", "COMMIT",
         "SELECT rec FROM free_numbers WHERE rec<=?1 ORDER BY rec LIMIT 1",
