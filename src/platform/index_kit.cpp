@@ -421,6 +421,13 @@ bool IndexJournalFromText(const std::string& text, IndexJournal& journal) {
   return false;
 }
 
+bool IndexJournalFromSettings(const HostSettings& settings, IndexJournal& journal, std::string& problem) {
+  const std::string text = settings.Get(kIndexJournalSetting);
+  if (IndexJournalFromText(text, journal)) return true;
+  problem = std::string(kHostSettingsFile) + ": " + kIndexJournalSetting + " = " + text + " is neither wal nor rollback";
+  return false;
+}
+
 const char* IndexJournalText(IndexJournal journal) {
   return journal == IndexJournal::kWriteAhead ? "wal" : "rollback";
 }

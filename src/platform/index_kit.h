@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host_settings.h"
+
 struct sqlite3;
 
 namespace tk {
@@ -43,6 +45,9 @@ constexpr const char* kIndexJournalSetting = "index_journal";
 bool IndexJournalFromText(const std::string& text, IndexJournal& journal);
 // The setting's text of a journal.
 const char* IndexJournalText(IndexJournal journal);
+// The journal a host's settings choose ("index_journal"); false, with what is wrong in
+// problem, when the setting names none.
+bool IndexJournalFromSettings(const HostSettings& settings, IndexJournal& journal, std::string& problem);
 // The SQLite statements every shared index connection runs with: its journal mode and
 // its syncs at commit (synchronous=FULL with the log, EXTRA with the rollback journal).
 std::string IndexConnectionSettings(IndexJournal journal);

@@ -24,10 +24,8 @@ std::unique_ptr<SeamSet> MakeSeams(const std::string& shopDirectory, std::unique
   seams->files = std::make_unique<FileSystem>(shopDirectory, seams->settings);
   seams->network = std::make_unique<NetworkShell>(shopDirectory, connectionNumber);
   IndexKitOptions options;
-  const std::string journal = seams->settings.Get(kIndexJournalSetting);
-  if (!IndexJournalFromText(journal, options.journal))
-    throw ProgramEnd{2, std::string(kHostSettingsFile) + ": " + kIndexJournalSetting + " = " + journal +
-                            " is neither wal nor rollback", "", ""};
+  std::string problem;
+  if (!IndexJournalFromSettings(seams->settings, options.journal, problem)) throw ProgramEnd{2, problem, "", ""};
   seams->kit = std::make_unique<IndexKit>(seams->files.get(), &seams->network->Claims(), options);
   return seams;
 }

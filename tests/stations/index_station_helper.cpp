@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
   // The shop's host settings choose the journal mode, as in the programs.
   tk::HostSettings settings = tk::LoadHostSettings(shop);
   tk::IndexKitOptions options;
-  if (!tk::IndexJournalFromText(settings.Get(tk::kIndexJournalSetting), options.journal)) return 1;
+  std::string problem;
+  if (!tk::IndexJournalFromSettings(settings, options.journal, problem)) return 1;
   tk::FileSystem files(shop, settings);
   tk::IndexKit kit(&files, nullptr, options);
   WaitForGo(shop);

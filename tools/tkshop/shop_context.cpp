@@ -18,8 +18,11 @@ ShopContext::~ShopContext() {
 bool OpenShop(ShopContext& shop, const std::string& directory, std::string& error) {
   std::error_code ignored;
   const std::string path = std::filesystem::absolute(directory, ignored).lexically_normal().string();
-  shop.files = std::make_unique<FileSystem>(path, LoadHostSettings(path));
-  shop.kit = std::make_unique<IndexKit>(shop.files.get());
+  const HostSettings settings = LoadHostSettings(path);
+  IndexKitOptions options;
+  if (!IndexJournalFromSettings(settings, options.journal, error)) return false;
+  shop.files = std::make_unique<FileSystem>(path, settings);
+  shop.kit = std::make_unique<IndexKit>(shop.files.get(), nullptr, options);
   Context& ctx = shop.ctx;
   ctx.os.console = &shop.console;
   ctx.os.clock = &shop.clock;

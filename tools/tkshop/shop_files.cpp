@@ -174,7 +174,11 @@ bool WriteHostSettings(const std::string& dir, std::string& error) {
          "# Receipt printer of a station (printer.N) or of every station (printer):\n"
          "#   file:PATH (appended), device:PATH, pipe:COMMAND (for example pipe:lp -d counter -o raw)\n"
          "# default: spool/stationNN.prn in this shop directory\n"
-         "# printer.1 = file:spool/station01.prn\n";
+         "# printer.1 = file:spool/station01.prn\n"
+         "# Journal of the index files: wal (a write-ahead log, one sync per commit; the shop\n"
+         "# directory on a disk of this host) or rollback (for a shop directory on a network\n"
+         "# file system, where wal cannot work). Stop every station before changing it.\n"
+         "# index_journal = wal\n";
   if (!out) error = "cannot write tkhost.cfg";
   return static_cast<bool>(out);
 }
