@@ -173,7 +173,7 @@ bool WriteRecordUnderLock(Context& ctx, int fileNumber, int recordNumber, const 
   int status = 0;
   LogRecord(ctx, status, fileNumber, lockRecord);
   LockSet(ctx, status, 1);
-  bool written = WriteRecord(ctx, fileNumber, recordNumber, bytes);
+  bool written = WriteRecord(ctx, fileNumber, recordNumber, bytes) && SaveRecordWrites(ctx, fileNumber);
   ClearRecord(ctx, status, fileNumber, lockRecord);
   return written;
 }

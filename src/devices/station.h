@@ -53,8 +53,8 @@ int FileAttributeBits(const std::string& attributes);
 void SetFileAttributes(Context& ctx, int& status, const std::string& attributes, const std::string& fileName);
 
 // Record update protocol: log the lock of (file, lockRecord), lock waiting one tick,
-// write the record, clear the lock. The lock outcome is not tested; false when the
-// write fails.
+// write the record and save it to stable storage (SaveRecordWrites), clear the lock. The
+// lock outcome is not tested; false when the write or its sync fails.
 bool WriteRecordUnderLock(Context& ctx, int fileNumber, int recordNumber, const std::string& bytes,
                           int lockRecord);
 // Posting's exclusive section: the whole-file lock names (record 0) of two open files,

@@ -1,5 +1,6 @@
-// Drives a station helper process from a test: starts station_lock_helper on a shop with
-// a connection number, sends line commands, reads one-line answers, and can kill it.
+// Drives a station helper process from a test: starts a helper (station_lock_helper unless
+// named) on a shop with a connection number, sends line commands, reads one-line answers,
+// and can kill it or wait for its end.
 #pragma once
 #include <fcntl.h>
 #include <poll.h>
@@ -31,8 +32,10 @@ inline std::string HelperDirectory() {
 
 class StationProcess {
  public:
-  // Starts a station; connection 0 leaves TK_STATION unset.
-  StationProcess(const std::string& shop, int connection) {
+  // Starts a station; connection 0 leaves TK_STATION unset. The helper gets the shop and
+  // then the extra arguments.
+  StationProcess(const std::string& shop, int connection, const std::string& helper = "station_lock_helper",
+                 const std::vector<std::string>& extra = {}) {
     int toChild[2], fromChild[2];
     if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0) return;
     std::vector<std::string> env;
@@ -42,14 +45,17 @@ class StationProcess {
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string program = HelperDirectory() + "/station_lock_helper";
-    std::string shopArg = shop;
-    char* argv[] = {program.data(), shopArg.data(), nullptr};
+    std::string program = HelperDirectory() + "/" + helper;
+    std::vector<std::string> args = {program, shop};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
     posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(toChild[0]);
     ::close(fromChild[1]);
@@ -76,6 +82,7 @@ class StationProcess {
   StationProcess& operator=(const StationProcess&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
 
   // Sends a command without waiting for its answer.
   void Send(const std::string& command) {
@@ -119,6 +126,16 @@ class StationProcess {
   std::string Ask(const std::string& command) {
     Send(command);
     return Reply();
+  }
+
+  // Waits for the helper to end by itself; its wait status (-1 when it was not running).
+  int WaitForEnd() {
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    return status;
   }
 
   // Ends the station the way a crash or a power cut would: no clean-up at all.
