@@ -118,6 +118,12 @@ void LockSet(Context& ctx, int& status, int timeoutTicks) {
   StoreStatus(ctx, status, code);
 }
 
+void LockSetWaiting(Context& ctx, int& status) {
+  status = kStatusUnset;
+  int code = ctx.os.network ? ctx.os.network->LockSetWaiting() : kShellFailure;
+  StoreStatus(ctx, status, code);
+}
+
 void ClearRecord(Context& ctx, int& status, int fileNumber, int recordNumber) {
   status = kStatusUnset;
   std::string name = RecordLockName(ctx, fileNumber, recordNumber);
@@ -193,9 +199,11 @@ void EnterExclusiveSection(Context& ctx, int firstFile, int secondFile) {
       // No key is read while waiting, so the message is put on the terminal now.
       if (ctx.os.console) ctx.os.console->Refresh();
       shown = true;
+    } else {
+      // Only a wait that failed outright comes round again; it is not tried at full speed.
+      ctx.os.network->PauseTicks(1);
     }
-    ctx.os.network->PauseTicks(1);
-    LockSet(ctx, status, 0);
+    LockSetWaiting(ctx, status);
   }
 }
 

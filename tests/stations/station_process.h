@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -155,5 +158,45 @@ class StationProcess {
   int output_ = -1;
   std::string buffer_;
 };
+
+// Polls a state every millisecond until it holds; false when it does not within the limit.
+inline bool WaitUntil(const std::function<bool()>& state, int limitMs = 20000) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  while (!state()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    usleep(1000);
+  }
+  return true;
+}
+
+// Whether some process is asleep in the kernel waiting for a lock on the file at path
+// (a "->" line of /proc/locks on the file's inode).
+inline bool LockWaiterOn(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return false;
+  std::ifstream locks("/proc/locks");
+  const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+  std::string line;
+  while (std::getline(locks, line))
+    if (line.find(" -> ") != std::string::npos && line.find(inode) != std::string::npos) return true;
+  return false;
+}
+
+// How much a process has run: the times it gave up the processor of its own accord
+// (slept) and its processor time, of its main thread.
+struct ProcessActivity {
+  long long wakeUps = -1;  // voluntary context switches
+  long long cpuNs = -1;
+};
+inline ProcessActivity ActivityOf(pid_t pid) {
+  ProcessActivity activity;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) activity.wakeUps = std::atoll(line.c_str() + 24);
+  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+  schedstat >> activity.cpuNs;
+  return activity;
+}
 
 }  // namespace tk::testing
