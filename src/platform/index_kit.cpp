@@ -450,7 +450,8 @@ std::string IndexMapPath(const std::string& indexPath) {
 
 IndexKit::IndexKit(FileSystem* files, FileClaims* claims, IndexKitOptions options)
     : files_(files), claims_(claims), options_(options),
-      keyArea_(static_cast<size_t>(kIndexMaxFileNumber + 1) * kIndexKeySlot, '\0') {}
+      keyArea_(static_cast<size_t>(kIndexMaxFileNumber + 1) * kIndexKeySlot, '\0'),
+      fields_(8) {}
 
 IndexKit::~IndexKit() { CloseAll(); }
 
@@ -466,24 +467,28 @@ int IndexKit::Run(const std::string& command, int& recordNumber, int& keyPositio
   recordNumber = 0;
   keyPosition = 0;
   if (command.empty() || command.size() > kMaxCommandLength) return kBadCommand;
-  // Split on "\"; DLE makes the next byte part of the field.
-  fieldCount_ = 0;
-  auto nextField = [this] {
-    if (fieldCount_ == static_cast<int>(fields_.size())) fields_.emplace_back();
-    fields_[fieldCount_++].clear();
-  };
-  nextField();
-  for (size_t i = 0; i < command.size(); ++i) {
-    char c = command[i];
+  // Split on "\"; DLE makes the next byte part of the field. Plain runs are copied whole.
+  fieldCount_ = 1;
+  std::string* field = &fields_[0];
+  field->clear();
+  const char* text = command.data();
+  const size_t length = command.size();
+  size_t runStart = 0;
+  for (size_t i = 0; i < length; ++i) {
+    char c = text[i];
+    if (c != '\\' && c != kIndexQuote) continue;
+    field->append(text + runStart, i - runStart);
     if (c == kIndexQuote) {
-      if (++i == command.size()) return kBadCommand;
-      fields_[fieldCount_ - 1] += command[i];
-    } else if (c == '\\') {
-      nextField();
+      if (++i == length) return kBadCommand;
+      *field += text[i];
     } else {
-      fields_[fieldCount_ - 1] += c;
+      if (fieldCount_ == static_cast<int>(fields_.size())) fields_.emplace_back();
+      field = &fields_[static_cast<size_t>(fieldCount_++)];
+      field->clear();
     }
+    runStart = i + 1;
   }
+  field->append(text + runStart, length - runStart);
   return Dispatch(recordNumber, keyPosition);
 }
 
@@ -502,7 +507,7 @@ const std::string& IndexKit::Rest(int from, int endBefore) {
 int IndexKit::Dispatch(int& recordNumber, int& keyPosition) {
   const std::string& head = fields_[0];
   if (head.size() != 1) return kBadCommand;
-  char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(head[0])));
+  char letter = head[0] >= 'a' && head[0] <= 'z' ? static_cast<char>(head[0] - 'a' + 'A') : head[0];
   int n = fieldCount_;
   int fileNumber = 0, keyNumber = 1, record = 0;
   // A key number field may be empty: key 1.
