@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cerrno>
@@ -218,10 +219,16 @@ int MapKeyCount(const std::string& text) {
 // The files of an index go through a thin layer over the system's own file layer, so that
 // a write or sync refused for want of room (no space, quota, file size limit) is reported
 // as a full disk whatever the cause; SQLite itself reports only ENOSPC that way.
+// A write-ahead log also grows ahead of its frames, a chunk of zeros at a time: a commit
+// then writes into space the file already has, and its one sync need not also commit a
+// new file size. (The log's frames carry their own checksums; zeros past the last frame
+// are never read as frames.)
 struct RoomFile {
   sqlite3_file base;
   sqlite3_file* real;  // the system layer's file, stored right after this one
+  sqlite3_int64 logSize;  // a write-ahead log: its size when last seen; -1 for any other file
 };
+constexpr sqlite3_int64 kLogChunk = 1 << 20;
 
 sqlite3_vfs* systemVfs = nullptr;
 sqlite3_vfs roomVfs;
@@ -240,10 +247,34 @@ int RoomClose(sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); }
 int RoomRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
   return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
 }
+// Zeros from the end of a write-ahead log to the chunk boundary past `end`. Other
+// stations write the same log: its size is read again first (the writer holds the log's
+// write lock, so nobody else writes it meanwhile).
+int GrowLog(RoomFile* room, sqlite3_int64 end) {
+  static const std::vector<char> zeros(64 * 1024, '\0');
+  if (int rc = room->real->pMethods->xFileSize(room->real, &room->logSize); rc != SQLITE_OK) return rc;
+  sqlite3_int64 target = (end + kLogChunk - 1) / kLogChunk * kLogChunk;
+  while (room->logSize < target) {
+    int amount = static_cast<int>(std::min<sqlite3_int64>(target - room->logSize, static_cast<sqlite3_int64>(zeros.size())));
+    int rc = room->real->pMethods->xWrite(room->real, zeros.data(), amount, room->logSize);
+    if (rc != SQLITE_OK) return rc;
+    room->logSize += amount;
+  }
+  return SQLITE_OK;
+}
+
 int RoomWrite(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
+  auto* room = reinterpret_cast<RoomFile*>(f);
+  if (room->logSize >= 0 && offset + amount > room->logSize) {
+    if (int rc = GrowLog(room, offset + amount); rc != SQLITE_OK) return NoRoomAsFull(Real(f), rc);
+  }
   return NoRoomAsFull(Real(f), Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset));
 }
-int RoomTruncate(sqlite3_file* f, sqlite3_int64 size) { return Real(f)->pMethods->xTruncate(Real(f), size); }
+int RoomTruncate(sqlite3_file* f, sqlite3_int64 size) {
+  auto* room = reinterpret_cast<RoomFile*>(f);
+  if (room->logSize > size) room->logSize = size;
+  return Real(f)->pMethods->xTruncate(Real(f), size);
+}
 int RoomSync(sqlite3_file* f, int flags) { return NoRoomAsFull(Real(f), Real(f)->pMethods->xSync(Real(f), flags)); }
 int RoomFileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
 int RoomLock(sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); }
@@ -286,6 +317,11 @@ int RoomOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags,
   room->real = reinterpret_cast<sqlite3_file*>(room + 1);
   int rc = systemVfs->xOpen(systemVfs, name, room->real, flags, outFlags);
   room->base.pMethods = rc == SQLITE_OK && room->real->pMethods ? &kRoomMethods : nullptr;
+  room->logSize = -1;
+  if (room->base.pMethods && (flags & SQLITE_OPEN_WAL)) {
+    sqlite3_int64 size = 0;
+    if (room->real->pMethods->xFileSize(room->real, &size) == SQLITE_OK) room->logSize = size;
+  }
   return rc;
 }
 

@@ -526,6 +526,36 @@ TEST_F(IndexKit, EachJournalModeLeavesOneFileOnceClosed) {
   }
 }
 
+TEST_F(IndexKit, TheWriteAheadLogGrowsInWholeChunksThatStationsShare) {
+  ASSERT_EQ(Run("C\\G:LOG.IDX\\3\\3\\A\\ 1").code, 0);
+  ASSERT_EQ(Run("K\\1").code, 0);
+  tk::IndexKit other(files_.get());
+  ASSERT_EQ(Run("O\\G:LOG.IDX\\1").code, 0);
+  ASSERT_EQ(Run(other, "O\\G:LOG.IDX\\1").code, 0);
+  constexpr auto kChunk = 1u << 20;
+  // Two stations in turn, well past the first chunk: neither's growth may cover the
+  // other's commits with zeros. Keys spread over the index, so that a commit's pages stay
+  // the latest of their kind in the log for a while.
+  constexpr int kRecords = 600;
+  auto key = [](int i) { return std::to_string(i * 7919 % 10007) + std::string(40, 'k'); };
+  for (int i = 0; i < kRecords; ++i) {
+    tk::IndexKit& kit = i % 2 == 0 ? *kit_ : other;
+    ASSERT_EQ(Run(kit, "I\\1\\A" + key(i) + "\\B" + key(i) + "\\C" + key(i)).code, 0) << i;
+    auto size = std::filesystem::file_size(Host("LOG.IDX-wal"));
+    ASSERT_EQ(size % kChunk, 0u) << size;
+  }
+  EXPECT_GE(std::filesystem::file_size(Host("LOG.IDX-wal")), 2u * kChunk);
+  EXPECT_EQ(other.CheckIndex(1), "");
+  for (int i = 0; i < kRecords; ++i) ASSERT_EQ(Run(other, "S\\2\\1\\B" + key(i)).record, i + 1) << i;
+  ASSERT_EQ(Run("K\\1").code, 0);
+  ASSERT_EQ(Run(other, "K\\1").code, 0);
+  EXPECT_EQ(SideFiles(dir_, "LOG.IDX"), std::set<std::string>{});
+  // Reopened from the single file, everything is there.
+  ASSERT_EQ(Run("O\\G:LOG.IDX\\1").code, 0);
+  EXPECT_EQ(Run("S\\3\\1\\C" + key(kRecords - 1)).record, kRecords);
+  EXPECT_EQ(kit_->CheckIndex(1), "");
+}
+
 TEST_F(IndexKit, ChangesTheModeOfAnIndexOnlyWhenNoOtherStationHasItOpen) {
   tk::FileClaims theirClaims(dir_ + "/claims", dir_);
   tk::FileClaims myClaims(dir_ + "/claims", dir_);
