@@ -135,8 +135,9 @@ class IndexKit {
   // transaction for the whole run instead of one each. A write command on that index
   // ends the snapshot first (it writes, and later reads see the write); EndSnapshots
   // ends every snapshot held, the reads going on from a fresh one. A snapshot held open
-  // keeps the write-ahead log from being folded back, so it must never outlast a wait
-  // for the clerk. BeginRead returns the code of the file number (11 when not open).
+  // keeps the write-ahead log from being folded back (with the rollback journal it holds
+  // back every other station's writes), so it must never outlast a wait for the clerk.
+  // BeginRead returns the code of the file number (11 when not open).
   int BeginRead(int fileNumber);
   void EndRead(int fileNumber);
   void EndSnapshots();
