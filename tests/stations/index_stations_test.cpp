@@ -151,15 +151,21 @@ TEST_P(IndexStations, TwoStationsInsertingAtOnceGetDifferentNumbers) {
 TEST_P(IndexStations, AStationKilledInTheMiddleLeavesASoundIndex) {
   CreateIndex("CRASH.IDX");
   std::mt19937 random(20261222);
-  std::uniform_int_distribution<int> delayMs(5, 120);
+  std::uniform_int_distribution<int> delayMs(0, 40);
   int lastCount = -1;
   for (int round = 0; round < 12; ++round) {
     SCOPED_TRACE(round);
     NoGo();
-    pid_t pid = Spawn({"churn", dir_, "G:CRASH.IDX"}, dir_ + "/churn.out");
+    const std::string out = dir_ + "/churn" + std::to_string(round) + ".out";
+    pid_t pid = Spawn({"churn", dir_, "G:CRASH.IDX"}, out);
     ASSERT_GT(pid, 0);
     Go();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20 + delayMs(random)));
+    // Once its first round of commands is in, the station is killed at a random moment.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::error_code missing;
+    while ((std::filesystem::file_size(out, missing) == 0 || missing) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
     kill(pid, SIGKILL);
     int status = Wait(pid);
     ASSERT_TRUE(WIFSIGNALED(status));
