@@ -2,7 +2,7 @@
 // station, writes to one until it is killed, or fills one until the file size limit stops it.
 //   index_station_helper insert <shop> <index> <tag> <count>   one record number a line
 //   index_station_helper churn <shop> <index>                  inserts, replaces, deletes until killed,
-//                                                              a line after each round
+//                                                              a line "done N" after each round N
 //   index_station_helper fill <shop> <index> <bytes>           inserts under a file size limit
 //   index_station_helper fill-new <shop> <index> <bytes>       builds a new index under that limit
 // Each waits for a file "go" in the shop directory before its first command.
@@ -63,7 +63,7 @@ int Churn(tk::IndexKit& kit, const std::string& index) {
     Run(kit, "I\\1\\K" + n + "\\C" + n + "\\NAME", record);
     if (i % 3 == 1) Run(kit, "R\\2\\" + std::to_string(record) + "\\1\\C" + n + "\\X" + n, record);
     if (i % 3 == 2) Run(kit, "D\\" + std::to_string(record) + "\\Y\\1\\K" + n + "\\C" + n + "\\NAME", record);
-    std::printf("%u\n", i);  // this round's commands are in
+    std::printf("done %u\n", i);
   }
 }
 

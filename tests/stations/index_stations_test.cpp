@@ -3,6 +3,7 @@
 // write-ahead log and with the rollback journal.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -10,13 +11,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
 #include <set>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -60,8 +61,9 @@ class IndexStations : public testing::TestWithParam<tk::IndexJournal> {
     ASSERT_EQ(Run(kit, "K\\1"), 0);
   }
 
-  // Starts a helper with its output going to a file; returns its process id.
-  pid_t Spawn(const std::vector<std::string>& args, const std::string& output) {
+  // Starts a helper with its output going to a file (or, with reports, to a pipe whose
+  // reading end it gives); returns its process id.
+  pid_t Spawn(const std::vector<std::string>& args, const std::string& output, int* reports = nullptr) {
     std::vector<std::string> all = {HelperPath()};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -69,12 +71,38 @@ class IndexStations : public testing::TestWithParam<tk::IndexJournal> {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int channel[2] = {-1, -1};
+    if (reports && pipe2(channel, O_CLOEXEC) == 0) {
+      posix_spawn_file_actions_adddup2(&actions, channel[1], 1);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     pid_t pid = 0;
     int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    if (channel[1] >= 0) ::close(channel[1]);
+    if (reports) *reports = channel[0];
     EXPECT_EQ(rc, 0) << "cannot start " << argv[0];
     return rc == 0 ? pid : -1;
+  }
+  // Reads a helper's report lines until one says "done N" with N at least round; false
+  // when none comes within a generous limit (the helper is stuck or gone).
+  bool WaitForRound(int reports, unsigned round) {
+    std::string buffer;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+      for (size_t end; (end = buffer.find('\n')) != std::string::npos; buffer.erase(0, end + 1)) {
+        unsigned done = 0;
+        if (std::sscanf(buffer.c_str(), "done %u", &done) == 1 && done >= round) return true;
+      }
+      struct pollfd wait {reports, POLLIN, 0};
+      if (poll(&wait, 1, 1000) <= 0) continue;
+      char chunk[4096];
+      ssize_t n = ::read(reports, chunk, sizeof chunk);
+      if (n <= 0) return false;
+      buffer.append(chunk, static_cast<size_t>(n));
+    }
+    return false;
   }
   void Go() { std::ofstream(dir_ + "/go") << "go"; }
   void NoGo() { std::filesystem::remove(dir_ + "/go"); }
@@ -150,24 +178,24 @@ TEST_P(IndexStations, TwoStationsInsertingAtOnceGetDifferentNumbers) {
 
 TEST_P(IndexStations, AStationKilledInTheMiddleLeavesASoundIndex) {
   CreateIndex("CRASH.IDX");
+  // Each round the station is killed once it has finished a number of its rounds of
+  // commands (a different number each time), in the middle of the commands that follow.
   std::mt19937 random(20261222);
-  std::uniform_int_distribution<int> delayMs(0, 40);
+  std::uniform_int_distribution<unsigned> roundsDone(0, 60);
   int lastCount = -1;
   for (int round = 0; round < 12; ++round) {
     SCOPED_TRACE(round);
     NoGo();
-    const std::string out = dir_ + "/churn" + std::to_string(round) + ".out";
-    pid_t pid = Spawn({"churn", dir_, "G:CRASH.IDX"}, out);
+    int reports = -1;
+    pid_t pid = Spawn({"churn", dir_, "G:CRASH.IDX"}, "", &reports);
     ASSERT_GT(pid, 0);
+    ASSERT_GE(reports, 0);
     Go();
-    // Once its first round of commands is in, the station is killed at a random moment.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    std::error_code missing;
-    while ((std::filesystem::file_size(out, missing) == 0 || missing) && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+    const bool progressed = WaitForRound(reports, roundsDone(random));
     kill(pid, SIGKILL);
     int status = Wait(pid);
+    ::close(reports);
+    ASSERT_TRUE(progressed) << "the station did not get through its first rounds";
     ASSERT_TRUE(WIFSIGNALED(status));
 
     tk::IndexKit kit(files_.get(), nullptr, options_);
