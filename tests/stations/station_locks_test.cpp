@@ -228,12 +228,13 @@ TEST_F(StationLocks, AWaitingStationSleepsUntilTheLockIsLetGo) {
     const char* wait;
     int record;  // the record of file 2 waited for
     std::function<void()> hold, letGo;
+    std::string notice;  // what the waiting station reports as it starts to wait ("": nothing)
     const char* answer;
   };
   const Case cases[] = {
-      {"lock 180", 5, [&] { ASSERT_EQ(LockAloneKept(2, 5), 0); }, [&] { ClearSet(ctx_); }, "status 0"},
+      {"lock 180", 5, [&] { ASSERT_EQ(LockAloneKept(2, 5), 0); }, [&] { ClearSet(ctx_); }, "", "status 0"},
       {"section 2 13", 0, [&] { EnterExclusiveSection(ctx_, 2, 13); }, [&] { LeaveExclusiveSection(ctx_, 2, 13); },
-       "entered"},
+       "message " + Trim(kPostingLockedMessage), "entered"},
   };
   OpenHere();
   const std::string lockFile = RecordLockFile(2);
@@ -245,6 +246,9 @@ TEST_F(StationLocks, AWaitingStationSleepsUntilTheLockIsLetGo) {
       ASSERT_EQ(other->Ask("log 2 " + std::to_string(c.record)), "status 0");
     }
     other->Send(c.wait);
+    if (!c.notice.empty()) {
+      EXPECT_EQ(other->Reply(), c.notice);
+    }
     ASSERT_TRUE(WaitUntil([&] { return LockWaiterOn(lockFile); })) << "the other station never waited";
     // A quarter of a second of waiting: a station that looked again every few
     // milliseconds would wake dozens of times; one asleep in the kernel does not wake.
