@@ -12,6 +12,8 @@ namespace tk {
 void ResetWorkState(Context& ctx) {
   ClearCustomer(ctx);
   ClearTicket(ctx);
+  ctx.customerLookUp = CustomerLookUpState{};
+  ctx.transaction = TransactionState{};
   ctx.shell.ActivityCode = 0;
 }
 

@@ -1,10 +1,19 @@
 // Flow-test fixture: a fresh demo shop in a temporary directory and a counter program
 // context over it, with a headless console and a fixed clock.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "flow/temp_shop.h"
 #include "shop_files.h"
 
 namespace tk {
+
+// A text expected at a row and column.
+struct Cell {
+  int row, column;
+  std::string text;
+};
 
 class DeskShop : public TempShop {
  protected:
@@ -18,6 +27,13 @@ class DeskShop : public TempShop {
   void Answer(const std::string& text) {
     console->Type(text);
     console->PushKeys({"13"});
+  }
+  // Each text at its row and column of the screen.
+  void ExpectCells(const std::vector<Cell>& cells) {
+    for (const Cell& c : cells) {
+      SCOPED_TRACE("row " + std::to_string(c.row) + " column " + std::to_string(c.column));
+      EXPECT_EQ(console->Text(c.row, c.column, static_cast<int>(c.text.size())), c.text);
+    }
   }
 };
 
