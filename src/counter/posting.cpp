@@ -25,9 +25,6 @@ namespace {
 
 constexpr const char* kChargeEntryType = "4";
 constexpr const char* kRecordingError = " * Error Recording Transaction * ";
-// The cross-reference key: class (2, right-justified), account code (10), account name (10).
-constexpr int kCrossReferenceKeyLength = 22;
-constexpr const char* kCrossReferenceName = "ObC3";
 constexpr const char* kCrossReferenceExtensions[] = {".Mas", ".Idx", ".Map"};
 
 // The ticket number as posting leaves it: right-justified in 6, "0" when empty or zero.
@@ -107,8 +104,7 @@ void CloseKeyedFile(Context& ctx, int fileNumber, const std::string& dataPath) {
 bool LookUpHouseAccount(Context& ctx, std::string& accountCode, std::string& accountName) {
   const CustomerRecord& c = ctx.customer;
   if (Trim(c.AccountGroup).empty()) return false;
-  ResolveFileParameters(ctx, kCustomerMasterEntry);
-  const std::string name = ctx.config.DataPath.substr(0, 2) + kCrossReferenceName;
+  const std::string name = CrossReferenceName(ctx);
   for (const char* extension : kCrossReferenceExtensions)
     if (!ctx.os.files->Exists(name + extension)) return false;
   ctx.index.IndexCommand = "O\\" + QuoteKey(name + ".Idx") + "\\" + std::to_string(kCrossReferenceFile);

@@ -7,10 +7,6 @@ namespace tk {
 
 struct Context;
 
-// File number and record length of the account cross-reference data file ("ObC3.Mas").
-constexpr int kCrossReferenceFile = 6;
-constexpr int kCrossReferenceRecordLength = 32;
-
 // Posts the current ticket and customer with TransactionCode and the payment fields: the
 // transaction record (and for a billed pick-up the charge) written under the stations'
 // exclusive section, then both masters reopened. TicketNumber is right-justified in 6
