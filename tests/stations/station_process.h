@@ -31,8 +31,9 @@ inline std::string HelperDirectory() {
 
 class StationProcess {
  public:
-  // Starts a station; connection 0 leaves TK_STATION unset.
-  StationProcess(const std::string& shop, int connection) {
+  // Starts a station helper (by default station_lock_helper); connection 0 leaves
+  // TK_STATION unset.
+  StationProcess(const std::string& shop, int connection, const std::string& helper = "station_lock_helper") {
     int toChild[2], fromChild[2];
     if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0) return;
     std::vector<std::string> env;
@@ -42,7 +43,7 @@ class StationProcess {
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string program = HelperDirectory() + "/station_lock_helper";
+    std::string program = HelperDirectory() + "/" + helper;
     std::string shopArg = shop;
     char* argv[] = {program.data(), shopArg.data(), nullptr};
     posix_spawn_file_actions_t actions;
@@ -76,6 +77,7 @@ class StationProcess {
   StationProcess& operator=(const StationProcess&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
 
   // Sends a command without waiting for its answer.
   void Send(const std::string& command) {
