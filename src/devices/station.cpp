@@ -194,8 +194,9 @@ void EnterExclusiveSection(Context& ctx, int firstFile, int secondFile) {
       if (ctx.os.console) ctx.os.console->Refresh();
       shown = true;
     }
-    ctx.os.network->PauseTicks(1);
-    LockSet(ctx, status, 0);
+    // A tick's try: the shell tries again every few milliseconds, sleeping between tries,
+    // so the section passes on soon after the other station leaves it.
+    LockSet(ctx, status, 1);
   }
 }
 
