@@ -1,9 +1,10 @@
 // Flow-test fixture of the customer transactions: a demo shop started as the counter does,
-// with an empty customer master that each test fills with the customers it needs, written
-// through the counter's own keys and record layout.
+// with an empty customer master (and no house accounts) that each test fills with the
+// customers it needs, written through the counter's own keys and record layout.
 #pragma once
 #include <string>
 
+#include "data/account_tables.h"
 #include "data/customer_record.h"
 #include "data/index_layer.h"
 #include "desk_shop.h"
@@ -50,8 +51,11 @@ class CustomerShop : public DeskShop {
   }
 
  private:
-  // The demo shop's customer master replaced by an empty one, opened as at start-up.
+  // The demo shop's customer master replaced by an empty one, opened as at start-up; the
+  // account cross-reference removed.
   void EmptyCustomerMaster() {
+    for (const char* extension : {".Mas", ".Idx", ".Map"})
+      std::filesystem::remove(ctx->os.files->HostPath(CrossReferenceName(*ctx) + extension));
     FileCommand(*ctx, "K", kCustomerMasterFile);
     CloseDataFile(*ctx, kCustomerMasterFile);
     ResolveFileParameters(*ctx, kCustomerMasterEntry);
