@@ -1,6 +1,10 @@
 // Entry point of the unit and flow test binary.
 #include <gtest/gtest.h>
 
+// Under the leak checker: fontconfig (reached through cairo by the print previews) keeps its
+// configuration and font caches for the life of the process on purpose.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

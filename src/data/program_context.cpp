@@ -13,6 +13,7 @@ void AttachSeams(Context& ctx, SeamSet& seams) {
   ctx.os.kit = seams.kit.get();
   ctx.os.printer = seams.printer.get();
   ctx.os.openPrinter = [&seams](int station) { return seams.OpenPrinter(station); };
+  ctx.os.serial = seams.serial.get();
 }
 
 }  // namespace tk

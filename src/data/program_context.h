@@ -12,8 +12,10 @@
 #include "data/index_layer.h"
 #include "data/ticket_record.h"
 #include "data/transaction_record.h"
+#include "devices/printer_output.h"
 #include "devices/printer_texts.h"
 #include "devices/station.h"
+#include "devices/wand.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
@@ -27,6 +29,7 @@ namespace tk {
 class NetworkShell;
 class IndexKit;
 class PrinterPort;
+class SerialPorts;
 
 // The seams a program talks to the operating system through.
 struct Platform {
@@ -38,6 +41,7 @@ struct Platform {
   PrinterPort* printer = nullptr;
   // Gives the receipt printer of a station once its number is known (may be empty).
   std::function<PrinterPort*(int stationNumber)> openPrinter;
+  SerialPorts* serial = nullptr;  // COM1-COM4 of the stations of this host
 };
 
 struct Context {
@@ -52,6 +56,8 @@ struct Context {
   CustomerRecord customer;
   StationState station;
   PrinterTexts printer;
+  PrinterJob printerJob;
+  WandState wand;
   ShellState shell;
   DepartmentState departments;
   CategoryState categories;

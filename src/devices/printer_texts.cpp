@@ -158,6 +158,12 @@ PrinterTexts PrinterTextsFor(int printerType) {
   return texts;
 }
 
+PrinterTexts FamilyTextsOf(int printerType) {
+  if (printerType < kLowestType || printerType > kHighestType) return {};
+  const PrinterType& type = kPrinterTypes[printerType];
+  return type.family ? FromFamily(*type.family) : PrinterTexts{};
+}
+
 void SetupPrinter(Context& ctx, int printerType) {
   if (printerType < kLowestType || printerType > kHighestType) return;
   ctx.printer = PrinterTextsFor(printerType);

@@ -20,6 +20,9 @@ struct PrinterTexts {
 void SetupPrinter(Context& ctx, int printerType);
 // The control texts of a printer type 1-14 (all empty for any other type).
 PrinterTexts PrinterTextsFor(int printerType);
+// The texts of a type's command family before the type's own changes: what each of them
+// means to a printer of that family (all empty for a type without texts).
+PrinterTexts FamilyTextsOf(int printerType);
 // The ticket form length text for a printer type and a form of `lines` lines; types
 // without a form-length command, and a line count the command cannot carry, keep `current`.
 std::string TicketFormLength(int printerType, int lines, const std::string& current);

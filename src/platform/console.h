@@ -28,6 +28,14 @@ class Console {
   // Blocks until a key arrives, after showing the screen. Ordinary keys give their
   // decimal code ("27", "13"); extended keys "0" + scan code ("072" up arrow).
   virtual std::string ReadKey() = 0;
+  // Waits until a key arrives or a device descriptor polls ready (bytes or hang-up), after
+  // showing the screen: true with the key text when a key came, false when the device is
+  // ready. A console that cannot watch a descriptor waits for a key alone.
+  virtual bool WaitForKeyOr(int descriptor, std::string& key) {
+    (void)descriptor;
+    key = ReadKey();
+    return true;
+  }
   // Sounds the bell.
   virtual void Beep() = 0;
   // Shows the screen now (the terminal backend also does it before every key read).

@@ -1,9 +1,30 @@
 // Headless console: scripted keys and a readable screen for flow tests.
 #include "platform/headless_console.h"
 
+#include <poll.h>
+
+#include <cerrno>
+
 #include "platform/program_end.h"
 
 namespace tk {
+
+namespace {
+
+// How long a test's device may stay silent once the key script is used up.
+constexpr int kDeviceWaitLimitMs = 60000;
+
+bool DeviceReady(int descriptor, int waitMs) {
+  if (descriptor < 0) return false;
+  struct pollfd device = {descriptor, POLLIN, 0};
+  int ready;
+  do {
+    ready = poll(&device, 1, waitMs);
+  } while (ready < 0 && errno == EINTR);
+  return ready > 0;
+}
+
+}  // namespace
 
 void HeadlessConsole::PushKeys(std::initializer_list<std::string> keys) {
   for (const auto& key : keys) keys_.push_back(key);
@@ -19,6 +40,16 @@ std::string HeadlessConsole::ReadKey() {
   keys_.pop_front();
   ++keysRead_;
   return key;
+}
+
+bool HeadlessConsole::WaitForKeyOr(int descriptor, std::string& key) {
+  if (DeviceReady(descriptor, 0)) return false;
+  if (!keys_.empty()) {
+    key = ReadKey();
+    return true;
+  }
+  if (DeviceReady(descriptor, kDeviceWaitLimitMs)) return false;
+  throw ProgramEnd{99, "key script used up while waiting for a device", "", ""};
 }
 
 std::string HeadlessConsole::Text(int row, int column, int length) const {

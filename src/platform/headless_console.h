@@ -16,6 +16,9 @@ class HeadlessConsole : public Console {
   void Type(const std::string& text);
   // Next scripted key; when the script is used up the program ends (status 99).
   std::string ReadKey() override;
+  // A device already ready goes before a scripted key; with no key left the device is
+  // waited for (up to a generous limit, then the program ends as at the end of the script).
+  bool WaitForKeyOr(int descriptor, std::string& key) override;
   void Beep() override { ++beeps_; }
   int Beeps() const { return beeps_; }
   int KeysLeft() const { return static_cast<int>(keys_.size()); }

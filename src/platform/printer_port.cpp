@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/lock_files.h"
 
@@ -93,6 +94,11 @@ PrinterPort::PrinterPort(PrinterDestination destination) : destination_(std::mov
 
 PrinterPort::~PrinterPort() { EndJob(); }
 
+bool PrinterPort::Fail(const std::string& why) {
+  error_ = why;
+  return false;
+}
+
 bool PrinterPort::Open() {
   if (fd_ >= 0) return true;
   switch (destination_.kind) {
@@ -100,15 +106,15 @@ bool PrinterPort::Open() {
       size_t slash = destination_.target.find_last_of('/');
       if (slash != std::string::npos && slash > 0) MakeDirectories(destination_.target.substr(0, slash));
       fd_ = ::open(destination_.target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-      return fd_ >= 0;
+      return fd_ >= 0 || Fail(destination_.target + ": " + std::strerror(errno));
     }
     case PrinterDestination::Kind::kDevice:
       // A device is never created: a missing one is an error, not a new file.
       fd_ = ::open(destination_.target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-      return fd_ >= 0;
+      return fd_ >= 0 || Fail(destination_.target + ": " + std::strerror(errno));
     case PrinterDestination::Kind::kPipe: {
       int ends[2];
-      if (pipe2(ends, O_CLOEXEC) != 0) return false;
+      if (pipe2(ends, O_CLOEXEC) != 0) return Fail(std::string("cannot make a pipe: ") + std::strerror(errno));
       // The command reads the job on its input; what it says goes nowhere, so that it
       // cannot write over the counter screen.
       posix_spawn_file_actions_t actions;
@@ -125,7 +131,7 @@ bool PrinterPort::Open() {
       ::close(ends[0]);
       if (spawned != 0) {
         ::close(ends[1]);
-        return false;
+        return Fail("cannot start /bin/sh: " + std::string(std::strerror(spawned)));
       }
       child_ = pid;
       fd_ = ends[1];
@@ -137,13 +143,16 @@ bool PrinterPort::Open() {
 
 bool PrinterPort::Print(const std::string& bytes) {
   if (!Open()) return false;
-  return WriteAll(fd_, bytes);
+  if (WriteAll(fd_, bytes)) return true;
+  return Fail(destination_.kind == PrinterDestination::Kind::kPipe
+                  ? "the print command stopped taking the job: " + destination_.target
+                  : destination_.target + ": " + std::strerror(errno));
 }
 
 bool PrinterPort::EndJob() {
   bool ok = true;
   if (fd_ >= 0) {
-    ok = ::close(fd_) == 0;
+    ok = ::close(fd_) == 0 || Fail(destination_.target + ": " + std::strerror(errno));
     fd_ = -1;
   }
   if (child_ > 0) {
@@ -153,6 +162,12 @@ bool PrinterPort::EndJob() {
       done = waitpid(child_, &status, 0);
     } while (done < 0 && errno == EINTR);
     ok = done == child_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!ok) {
+      std::string how = done == child_ && WIFEXITED(status) ? "ended with status " + std::to_string(WEXITSTATUS(status))
+                        : done == child_ && WIFSIGNALED(status) ? "was stopped by signal " + std::to_string(WTERMSIG(status))
+                                                                 : "was lost";
+      Fail("the print command " + how + ": " + destination_.target);
+    }
     child_ = -1;
   }
   return ok;

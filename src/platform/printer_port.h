@@ -37,13 +37,17 @@ class PrinterPort {
   // the command failed.
   virtual bool EndJob();
   const PrinterDestination& Destination() const { return destination_; }
+  // Why the last Print or EndJob failed, in words for the notice line.
+  const std::string& Error() const { return error_; }
 
  private:
   bool Open();
+  bool Fail(const std::string& why);
 
   PrinterDestination destination_;
   int fd_ = -1;
   int child_ = -1;  // process id of a running print command
+  std::string error_;
 };
 
 }  // namespace tk

@@ -22,6 +22,7 @@ std::unique_ptr<SeamSet> MakeSeams(const std::string& shopDirectory, std::unique
   seams->files = std::make_unique<FileSystem>(shopDirectory, seams->settings);
   seams->network = std::make_unique<NetworkShell>(shopDirectory, connectionNumber);
   seams->kit = std::make_unique<IndexKit>(seams->files.get(), &seams->network->Claims());
+  seams->serial = std::make_unique<SerialPorts>(seams->settings, shopDirectory);
   return seams;
 }
 

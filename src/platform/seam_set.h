@@ -1,5 +1,6 @@
 // The seams of one running program, owned together: console, clock, files, network
-// shell, index kit and the receipt printer (attached once the station is known).
+// shell, index kit, the receipt printer (attached once the station is known) and the
+// serial ports.
 #pragma once
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/index_kit.h"
 #include "platform/network_shell.h"
 #include "platform/printer_port.h"
+#include "platform/serial_port.h"
 
 namespace tk {
 
@@ -23,6 +25,7 @@ struct SeamSet {
   std::unique_ptr<NetworkShell> network;
   std::unique_ptr<IndexKit> kit;
   std::unique_ptr<PrinterPort> printer;
+  std::unique_ptr<SerialPorts> serial;
 
   // The receipt printer of a station, from the host settings (made on first use).
   PrinterPort* OpenPrinter(int stationNumber);

@@ -289,7 +289,8 @@ struct TerminalConsole::Backend {
   void ShowNotice();
   void Draw(const VideoMemory& video, int cursorRow, int cursorColumn, int cursorStart, int cursorEnd);
   void TakeEndSignal(const std::string& program);
-  void WaitForInput();
+  int TakeKey(std::string& key);
+  bool WaitForInput(int device = -1);
   void Release();
 };
 
@@ -464,16 +465,27 @@ void TerminalConsole::Backend::TakeEndSignal(const std::string& program) {
   if (signalNumber != 0) throw ProgramEnd{128 + signalNumber, SignalMessage(program, signalNumber), "", ""};
 }
 
-// Sleeps until the terminal has input or a signal arrives. A terminal that has gone away
-// (hang-up, end of input) ends the program instead of waking the loop for ever.
-void TerminalConsole::Backend::WaitForInput() {
-  struct pollfd waits[2] = {{inputFd, POLLIN, 0}, {g_wakePipe[0], POLLIN, 0}};
-  int ready = poll(waits, g_wakePipe[0] >= 0 ? 2 : 1, -1);
+// Sleeps until the terminal has input, a signal arrives or the device (when there is one)
+// polls ready; true for the device. A terminal that has gone away (hang-up, end of input)
+// ends the program instead of waking the loop for ever.
+bool TerminalConsole::Backend::WaitForInput(int device) {
+  struct pollfd waits[3] = {{inputFd, POLLIN, 0}};
+  nfds_t count = 1;
+  int wake = -1, dev = -1;
+  if (g_wakePipe[0] >= 0) {
+    wake = static_cast<int>(count);
+    waits[count++] = {g_wakePipe[0], POLLIN, 0};
+  }
+  if (device >= 0) {
+    dev = static_cast<int>(count);
+    waits[count++] = {device, POLLIN, 0};
+  }
+  int ready = poll(waits, count, -1);
   if (ready < 0) {
-    if (errno == EINTR) return;
+    if (errno == EINTR) return false;
     throw ProgramEnd{128 + SIGHUP, "", "", ""};
   }
-  if (waits[1].revents & POLLIN) {
+  if (wake >= 0 && (waits[wake].revents & POLLIN)) {
     char drain[64];
     while (read(g_wakePipe[0], drain, sizeof drain) > 0) {
     }
@@ -483,6 +495,20 @@ void TerminalConsole::Backend::WaitForInput() {
     int waiting = 0;
     if (ioctl(inputFd, FIONREAD, &waiting) == 0 && waiting == 0) throw ProgramEnd{128 + SIGHUP, "", "", ""};
   }
+  return dev >= 0 && waits[dev].revents != 0;
+}
+
+// One look at the keyboard: 1 with a key, 0 when nothing is typed, -1 for input that
+// gives no key (look again).
+int TerminalConsole::Backend::TakeKey(std::string& key) {
+  wint_t character = 0;
+  int status = wget_wch(stdscr, &character);
+  if (status == ERR) return 0;
+  bool isKeyCode = status == KEY_CODE_YES;
+  if (isKeyCode && character == KEY_RESIZE) return -1;  // curses' echo of a resize already applied
+  if (tooSmall) return -1;  // nothing can be typed sensibly on a screen that is not shown
+  key = KeyTextOf(isKeyCode, static_cast<uint32_t>(character));
+  return key.empty() ? -1 : 1;
 }
 
 std::string TerminalConsole::ReadKey() {
@@ -490,17 +516,21 @@ std::string TerminalConsole::ReadKey() {
   for (;;) {
     b.TakeEndSignal(programName_);
     b.Draw(video_, cursorRow_, cursorColumn_, cursorStart_, cursorEnd_);
-    wint_t character = 0;
-    int status = wget_wch(stdscr, &character);
-    if (status == ERR) {
-      b.WaitForInput();
-      continue;
-    }
-    bool isKeyCode = status == KEY_CODE_YES;
-    if (isKeyCode && character == KEY_RESIZE) continue;  // curses' echo of a resize already applied
-    if (b.tooSmall) continue;  // nothing can be typed sensibly on a screen that is not shown
-    std::string key = KeyTextOf(isKeyCode, static_cast<uint32_t>(character));
-    if (!key.empty()) return key;
+    std::string key;
+    int got = b.TakeKey(key);
+    if (got > 0) return key;
+    if (got == 0) b.WaitForInput();
+  }
+}
+
+bool TerminalConsole::WaitForKeyOr(int descriptor, std::string& key) {
+  Backend& b = *backend_;
+  for (;;) {
+    b.TakeEndSignal(programName_);
+    b.Draw(video_, cursorRow_, cursorColumn_, cursorStart_, cursorEnd_);
+    int got = b.TakeKey(key);
+    if (got > 0) return true;
+    if (got == 0 && b.WaitForInput(descriptor)) return false;
   }
 }
 

@@ -218,6 +218,27 @@ TEST(TerminalConsole, TerminalSequencesArriveAsKeyTexts) {
   }
 }
 
+TEST(TerminalConsole, WaitForAKeyOrADeviceWakesForEither) {
+  PseudoTerminal pty(25, 80);
+  ASSERT_TRUE(pty.Ok());
+  TerminalConsole console("tktest", pty.Slave(), pty.Slave(), "xterm");
+  int device[2];
+  ASSERT_EQ(pipe(device), 0);
+  std::string key = "none";
+  ASSERT_EQ(write(device[1], "x", 1), 1);
+  EXPECT_FALSE(console.WaitForKeyOr(device[0], key));  // the device has bytes
+  EXPECT_EQ(key, "none");
+  char byte;
+  ASSERT_EQ(read(device[0], &byte, 1), 1);
+  pty.Type("\033");
+  EXPECT_TRUE(console.WaitForKeyOr(device[0], key));
+  EXPECT_EQ(key, "27");
+  raise(SIGTERM);  // an end signal ends the wait as it ends a key read
+  EXPECT_THROW(console.WaitForKeyOr(device[0], key), ProgramEnd);
+  close(device[0]);
+  close(device[1]);
+}
+
 TEST(TerminalConsole, EndSignalsEndTheKeyWaitWithAMessage) {
   struct Case { int signalNumber; int status; const char* message; };
   const Case cases[] = {{SIGINT, 130, "tktest: ended by Ctrl-C"},

@@ -174,7 +174,10 @@ bool WriteHostSettings(const std::string& dir, std::string& error) {
          "# Receipt printer of a station (printer.N) or of every station (printer):\n"
          "#   file:PATH (appended), device:PATH, pipe:COMMAND (for example pipe:lp -d counter -o raw)\n"
          "# default: spool/stationNN.prn in this shop directory\n"
-         "# printer.1 = file:spool/station01.prn\n";
+         "# printer.1 = file:spool/station01.prn\n"
+         "# Serial ports COM1-COM4 (serial.C for every station, serial.C.N for station N):\n"
+         "# the device file of the port on this host; unset = not assigned. For example:\n"
+         "# serial.3 = /dev/ttyUSB0\n";
   if (!out) error = "cannot write tkhost.cfg";
   return static_cast<bool>(out);
 }

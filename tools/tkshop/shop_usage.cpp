@@ -18,6 +18,11 @@ void PrintShopUsage() {
       "                                  prices, pieces) as CSV to FILE (\"-\": standard output)\n"
       "  tkshop prices import DIR FILE   read an edited CSV back; any bad row refuses the whole\n"
       "                                  file with its line number, and nothing is changed\n"
+      "  tkshop preview FILE OUT.png [--type N] [--page N]\n"
+      "                                  draw what a station sent to its receipt printer (its\n"
+      "                                  spool file) as a PNG picture of the paper, read as\n"
+      "                                  printer type N (default 1); a long file: its last\n"
+      "                                  pages, or those from page N on\n"
       "  tkshop --help | --version\n");
 }
 

@@ -1,0 +1,45 @@
+// Receipt printer output over the printer seam; a failed destination never ends the program.
+#include "devices/printer_output.h"
+
+#include "data/program_context.h"
+#include "platform/printer_port.h"
+#include "ui/screen.h"
+
+namespace tk {
+
+namespace {
+constexpr const char* kPrinterFailed = "* Printer Failed - Check It And Print Again *";
+}  // namespace
+
+void PrinterSend(Context& ctx, const std::string& bytes) {
+  PrinterJob& job = ctx.printerJob;
+  if (job.failed) return;
+  if (!ctx.os.printer) {
+    job.failed = true;
+    job.reason = "this station has no receipt printer";
+  } else if (!ctx.os.printer->Print(bytes)) {
+    job.failed = true;
+    job.reason = ctx.os.printer->Error();
+  }
+}
+
+void PrinterLine(Context& ctx, const std::string& bytes) { PrinterSend(ctx, bytes + "\r\n"); }
+
+bool EndPrinterJob(Context& ctx) {
+  PrinterJob& job = ctx.printerJob;
+  if (ctx.os.printer && !ctx.os.printer->EndJob() && !job.failed) {
+    job.failed = true;
+    job.reason = ctx.os.printer->Error();
+  }
+  bool printed = !job.failed;
+  if (!printed) {
+    ctx.os.console->Beep();
+    ShowNotice(ctx, job.reason.substr(0, kScreenColumns));
+    MessageWaitEsc(ctx, kPrinterFailed);
+    ShowNotice(ctx, "");
+  }
+  job = PrinterJob{};
+  return printed;
+}
+
+}  // namespace tk
