@@ -26,11 +26,20 @@ std::string FileControlBlock(const std::string& controlBlockText);
 // The 17-character logical record name "#dFILENAMEextRNRN" of a file control block:
 // drive letter, 11 name characters, the record number as 4 hex digits, low byte first.
 std::string LogicalRecordName(const std::string& fileControlBlock, int recordNumber);
+// Whether a file name takes the control-block form without loss: no directory part, at
+// most one point, 8 name and 3 extension characters. Other names cannot be cut to it
+// without giving two files one name.
+bool FitsControlBlock(const std::string& name);
 // The logical record name of a record of an open file; empty when the number is not open.
+// A name that does not fit the control-block form is named by its drive letter, "\" and
+// ten hexadecimal digits of a tag of the file it resolves to, unique per file.
 std::string RecordLockName(Context& ctx, int fileNumber, int recordNumber);
 
 // Two upper-case hexadecimal digits of the connection number.
 void GetStation(Context& ctx, std::string& text);
+// Claims a station number for this program alone, for as long as it runs; false while
+// another program runs as that station (true without a network shell).
+bool ClaimStation(Context& ctx, int stationNumber);
 // Adds the lock name of (file, record) to this station's logged set.
 void LogRecord(Context& ctx, int& status, int fileNumber, int recordNumber);
 // Locks every logged name; timeout in ticks of 1/18 second, 0 = do not wait.

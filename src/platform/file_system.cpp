@@ -8,11 +8,25 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 
 namespace tk {
 
+namespace {
+
+// A directory as an absolute path without "." parts or a trailing "/", so that paths made
+// from it (drive directories relative to it among them) hold from any working directory.
+std::string AbsoluteDirectory(const std::string& dir) {
+  std::error_code ignored;
+  std::string path = std::filesystem::absolute(dir.empty() ? "." : dir, ignored).lexically_normal().string();
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+}  // namespace
+
 FileSystem::FileSystem(std::string shopDirectory, const HostSettings& settings)
-    : shop_(std::move(shopDirectory)), settings_(settings) {
+    : shop_(AbsoluteDirectory(shopDirectory)), settings_(settings) {
   std::string drive = settings_.Get("current_drive", "C");
   currentDrive_ = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0]))));
 }

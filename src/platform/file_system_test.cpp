@@ -84,5 +84,19 @@ TEST_F(FileSystemTest, CurrentDriveComesFromTheHostSettings) {
   EXPECT_EQ(onF.HostPath("C:OB01.MAS"), shop.dir + "/ob01.mas");
 }
 
+TEST_F(FileSystemTest, ARelativeShopDirectoryIsResolvedOnce) {
+  const std::string before = std::filesystem::current_path();
+  std::filesystem::current_path(shop.dir);
+  HostSettings settings;
+  settings.values["drive.f"] = "data";
+  FileSystem relative("data/", settings);
+  FileSystem here(".", HostSettings{});
+  std::filesystem::current_path(before);  // the paths hold wherever the program goes on
+  EXPECT_EQ(relative.ShopDirectory(), shop.dir + "/data");
+  EXPECT_EQ(relative.HostPath("C:NEW.MAS"), shop.dir + "/data/NEW.MAS");
+  EXPECT_EQ(relative.HostPath("F:SUB\\FILE.TXT"), shop.dir + "/data/data/SUB/FILE.TXT");
+  EXPECT_EQ(here.HostPath("OB01.MAS"), shop.dir + "/ob01.mas");
+}
+
 }  // namespace
 }  // namespace tk

@@ -89,6 +89,9 @@ int CodeFor(sqlite3* db, int rc, bool writing) {
   }
 }
 
+// Whether a number from an index is one the kit hands out.
+bool IsRecordNumber(sqlite3_int64 number) { return number >= 1 && number <= kIndexRecordLimit; }
+
 bool IsRegularFile(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -601,21 +604,23 @@ int IndexKit::Insert(OpenIndex& index, const std::string* keys, int keyCount, in
   int code = index.BeginWrite();
   if (code != kOk) return code;
   // The lowest free number: a freed one, else one past the highest in use.
-  int number = 0;
+  sqlite3_int64 next = 0;
   Bind(index.stmt[kLowestFree], 1, options_.recordLimit);
-  int rc = index.Step(kLowestFree, [&](sqlite3_stmt* s) { number = sqlite3_column_int(s, 0); });
+  int rc = index.Step(kLowestFree, [&](sqlite3_stmt* s) { next = sqlite3_column_int64(s, 0); });
   if (rc == SQLITE_ROW) {
-    Bind(index.stmt[kTakeFree], 1, number);
+    sqlite3_bind_int64(index.stmt[kTakeFree], 1, next);
     rc = index.Step(kTakeFree);
   } else if (rc == SQLITE_DONE) {
-    rc = index.Step(kHighestUsed, [&](sqlite3_stmt* s) { number = sqlite3_column_int(s, 0); });
+    rc = index.Step(kHighestUsed, [&](sqlite3_stmt* s) { next = sqlite3_column_int64(s, 0); });
     if (rc == SQLITE_ROW) rc = SQLITE_DONE;
   }
   if (rc != SQLITE_DONE) return index.Fail(rc);
-  if (number > options_.recordLimit) {
+  if (next < 1) return index.EndWrite(kReadError);  // a number below 1 in use or free: damage
+  if (next > options_.recordLimit) {
     recordNumber = kIndexNoRecordFree;
     return index.EndWrite(kKeySpaceFull);
   }
+  const int number = static_cast<int>(next);
   Bind(index.stmt[kUse], 1, number);
   rc = index.Step(kUse);
   for (int i = 0; i < keyCount && rc == SQLITE_DONE; ++i) {
@@ -693,27 +698,30 @@ int IndexKit::Find(OpenIndex& index, char command, int keyNumber, const std::str
   if (which == kFindAfter) Bind(s, 3, afterRecord);
   // The found key goes to this file's slot of the key area.
   size_t slot = static_cast<size_t>(fileNumber) * kIndexKeySlot;
-  int found = 0;
+  sqlite3_int64 found = 0;
   int rc = index.Step(which, [&](sqlite3_stmt* row) {
     const void* bytes = key.data();
     int length = static_cast<int>(key.size());
     if (which == kFindExact) {
-      found = sqlite3_column_int(row, 0);
+      found = sqlite3_column_int64(row, 0);
     } else {
       bytes = sqlite3_column_blob(row, 0);
       length = sqlite3_column_bytes(row, 0);
-      found = sqlite3_column_int(row, 1);
+      found = sqlite3_column_int64(row, 1);
     }
+    // A key on a record number no index hands out is damage, and is never passed on.
+    if (!IsRecordNumber(found)) return;
     if (length > kIndexMaxKeyLength) length = kIndexMaxKeyLength;
     std::memset(&keyArea_[slot], 0, kIndexKeySlot);
     if (length > 0) std::memcpy(&keyArea_[slot], bytes, static_cast<size_t>(length));
     index.cursorKey.assign(&keyArea_[slot], static_cast<size_t>(length));
   });
+  if (rc == SQLITE_ROW && !IsRecordNumber(found)) return kReadError;
   if (rc == SQLITE_ROW) {
     index.positioned = true;
     index.cursorKeyNumber = keyNumber;
-    index.cursorRecord = found;
-    recordNumber = found;
+    index.cursorRecord = static_cast<int>(found);
+    recordNumber = static_cast<int>(found);
     keyPosition = static_cast<int>(slot);
     return kOk;
   }

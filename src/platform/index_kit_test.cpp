@@ -395,6 +395,35 @@ TEST_F(IndexKit, ReportsAnIndexDamagedInsideWithoutCrashing) {
   EXPECT_NE(kit_->CheckIndex(1), "");
 }
 
+TEST_F(IndexKit, RecordNumbersNoIndexHandsOutAreDamageNeverPassedOn) {
+  MakeIndex(kFixture);
+  ASSERT_EQ(Run("K\\2").code, 0);
+  // Keys on numbers outside 1-32766, and a number below 1 among the free ones.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(Host("TEST.IDX").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "INSERT INTO keys VALUES(1, CAST('1  0001' AS BLOB), -1), (1, CAST('1  0002' AS BLOB), 0),"
+                         " (1, CAST('1  0003' AS BLOB), 32767), (1, CAST('1  0004' AS BLOB), 4294967297);"
+                         "INSERT INTO free_numbers VALUES(-5);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  ASSERT_EQ(Run("O\\G:TEST.IDX\\2").code, 0);
+  for (const char* command : {"S\\1\\2\\1  0001", "S\\1\\2\\1  0002", "S\\1\\2\\1  0003",
+                              "S\\1\\2\\1  0004", "G\\1\\2\\1  0001", "A\\1\\0\\2\\1  0000"}) {
+    SCOPED_TRACE(command);
+    Result r = Run(command);
+    EXPECT_EQ(r.code, code::kReadError);
+    EXPECT_EQ(r.record, 0);
+    EXPECT_EQ(r.position, 0);
+  }
+  EXPECT_EQ(Run("S\\1\\2\\1  1010").record, 1);  // sound keys still answer
+  Result insert = Run("I\\2\\N1\\N2\\N3");
+  EXPECT_EQ(insert.code, code::kReadError);
+  EXPECT_EQ(insert.record, 0);
+  EXPECT_EQ(Run("S\\1\\2\\N1").code, code::kSearchMiss);  // the refused insert left nothing
+}
+
 TEST_F(IndexKit, TwoKitsOnOneIndexSeeEachOthersKeys) {
   MakeIndex(kFixture);
   tk::IndexKit other(files_.get());

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 
 namespace tk {
 
@@ -24,6 +26,17 @@ std::string LockFileNameOf(const std::string& text) {
     }
   }
   return name;
+}
+
+std::string HashTag(const std::string& text, int digits) {
+  uint64_t hash = 1469598103934665603ull;
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  char tag[17];
+  std::snprintf(tag, sizeof tag, "%016llx", static_cast<unsigned long long>(hash));
+  return std::string(tag, static_cast<size_t>(digits < 1 ? 1 : digits > 16 ? 16 : digits));
 }
 
 bool MakeDirectories(const std::string& path) {

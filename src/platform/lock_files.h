@@ -8,6 +8,9 @@ namespace tk {
 // A file-name-safe form of any bytes: letters and digits kept, a blank as "-", every
 // other byte as "_" and two hexadecimal digits. Different texts give different names.
 std::string LockFileNameOf(const std::string& text);
+// A short, stable tag of any text: the first digits (1-16) of its 64-bit FNV-1a hash in
+// lower-case hexadecimal. Keeps names unique and bounded where a text is long.
+std::string HashTag(const std::string& text, int digits);
 // Creates a directory and its missing parents; false when it cannot be made.
 bool MakeDirectories(const std::string& path);
 // Opens (creating) a lock file for reading and writing, closed on exec; -1 on failure.

@@ -13,12 +13,12 @@
 #include <cstdlib>
 
 #include "platform/lock_files.h"
+#include "platform/program_end.h"
 
 namespace tk {
 
 namespace {
 
-constexpr int kHighestConnection = 255;
 constexpr int kFileNameLength = 12;  // drive letter and 11 name characters
 // Between two tries of a lock that waits: short beside a tick, long beside a try.
 constexpr auto kRetryInterval = std::chrono::milliseconds(5);
@@ -59,10 +59,14 @@ int ConnectionNumberFromEnvironment() {
   const char* text = std::getenv("TK_STATION");
   if (!text || !*text) return 1;
   int value = 0;
-  for (const char* p = text; *p; ++p) {
-    if (*p < '0' || *p > '9') return 0;
-    value = value * 10 + (*p - '0');
-    if (value > kHighestConnection) return 0;
+  for (const char* p = text; *p && value <= kHighestConnection; ++p)
+    value = *p >= '0' && *p <= '9' ? value * 10 + (*p - '0') : kHighestConnection + 1;
+  if (value < 1 || value > kHighestConnection) {
+    std::string shown = std::string(text).substr(0, 20);
+    throw ProgramEnd{2,
+                     "TK_STATION \"" + shown + "\" is not a connection number: give a whole number from 1 to " +
+                         std::to_string(kHighestConnection) + " in digits alone, such as TK_STATION=2",
+                     "", ""};
   }
   return value;
 }
@@ -70,10 +74,26 @@ int ConnectionNumberFromEnvironment() {
 NetworkShell::NetworkShell(const std::string& shopDirectory, int connectionNumber)
     : connection_(connectionNumber),
       recordDirectory_(shopDirectory + "/locks/records"),
+      stationDirectory_(shopDirectory + "/locks/stations"),
       claims_(shopDirectory + "/locks/files", shopDirectory) {}
 
 NetworkShell::~NetworkShell() {
   for (auto& [name, fd] : lockFiles_) ::close(fd);
+  if (stationFd_ >= 0) ::close(stationFd_);
+}
+
+bool NetworkShell::ClaimStation(int stationNumber) {
+  if (stationFd_ >= 0 && stationClaimed_ == stationNumber) return true;
+  if (!MakeDirectories(stationDirectory_)) return false;
+  int fd = OpenLockFile(stationDirectory_ + "/station" + std::to_string(stationNumber) + ".lock");
+  if (fd < 0 || !SetRangeLock(fd, 0, RangeLock::kExclusive)) {
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  if (stationFd_ >= 0) ::close(stationFd_);
+  stationFd_ = fd;
+  stationClaimed_ = stationNumber;
+  return true;
 }
 
 int NetworkShell::LockFileOf(const std::string& fileName) {

@@ -21,8 +21,12 @@ constexpr int kLockNameLength = 16;
 // Clock ticks per second of lock timeouts.
 constexpr int kTicksPerSecond = 18;
 
-// The connection number from TK_STATION (decimal): 1 when it is not set, 0 when it is
-// not a number from 1 to 255.
+// Highest connection number a station can have.
+constexpr int kHighestConnection = 255;
+
+// The connection number from TK_STATION: decimal digits only, from 1 to 255; 1 when it is
+// not set or empty. Any other value (a letter, a sign, a blank, 0, a number too large)
+// ends the program with a message saying what the value must be.
 int ConnectionNumberFromEnvironment();
 
 class NetworkShell {
@@ -44,6 +48,9 @@ class NetworkShell {
   int ClearRecord(const std::string& name);
   // Unlocks and forgets every logged name.
   void ClearSet();
+  // Claims a station number for this process alone; false while another process runs as
+  // that station. The claim ends with the process, however it ends.
+  bool ClaimStation(int stationNumber);
   // Drops this station's shared claims on a file.
   int ClearFile(const std::string& hostPath);
   // Attribute bits of a file: without the shareable bit (80h) the file is taken for this
@@ -73,6 +80,9 @@ class NetworkShell {
 
   int connection_;
   std::string recordDirectory_;
+  std::string stationDirectory_;
+  int stationFd_ = -1;       // lock file of the station number claimed
+  int stationClaimed_ = 0;
   std::map<std::string, int> lockFiles_;  // by drive and 11-character file name
   std::vector<LoggedName> logged_;
   FileClaims claims_;

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/program_end.h"
+
 namespace tk {
 namespace {
 
@@ -159,20 +161,42 @@ TEST_F(NetworkShellLocks, FileAttributesTakeAndShareAFile) {
 TEST(NetworkShell, ConnectionNumberFromEnvironment) {
   struct Case {
     const char* value;  // null: not set
-    int connection;
+    int connection;     // 0: refused
   };
-  const Case cases[] = {{nullptr, 1}, {"", 1},     {"1", 1},   {"10", 10}, {"26", 26}, {"255", 255},
-                        {"256", 0},   {"0", 0},    {"-3", 0},  {" 5", 0},  {"7a", 0},  {"99999999999", 0}};
+  const Case cases[] = {{nullptr, 1}, {"", 1},   {"1", 1},   {"10", 10},  {"26", 26},  {"255", 255},
+                        {"02", 2},    {"256", 0}, {"0", 0},   {"-1", 0},   {"+2", 0},   {" 2", 0},
+                        {"2 ", 0},    {"abc", 0}, {"7a", 0},  {"99999999999", 0}};
   const char* saved = std::getenv("TK_STATION");
   std::string keep = saved ? saved : "";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "(not set)");
     if (c.value) setenv("TK_STATION", c.value, 1);
     else unsetenv("TK_STATION");
-    EXPECT_EQ(ConnectionNumberFromEnvironment(), c.connection);
+    if (c.connection > 0) {
+      EXPECT_EQ(ConnectionNumberFromEnvironment(), c.connection);
+      continue;
+    }
+    try {
+      ConnectionNumberFromEnvironment();
+      ADD_FAILURE() << "taken as a connection number";
+    } catch (const ProgramEnd& end) {
+      EXPECT_NE(end.exitStatus, 0);
+      EXPECT_EQ(end.message, std::string("TK_STATION \"") + c.value +
+                                 "\" is not a connection number: give a whole number from 1 to 255 in digits "
+                                 "alone, such as TK_STATION=2");
+    }
   }
   if (saved) setenv("TK_STATION", keep.c_str(), 1);
   else unsetenv("TK_STATION");
+}
+
+TEST_F(NetworkShellLocks, AStationNumberIsClaimedByOneShellAtATime) {
+  EXPECT_TRUE(a_->ClaimStation(2));
+  EXPECT_TRUE(a_->ClaimStation(2));  // claiming again what it holds
+  EXPECT_FALSE(b_->ClaimStation(2));
+  EXPECT_TRUE(b_->ClaimStation(3));
+  a_.reset();  // the process of station 2 ends
+  EXPECT_TRUE(b_->ClaimStation(2));
 }
 
 }  // namespace

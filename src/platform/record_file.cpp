@@ -40,8 +40,9 @@ std::string RecordFile::Read(int recordNumber) const {
 }
 
 bool RecordFile::Write(int recordNumber, const std::string& bytes) {
-  if (fd_ < 0 || recordNumber < 1) return false;
-  std::string record = bytes.substr(0, recordLength_);
+  // A record longer than the file's would lose its tail: it is refused, never cut.
+  if (fd_ < 0 || recordNumber < 1 || bytes.size() > static_cast<size_t>(recordLength_)) return false;
+  std::string record = bytes;
   record.resize(recordLength_, '\0');
   off_t offset = static_cast<off_t>(recordNumber - 1) * recordLength_;
   size_t done = 0;

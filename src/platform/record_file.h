@@ -19,7 +19,8 @@ class RecordFile {
   const std::string& Path() const { return path_; }
   // Record n; a record past the end of the file, or its missing tail, reads as zero bytes.
   std::string Read(int recordNumber) const;
-  // Writes record n (the text is cut or zero-filled to the record length); false on failure.
+  // Writes record n (a shorter text zero-filled to the record length); false on failure and
+  // for a text longer than a record, which is never cut.
   bool Write(int recordNumber, const std::string& bytes);
   // Number of whole records in the file.
   int RecordCount() const;

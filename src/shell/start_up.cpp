@@ -14,6 +14,7 @@
 #include "platform/program_end.h"
 #include "ui/field_input.h"
 #include "ui/screen.h"
+#include "ui/text_justify.h"
 
 namespace tk {
 
@@ -52,7 +53,8 @@ void StartUp(Context& ctx) {
     ShowAt(ctx, 10, 28, " Invalid System Date " + ctx.shell.TodayText, 2);
     PrintAt(ctx, 18, 1, " Reenter The Date ");
     SetColour(ctx, 1);
-    throw ProgramEnd{2, "Invalid System Date " + ctx.shell.TodayText + " - Reenter The Date", "", ""};
+    throw ProgramEnd{2, "Invalid System Date " + ctx.shell.TodayText + " - Reenter The Date", "", "", kFirstScreenRow,
+                     kLastScreenRow};
   }
   // 3. Screen constants.
   SetScreenConstants(ctx);
@@ -90,6 +92,9 @@ void CloseFiles(Context& ctx) {
     if (DataFile(ctx, fileNumber)) FileCommand(ctx, "K", fileNumber);
   for (int fileNumber : {1, 2, 13}) CloseDataFile(ctx, fileNumber);
   for (int entry : {1, 2, 13}) {
+    // A start-up that stopped before the file parameter table was read has nothing to
+    // release, and its screen must stay as it is.
+    if (Trim(ctx.config.FileParameterTable[entry][5]).empty()) continue;
     ResolveFileParameters(ctx, entry);
     ReleaseFile(ctx, ctx.config.DataPath);
   }

@@ -2,6 +2,7 @@
 // in the middle of its commands, and a station that runs out of file space.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -9,13 +10,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
 #include <set>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -55,8 +56,9 @@ class IndexStations : public testing::Test {
     ASSERT_EQ(Run(kit, "K\\1"), 0);
   }
 
-  // Starts a helper with its output going to a file; returns its process id.
-  pid_t Spawn(const std::vector<std::string>& args, const std::string& output) {
+  // Starts a helper with its output going to a file (or, with reports, to a pipe whose
+  // reading end it gives); returns its process id.
+  pid_t Spawn(const std::vector<std::string>& args, const std::string& output, int* reports = nullptr) {
     std::vector<std::string> all = {HelperPath()};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -64,12 +66,38 @@ class IndexStations : public testing::Test {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int channel[2] = {-1, -1};
+    if (reports && pipe2(channel, O_CLOEXEC) == 0) {
+      posix_spawn_file_actions_adddup2(&actions, channel[1], 1);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     pid_t pid = 0;
     int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    if (channel[1] >= 0) ::close(channel[1]);
+    if (reports) *reports = channel[0];
     EXPECT_EQ(rc, 0) << "cannot start " << argv[0];
     return rc == 0 ? pid : -1;
+  }
+  // Reads a helper's report lines until one says "done N" with N at least round; false
+  // when none comes within a generous limit (the helper is stuck or gone).
+  bool WaitForRound(int reports, unsigned round) {
+    std::string buffer;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+      for (size_t end; (end = buffer.find('\n')) != std::string::npos; buffer.erase(0, end + 1)) {
+        unsigned done = 0;
+        if (std::sscanf(buffer.c_str(), "done %u", &done) == 1 && done >= round) return true;
+      }
+      struct pollfd wait {reports, POLLIN, 0};
+      if (poll(&wait, 1, 1000) <= 0) continue;
+      char chunk[4096];
+      ssize_t n = ::read(reports, chunk, sizeof chunk);
+      if (n <= 0) return false;
+      buffer.append(chunk, static_cast<size_t>(n));
+    }
+    return false;
   }
   void Go() { std::ofstream(dir_ + "/go") << "go"; }
   void NoGo() { std::filesystem::remove(dir_ + "/go"); }
@@ -144,18 +172,24 @@ TEST_F(IndexStations, TwoStationsInsertingAtOnceGetDifferentNumbers) {
 
 TEST_F(IndexStations, AStationKilledInTheMiddleLeavesASoundIndex) {
   CreateIndex("CRASH.IDX");
+  // Each round the station is killed once it has finished a number of its rounds of
+  // commands (a different number each time), in the middle of the commands that follow.
   std::mt19937 random(20261222);
-  std::uniform_int_distribution<int> delayMs(5, 120);
+  std::uniform_int_distribution<unsigned> roundsDone(0, 60);
   int lastCount = -1;
   for (int round = 0; round < 12; ++round) {
     SCOPED_TRACE(round);
     NoGo();
-    pid_t pid = Spawn({"churn", dir_, "G:CRASH.IDX"}, dir_ + "/churn.out");
+    int reports = -1;
+    pid_t pid = Spawn({"churn", dir_, "G:CRASH.IDX"}, "", &reports);
     ASSERT_GT(pid, 0);
+    ASSERT_GE(reports, 0);
     Go();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20 + delayMs(random)));
+    const bool progressed = WaitForRound(reports, roundsDone(random));
     kill(pid, SIGKILL);
     int status = Wait(pid);
+    ::close(reports);
+    ASSERT_TRUE(progressed) << "the station did not get through its first rounds";
     ASSERT_TRUE(WIFSIGNALED(status));
 
     tk::IndexKit kit(files_.get());

@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/headless_console.h"
 #include "platform/network_shell.h"
+#include "ui/text_justify.h"
 #include "station_process.h"
 
 namespace tk {
@@ -160,20 +161,17 @@ TEST_F(StationLocks, TakingAFileIsRefusedWhileOpenElsewhereThenKeepsOthersOut) {
 
 TEST_F(StationLocks, PostingWaitsWithMessageUntilTheOtherStationLeaves) {
   auto other = OtherStation();
-  ASSERT_EQ(other->Ask("section 2 13"), "entered");
   OpenHere();
-  other->Send("sleep 300");
-  other->Send("leave 2 13");
   EnterExclusiveSection(ctx_, 2, 13);
-  EXPECT_NE(console_.Row(22).find(kPostingLockedMessage), std::string::npos) << console_.Row(22);
-  EXPECT_EQ(other->Reply(), "ok");
-  EXPECT_EQ(other->Reply(), "ok");
-  // Inside the section: the other station is held off from both names.
-  EXPECT_EQ(other->Ask("log 13 0"), "status 0");
-  EXPECT_EQ(other->Ask("lock 0"), "status 1");
+  // The other station waits for this one's section, saying so once, and enters when it ends.
   other->Send("section 2 13");
+  EXPECT_EQ(other->Reply(), "message " + Trim(kPostingLockedMessage));
   LeaveExclusiveSection(ctx_, 2, 13);
   EXPECT_EQ(other->Reply(), "entered");
+  // Inside its section this station is held off from both names.
+  for (int file : {2, 13}) EXPECT_EQ(LockAlone(file, 0, 0), 1) << file;
+  ASSERT_EQ(other->Ask("leave 2 13"), "ok");
+  EXPECT_EQ(LockAlone(13, 0, 0), 0);
 }
 
 TEST_F(StationLocks, PostingWithoutContentionShowsNoMessage) {
@@ -198,6 +196,15 @@ TEST_F(StationLocks, RecordUpdateGoesOnWhenTheLockStaysTaken) {
   EXPECT_TRUE(WriteRecordUnderLock(ctx_, 2, 3, "AGAIN", 3));
   EXPECT_EQ(other->Ask("log 2 3"), "status 0");
   EXPECT_EQ(other->Ask("lock 0"), "status 0");
+}
+
+TEST_F(StationLocks, AStationClaimEndsWithItsProcess) {
+  auto other = OtherStation();
+  ASSERT_EQ(other->Ask("claim 2"), "claimed");
+  EXPECT_FALSE(ClaimStation(ctx_, 2));
+  EXPECT_TRUE(ClaimStation(ctx_, 1));
+  other->Kill();
+  EXPECT_TRUE(ClaimStation(ctx_, 2));
 }
 
 TEST_F(StationLocks, StationNumberComesFromTheConnection) {
