@@ -2,6 +2,7 @@
 // may hold commas, doubled quotes and line ends), UTF-8 turned into the counter's CP437,
 // and refusals kept to what a screen can show.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,5 +49,13 @@ struct Refusals {
   // The lines to print: the refusals shown, then the count of the others when there are any.
   std::vector<std::string> Lines() const;
 };
+
+// Reads the rows of an import's CSV. The first record must be the header: its first fields
+// the column names, in any case (without it the columns are unknown: a spreadsheet may have
+// used ";"). A record that does not read, a wrong header and an empty file are refused as
+// "line N: ..." (after a wrong header nothing more is read). Empty rows are skipped; every
+// other row goes to row with its line and its fields trimmed. Returns how many rows went.
+int ReadCsvRows(const std::string& csv, const std::vector<std::string>& columns, Refusals& refusals,
+                const std::function<void(int line, const std::vector<std::string>& fields)>& row);
 
 }  // namespace tk

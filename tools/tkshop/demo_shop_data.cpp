@@ -400,6 +400,7 @@ bool WriteCustomers(Context& ctx, std::string& error) {
     const DemoCustomer d{code.c_str(), "SMITH", firstName, "9 MAPLE DRIVE", "C", "", "", "0", "0", "", ""};
     if (ok) ok = AddCustomerRecord(ctx, DemoCustomerRecord(ctx, d), record, error);
   }
+  ok = FinishFile(ctx, kCustomerMasterFile, ok, error);
   CloseCustomerFiles(ctx);
   return ok;
 }
@@ -426,9 +427,8 @@ bool WriteCrossReference(Context& ctx, std::string& error) {
   v.AddText(kHouseClass);
   v.AddText(kHouseCode);
   v.AddText(Trim(houseName));
-  const bool ok = WriteRecordValues(ctx, kCrossReferenceFile, entryRecord, v, error);
-  CloseDataFile(ctx, kCrossReferenceFile);
-  return ok;
+  return FinishFile(ctx, kCrossReferenceFile, WriteRecordValues(ctx, kCrossReferenceFile, entryRecord, v, error),
+                    error);
 }
 
 }  // namespace
