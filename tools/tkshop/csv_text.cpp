@@ -26,6 +26,14 @@ std::string CsvField(const std::string& text) {
   return out + "\"";
 }
 
+std::string AmountText(const Decimal& value) {
+  std::string text = value.ToText();
+  size_t point = text.find('.');
+  if (point == std::string::npos) return text + ".00";
+  if (text.size() - point == 2) text += '0';
+  return text;
+}
+
 CsvReader::CsvReader(const std::string& text) : text_(text) {
   if (text_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos_ = 3;  // a spreadsheet's byte order mark
 }

@@ -6,10 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "data/money.h"
+
 namespace tk {
 
 // A field as CSV: quoted when it holds a separator, a quote or blanks at its ends.
 std::string CsvField(const std::string& text);
+
+// An amount as an owner writes money: at least two decimals ("12.50", "0.125").
+std::string AmountText(const Decimal& value);
 
 // Reads a CSV text record by record. Records end at a line end (CRLF or LF) outside quotes;
 // a field in double quotes may hold commas, line ends and quotes written twice; blanks

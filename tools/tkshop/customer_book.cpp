@@ -98,15 +98,6 @@ std::string CanonicalCode(const std::string& code) {
   return IsPositiveNumber(code.substr(0, 7)) ? Trim(code) : FitText(code, kNameKeyLength, Justify::kLeft);
 }
 
-// An amount with at least two decimals, as an owner writes money.
-std::string AmountText(const Decimal& value) {
-  std::string text = value.ToText();
-  size_t point = text.find('.');
-  if (point == std::string::npos) return text + ".00";
-  if (text.size() - point == 2) text += '0';
-  return text;
-}
-
 // Whether a dec4 field holds the amount exactly.
 bool FitsDec4(const Decimal& value) {
   std::string bytes(4, '\0');

@@ -398,15 +398,6 @@ bool WriteChanges(Context& ctx, const std::vector<PendingWrite>& writes, PriceBo
   return true;
 }
 
-// Price with at least two decimals, as an owner writes it.
-std::string PriceText(const Decimal& price) {
-  std::string text = price.ToText();
-  size_t point = text.find('.');
-  if (point == std::string::npos) return text + ".00";
-  if (text.size() - point == 2) text += '0';
-  return text;
-}
-
 }  // namespace
 
 bool ExportPriceBook(const std::string& directory, std::string& csv, std::string& error) {
@@ -438,7 +429,7 @@ bool ExportPriceBook(const std::string& directory, std::string& csv, std::string
         if (item.empty())
           AddRow(csv, {department, category, "", "", ""});
         else
-          AddRow(csv, {department, category, item, PriceText(items.ItemPrices[i]),
+          AddRow(csv, {department, category, item, AmountText(items.ItemPrices[i]),
                        std::to_string(items.ItemPieceCounts[i])});
       }
     }
