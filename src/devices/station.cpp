@@ -143,6 +143,12 @@ void LockSet(Context& ctx, int& status, int timeoutTicks) {
   StoreStatus(ctx, status, code);
 }
 
+void LockSetWaiting(Context& ctx, int& status) {
+  status = kStatusUnset;
+  int code = ctx.os.network ? ctx.os.network->LockSetWaiting() : kShellFailure;
+  StoreStatus(ctx, status, code);
+}
+
 void ClearRecord(Context& ctx, int& status, int fileNumber, int recordNumber) {
   status = kStatusUnset;
   std::string name = RecordLockName(ctx, fileNumber, recordNumber);
@@ -198,7 +204,7 @@ bool WriteRecordUnderLock(Context& ctx, int fileNumber, int recordNumber, const 
   int status = 0;
   LogRecord(ctx, status, fileNumber, lockRecord);
   LockSet(ctx, status, 1);
-  bool written = WriteRecord(ctx, fileNumber, recordNumber, bytes);
+  bool written = WriteRecord(ctx, fileNumber, recordNumber, bytes) && SaveRecordWrites(ctx, fileNumber);
   ClearRecord(ctx, status, fileNumber, lockRecord);
   return written;
 }
@@ -218,10 +224,11 @@ void EnterExclusiveSection(Context& ctx, int firstFile, int secondFile) {
       // No key is read while waiting, so the message is put on the terminal now.
       if (ctx.os.console) ctx.os.console->Refresh();
       shown = true;
+    } else {
+      // Only a wait that failed outright comes round again; it is not tried at full speed.
+      ctx.os.network->PauseTicks(1);
     }
-    // A tick's try: the shell tries again every few milliseconds, sleeping between tries,
-    // so the section passes on soon after the other station leaves it.
-    LockSet(ctx, status, 1);
+    LockSetWaiting(ctx, status);
   }
 }
 

@@ -98,5 +98,27 @@ TEST_F(FileSystemTest, ARelativeShopDirectoryIsResolvedOnce) {
   EXPECT_EQ(here.HostPath("OB01.MAS"), shop.dir + "/ob01.mas");
 }
 
+TEST(NetworkFileSystem, KnowsTheSharedFileSystemsByType) {
+  const struct {
+    long long type;
+    bool network;
+  } cases[] = {
+      {0x6969, true},       // NFS
+      {0xFF534D42, true},   // CIFS
+      {0xFE534D42, true},   // SMB2
+      {0x564C, true},       // NetWare
+      {0x01021997, true},   // 9P
+      {0xEF53, false},      // ext4
+      {0x58465342, false},  // XFS
+      {0x01021994, false},  // tmpfs
+      {0x9123683E, false},  // Btrfs
+      {static_cast<long long>(static_cast<int32_t>(0xFF534D42)), true},  // as a signed f_type
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    EXPECT_EQ(IsNetworkFileSystemType(c.type), c.network);
+  }
+}
+
 }  // namespace
 }  // namespace tk

@@ -1,6 +1,9 @@
 // Small shared pieces of the lock directory: safe file names for lock and claim files,
-// creating the directories, and taking or dropping an open-file-description lock.
+// creating the directories, and taking, waiting for or dropping an open-file-description
+// lock.
 #pragma once
+#include <chrono>
+#include <optional>
 #include <string>
 
 namespace tk {
@@ -20,5 +23,13 @@ enum class RangeLock { kShared, kExclusive, kNone };
 // Sets the open-file-description lock of one byte at offset, without waiting; false
 // when another open of the file holds a conflicting lock (or on any error).
 bool SetRangeLock(int fd, long long offset, RangeLock kind);
+// Outcomes of WaitRangeLock.
+enum class LockWait { kTaken, kTimedOut, kFailed };
+// Sets the lock of one byte at offset, asleep in the kernel while another open holds a
+// conflicting one: no periodic wake-ups, and the lock passes to this waiter the moment
+// its holder lets it go. A timer wakes the wait at the deadline; without a deadline it
+// waits without limit.
+LockWait WaitRangeLock(int fd, long long offset, RangeLock kind,
+                       std::optional<std::chrono::steady_clock::time_point> deadline);
 
 }  // namespace tk

@@ -7,7 +7,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -20,8 +19,6 @@ namespace tk {
 namespace {
 
 constexpr int kFileNameLength = 12;  // drive letter and 11 name characters
-// Between two tries of a lock that waits: short beside a tick, long beside a try.
-constexpr auto kRetryInterval = std::chrono::milliseconds(5);
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -122,7 +119,7 @@ int NetworkShell::LogRecord(const std::string& name) {
   return kShellSuccess;
 }
 
-bool NetworkShell::TryLockAll() {
+NetworkShell::LoggedName* NetworkShell::TryLockAll() {
   std::vector<LoggedName*> taken;
   for (LoggedName& entry : logged_) {
     if (entry.locked) continue;
@@ -131,24 +128,45 @@ bool NetworkShell::TryLockAll() {
         SetRangeLock(back->fd, back->offset, RangeLock::kNone);
         back->locked = false;
       }
-      return false;
+      return &entry;
     }
     entry.locked = true;
     taken.push_back(&entry);
   }
-  return true;
+  return nullptr;
+}
+
+int NetworkShell::LockAllWaiting(std::optional<std::chrono::steady_clock::time_point> deadline) {
+  LoggedName* waitedFor = nullptr;  // taken by waiting, held while the rest are tried
+  for (;;) {
+    LoggedName* busy = TryLockAll();
+    if (!busy) return kShellSuccess;
+    // Asleep on a name, this station holds nothing of the set: two stations can never
+    // each hold what the other waits for.
+    if (waitedFor) {
+      SetRangeLock(waitedFor->fd, waitedFor->offset, RangeLock::kNone);
+      waitedFor->locked = false;
+      waitedFor = nullptr;
+    }
+    switch (WaitRangeLock(busy->fd, busy->offset, RangeLock::kExclusive, deadline)) {
+      case LockWait::kTaken:
+        busy->locked = true;
+        waitedFor = busy;
+        break;
+      case LockWait::kTimedOut:
+        return kShellTimeout;
+      case LockWait::kFailed:
+        return kShellFailure;
+    }
+  }
 }
 
 int NetworkShell::LockSet(int timeoutTicks) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + TicksToTime(timeoutTicks > 0 ? timeoutTicks : 0);
-  while (!TryLockAll()) {
-    Clock::time_point now = Clock::now();
-    if (now >= deadline) return kShellTimeout;
-    SleepFor(std::min<std::chrono::nanoseconds>(kRetryInterval, deadline - now));
-  }
-  return kShellSuccess;
+  if (timeoutTicks <= 0) return TryLockAll() ? kShellTimeout : kShellSuccess;
+  return LockAllWaiting(std::chrono::steady_clock::now() + TicksToTime(timeoutTicks));
 }
+
+int NetworkShell::LockSetWaiting() { return LockAllWaiting(std::nullopt); }
 
 int NetworkShell::ClearRecord(const std::string& name) {
   for (auto it = logged_.begin(); it != logged_.end(); ++it) {

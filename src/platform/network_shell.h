@@ -2,7 +2,9 @@
 // and their locks, and file claims, as open-file-description locks in the shop's lock
 // directory: shared by processes and hosts, gone when the station's process ends.
 #pragma once
+#include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,10 +42,14 @@ class NetworkShell {
   int ConnectionNumber() const { return connection_; }
   // Adds a name to the logged set without locking it (a name already logged stays once).
   int LogRecord(const std::string& name);
-  // Locks every logged name, trying again until timeoutTicks have passed (0: one try).
-  // All or nothing: when a name stays locked elsewhere, the names this call took are
-  // let go again, so a waiting station never holds half a set.
+  // Locks every logged name, waiting up to timeoutTicks for names held elsewhere (0: one
+  // try). The wait sleeps in the kernel until a name is let go, which hands it to this
+  // station at once. All or nothing: when a name stays locked elsewhere, the names this
+  // call took are let go again, so a waiting station never holds half a set.
   int LockSet(int timeoutTicks);
+  // LockSet without a limit: asleep until every logged name is this station's (the
+  // waiting of posting's exclusive section).
+  int LockSetWaiting();
   // Unlocks a name and removes it from the logged set.
   int ClearRecord(const std::string& name);
   // Unlocks and forgets every logged name.
@@ -57,7 +63,7 @@ class NetworkShell {
   // station alone (refused while another station has it open); with it, shared again.
   // The other bits have no counterpart on the host and change nothing.
   int SetFileAttributes(const std::string& hostPath, int attributeBits);
-  // Waits for a number of clock ticks (between the tries of a wait that repeats).
+  // Waits for a number of clock ticks.
   void PauseTicks(int ticks);
   // The claims of this station's open files; the data files and the index kit use them.
   FileClaims& Claims() { return claims_; }
@@ -74,8 +80,12 @@ class NetworkShell {
   };
   // The lock file of a name's first 12 characters; -1 when it cannot be opened.
   int LockFileOf(const std::string& fileName);
-  // One attempt at locking every logged name, all or nothing.
-  bool TryLockAll();
+  // One attempt at locking every logged name not yet locked, all or nothing: null when
+  // all are locked, else the name held elsewhere (what the attempt took is let go).
+  LoggedName* TryLockAll();
+  // Locks every logged name, asleep on the one held elsewhere until the deadline (none:
+  // without limit).
+  int LockAllWaiting(std::optional<std::chrono::steady_clock::time_point> deadline);
   LoggedName* Find(const std::string& name);
 
   int connection_;

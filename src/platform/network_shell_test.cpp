@@ -8,7 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <optional>
+#include <thread>
+
+#include "platform/lock_files.h"
+#include "stations/station_process.h"
 
 #include "platform/program_end.h"
 
@@ -103,6 +108,33 @@ TEST_F(NetworkShellLocks, TimeoutGivesUpAfterTheTicks) {
   EXPECT_EQ(b_->LockSet(2), kShellTimeout);
   EXPECT_EQ(b_->LockSet(-1), kShellTimeout);  // a negative timeout is one try
   EXPECT_TRUE(a_->IsLocked(kTicket0));
+}
+
+TEST_F(NetworkShellLocks, AWaitingSetHoldsNoneOfItsNamesWhileAsleep) {
+  ASSERT_EQ(LockAlone(*a_, kTicket0), kShellSuccess);
+  ASSERT_EQ(b_->LogRecord(kCustomer0), kShellSuccess);
+  ASSERT_EQ(b_->LogRecord(kTicket0), kShellSuccess);
+  // Station B waits in a thread of its own (its timer wakes that thread alone).
+  std::promise<int> waited;
+  std::thread waiter([&] { waited.set_value(b_->LockSet(10 * kTicksPerSecond)); });
+  std::future<int> outcome = waited.get_future();
+  const std::string lockFile = shop_ + "/locks/records/" + LockFileNameOf(kTicket0.substr(0, 12)) + ".lock";
+  ASSERT_TRUE(testing::WaitUntil([&] { return testing::LockWaiterOn(lockFile); }));
+  // Asleep, B holds nothing of its set: a third station takes the name B also wants.
+  NetworkShell c(shop_, 3);
+  EXPECT_EQ(LockAlone(c, kCustomer0), kShellSuccess);
+  c.ClearSet();
+  a_->ClearSet();
+  EXPECT_EQ(outcome.get(), kShellSuccess);
+  waiter.join();
+  EXPECT_TRUE(b_->IsLocked(kCustomer0));
+  EXPECT_TRUE(b_->IsLocked(kTicket0));
+  // A wait in another thread times out as well.
+  ASSERT_EQ(LockAlone(*a_, kTicket1), kShellSuccess);
+  ASSERT_EQ(b_->LogRecord(kTicket1), kShellSuccess);
+  std::thread timesOut([&] { EXPECT_EQ(b_->LockSet(1), kShellTimeout); });
+  timesOut.join();
+  EXPECT_TRUE(b_->IsLocked(kTicket0));  // what B held before is kept
 }
 
 TEST_F(NetworkShellLocks, LockingAgainWhatTheStationHoldsSucceeds) {

@@ -82,6 +82,8 @@ void OpenFilesAndLoadTables(Context& ctx) {
   LoadOperatorsAndStationSettings(ctx);
   // The department file stays open as file 13 for the whole run.
   LoadDepartments(ctx);
+  // The journal mode of the host settings must be in force for every index, or nothing opens.
+  CheckIndexJournals(ctx);
   OpenTicketMaster(ctx);
   OpenCustomerMaster(ctx);
 }

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "data/configuration.h"
+#include "data/index_layer.h"
 #include "data/money.h"
 #include "data/program_context.h"
 #include "devices/station.h"
@@ -142,6 +143,8 @@ void InputFieldTyped(Context& ctx, int column, int row, const std::string& type,
   bool endedByExitKey = false;
   // 4. Key loop.
   for (;;) {
+    // No read snapshot may stay open while the clerk is awaited.
+    if (pending.empty()) EndReadSnapshots(ctx);
     std::string key = pending.empty() ? ReadKeyKeepingClock(ctx) : pending;
     pending.clear();
     int code = 0;

@@ -9,6 +9,7 @@
 #include "devices/station.h"
 #include "platform/network_shell.h"
 #include "platform/seam_set.h"
+#include "platform/file_claims.h"
 #include "shell/main_cycle.h"
 #include "shell/start_up.h"
 #include "shop_files.h"
@@ -120,6 +121,50 @@ TEST_F(DeskStartUp, ShortOperatorFileEndsWithAClearMessage) {
   ProgramEnd end = RunUntilEnd(StartUp);
   EXPECT_NE(end.exitStatus, 0);
   EXPECT_NE(end.message.find("OBOPER.MAS"), std::string::npos) << end.message;
+}
+
+TEST_F(DeskStartUp, JournalModeOfTheHostSettingsMustBeInForce) {
+  auto journalInHeader = [&](const std::string& name) {
+    std::string bytes = FileBytes(name);
+    return bytes.size() > 19 ? static_cast<int>(bytes[18]) : -1;
+  };
+  // The demo shop's indexes keep the write-ahead log; a host set to rollback puts each
+  // one in that mode as it opens, no other station having it open.
+  EXPECT_EQ(journalInHeader("OB02.IDX"), 2);
+  WriteFile("tkhost.cfg", "index_journal = rollback\n");
+  Open();
+  EXPECT_EQ(RunUntilEnd(StartUp).message, "returned");
+  EXPECT_EQ(journalInHeader("OB02.IDX"), 1);
+  EXPECT_EQ(journalInHeader("OB01.IDX"), 1);
+  ctx.reset();
+  seams.reset();
+
+  // Back to the write-ahead log while another station still has the index open the old way.
+  FileClaims theirClaims(dir + "/locks/files", dir);
+  IndexKitOptions rollback;
+  rollback.journal = IndexJournal::kRollback;
+  FileSystem theirFiles(dir, HostSettings{});
+  IndexKit theirs(&theirFiles, &theirClaims, rollback);
+  int record = 0, position = 0;
+  ASSERT_EQ(theirs.Run("O\\C:OB02.IDX\\2", record, position), 0);
+  WriteFile("tkhost.cfg", "index_journal = wal\n");
+  Open();
+  ProgramEnd end = RunUntilEnd(StartUp);
+  EXPECT_NE(end.exitStatus, 0);
+  EXPECT_NE(end.message.find("OB02.IDX is in index_journal = rollback mode and open at another station"),
+            std::string::npos)
+      << end.message;
+  EXPECT_EQ(console->Text(11, 1, 52), "stop every station before changing index_journal    ");
+  EXPECT_EQ(journalInHeader("OB02.IDX"), 1);
+
+  // A mode the settings name wrongly stops the program before anything opens.
+  WriteFile("tkhost.cfg", "index_journal = sometimes\n");
+  try {
+    MakeSeams(dir, std::make_unique<HeadlessConsole>(), std::make_unique<FixedClock>(ClockReading{}), 1);
+    ADD_FAILURE() << "the seams were made";
+  } catch (const ProgramEnd& refused) {
+    EXPECT_EQ(refused.message, "tkhost.cfg: index_journal = sometimes is neither wal nor rollback");
+  }
 }
 
 // Ob1.Mas of the demo shop with one text replaced.

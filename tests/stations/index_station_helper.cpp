@@ -110,8 +110,13 @@ int main(int argc, char** argv) {
   }
   std::string mode = argv[1], shop = argv[2], index = argv[3];
   setvbuf(stdout, nullptr, _IOLBF, 0);
-  tk::FileSystem files(shop, tk::HostSettings{});
-  tk::IndexKit kit(&files);
+  // The shop's host settings choose the journal mode, as in the programs.
+  tk::HostSettings settings = tk::LoadHostSettings(shop);
+  tk::IndexKitOptions options;
+  std::string problem;
+  if (!tk::IndexJournalFromSettings(settings, options.journal, problem)) return 1;
+  tk::FileSystem files(shop, settings);
+  tk::IndexKit kit(&files, nullptr, options);
   WaitForGo(shop);
   if (mode == "insert" && argc == 6) return Insert(kit, index, argv[4], std::atoi(argv[5]));
   if (mode == "churn") return Churn(kit, index);

@@ -25,9 +25,12 @@ ShopContext::~ShopContext() {
 bool OpenShop(ShopContext& shop, const std::string& directory, std::string& error) {
   std::error_code ignored;
   const std::string path = std::filesystem::absolute(directory, ignored).lexically_normal().string();
-  shop.files = std::make_unique<FileSystem>(path, LoadHostSettings(path));
+  const HostSettings settings = LoadHostSettings(path);
+  IndexKitOptions options;
+  if (!IndexJournalFromSettings(settings, options.journal, error)) return false;
+  shop.files = std::make_unique<FileSystem>(path, settings);
   shop.network = std::make_unique<NetworkShell>(path, kNoConnection);
-  shop.kit = std::make_unique<IndexKit>(shop.files.get(), &shop.network->Claims());
+  shop.kit = std::make_unique<IndexKit>(shop.files.get(), &shop.network->Claims(), options);
   Context& ctx = shop.ctx;
   ctx.os.console = &shop.console;
   ctx.os.clock = &shop.clock;

@@ -196,7 +196,11 @@ bool WriteHostSettings(const std::string& dir, std::string& error) {
          "# printer.1 = file:spool/station01.prn\n"
          "# Serial ports COM1-COM4 (serial.C for every station, serial.C.N for station N):\n"
          "# the device file of the port on this host; unset = not assigned. For example:\n"
-         "# serial.3 = /dev/ttyUSB0\n",
+         "# serial.3 = /dev/ttyUSB0\n"
+         "# Journal of the index files: wal (a write-ahead log, one sync per commit; the shop\n"
+         "# directory on a disk of this host) or rollback (for a shop directory on a network\n"
+         "# file system, where wal cannot work). Stop every station before changing it.\n"
+         "# index_journal = wal\n",
          error);
 }
 
