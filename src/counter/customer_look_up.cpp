@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "counter/ticket_lists.h"
 #include "data/account_tables.h"
@@ -349,7 +350,9 @@ void ShowLookAlikes(Context& ctx, bool addFlag, int& count, int indexDigit) {
   // 2. The customer of the whole key, when adding is allowed.
   int exactRecord = 0;
   if (addFlag && SearchExact(ctx, indexDigit, searchKey)) exactRecord = ctx.index.IndexRecord;
-  // 3. The first key at or after the compared part.
+  // 3. The first key at or after the compared part. Each page is read from one snapshot
+  // of the index, let go before the clerk is asked.
+  std::optional<ReadWalk> walk(std::in_place, ctx, kCustomerMasterFile);
   searchKey = searchKey.substr(0, static_cast<size_t>(length));
   ctx.index.IndexKeyNumber = std::to_string(indexDigit);
   KeyedCommand(ctx, "G", kCustomerMasterFile, searchKey);
@@ -358,6 +361,7 @@ void ShowLookAlikes(Context& ctx, bool addFlag, int& count, int indexDigit) {
   count = kNoLookAlikes;
   // 4. Page after page of up to ten customers.
   for (int page = 1; more(); ++page) {
+    if (!walk) walk.emplace(ctx, kCustomerMasterFile);
     ClearWindow(ctx, 6, 1, 21, kScreenColumns);
     count = 0;
     std::array<int, kLookAlikesPerPage + 1> records{};
@@ -375,6 +379,7 @@ void ShowLookAlikes(Context& ctx, bool addFlag, int& count, int indexDigit) {
       found = FoundKeyPrefix(ctx, length);
     } while (count < kLookAlikesPerPage && more());
     const bool moreToCome = more();
+    walk.reset();
     // 5. One customer that is exactly the one asked for is taken without a list.
     if (page == 1 && count == 1 && !moreToCome) {
       std::string nameKey;

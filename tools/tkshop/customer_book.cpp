@@ -4,8 +4,6 @@
 // has been checked, into copies of the data file and its index that are swapped in whole.
 #include "customer_book.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -30,6 +28,10 @@ namespace tk {
 namespace {
 
 const std::string kFile = std::to_string(kCustomerMasterFile);
+// The copy of the customer index an import works on, on the index's drive, and the file
+// number it is opened under.
+constexpr const char* kAsideIndexName = "TKIMPORT.IDX";
+constexpr int kAsideFile = 9;
 
 int RunKit(IndexKit& kit, const std::string& command, int& recordNumber) {
   int position = 0;
@@ -325,69 +327,92 @@ void ShareFile(Context& ctx, const std::string& dosPath) {
   SetFileAttributes(ctx, status, "SNNN", dosPath);
 }
 
-// The rows applied to copies of the data file and the index, then both swapped in.
+// Whether a closed index has a journal of the kit's left beside it.
+bool HasJournal(const std::string& indexHost) {
+  for (const char* suffix : {"-wal", "-shm", "-journal"})
+    if (std::filesystem::exists(indexHost + suffix)) return true;
+  return false;
+}
+
+// Removes the import's copy of the index with whatever its kit left beside it.
+void RemoveCopy(const std::string& indexHost, const std::string& mapHost) {
+  std::error_code ignored;
+  for (const std::string& path : {indexHost, mapHost, indexHost + "-wal", indexHost + "-shm", indexHost + "-journal"})
+    std::filesystem::remove(path, ignored);
+}
+
+// The rows applied to a copy of the index, under another name beside it and opened by the
+// tool's own kit (in the shop's journal mode), and to the customer file's bytes; then both
+// swapped in together. The customer master's own index is closed and has no journal left.
 bool WriteRows(Context& ctx, const std::vector<ImportRow>& rows, CustomerBookImport& result) {
   const std::string dataHost = ctx.os.files->HostPath(ctx.config.DataPath);
   const std::string indexHost = ctx.os.files->HostPath(ctx.config.IndexPath);
   const std::string mapHost = ctx.os.files->HostPath(ctx.config.MapPath);
+  const std::string asideIndex = ctx.config.IndexPath.substr(0, 2) + kAsideIndexName;
+  const std::string asideHost = ctx.os.files->HostPath(asideIndex);
+  const std::string asideMapHost = ctx.os.files->HostPath(IndexMapPath(asideIndex));
   const size_t length = static_cast<size_t>(ctx.config.RecordLength);
   std::string data = FileBytes(dataHost);
-  std::string pattern = (std::filesystem::temp_directory_path() / "tkshop-customers-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
-    result.errors.Add("cannot make a folder for the new index");
-    return false;
-  }
-  const std::string aside = pattern;
-  const std::string asideIndex = aside + "/CUSTOMER.IDX";
+  std::string error;
+  bool ok = !HasJournal(indexHost);
+  if (!ok) error = "the customer index has a journal beside it; start a counter once and leave it, then import again";
   std::error_code failed;
-  std::filesystem::copy_file(indexHost, asideIndex, failed);
-  if (!failed) std::filesystem::copy_file(mapHost, IndexMapPath(asideIndex), failed);
-  bool ok = !failed;
-  std::string error = failed ? "cannot copy the customer index: " + failed.message() : "";
-  {
-    IndexKit kit(nullptr);
-    int record = 0;
-    if (ok && RunKit(kit, "O\\" + QuoteKey(asideIndex) + "\\" + kFile, record) != 0) {
-      ok = false;
-      error = "cannot open the copy of the customer index";
-    }
-    for (const ImportRow& row : rows) {
-      if (!ok) break;
-      std::string codeKey, nameKey;
-      CustomerKeys(row.customer, codeKey, nameKey);
-      int number = row.record;
-      if (number == 0) {
-        ok = RunKit(kit, "I\\" + kFile + "\\" + KeyList({codeKey, nameKey}), number) == 0;
-        ++result.added;
-      } else {
-        CustomerRecord before = DecodeCustomer(data.substr(std::min(data.size(), (number - 1) * length), length));
-        std::string oldKey, ignored;
-        CustomerKeys(before, ignored, oldKey);
-        if (oldKey != nameKey)
-          ok = RunKit(kit, "R\\2\\" + std::to_string(number) + "\\" + kFile + "\\" + QuoteKey(oldKey) + "\\" +
-                               QuoteKey(nameKey),
-                      record) == 0;
-      }
-      if (!ok) {
-        error = "line " + std::to_string(row.line) + ": the index refused the keys of customer " +
-                Quoted(Cp437ToUtf8(row.customer.CustomerCode));
-        break;
-      }
-      const size_t at = static_cast<size_t>(number - 1) * length;
-      if (data.size() < at + length) data.resize(at + length, '\0');
-      std::string bytes = data.substr(at, length);
-      if (!EncodeCustomer(row.customer, bytes)) {
-        ok = false;
-        error = "line " + std::to_string(row.line) + ": an amount does not fit the customer record";
-        break;
-      }
-      if (row.record != 0 && bytes != data.substr(at, length)) ++result.updated;
-      data.replace(at, length, bytes);
-    }
-    RunKit(kit, "K\\" + kFile, record);
+  RemoveCopy(asideHost, asideMapHost);  // one an import that died left behind
+  if (ok) {
+    std::filesystem::copy_file(indexHost, asideHost, std::filesystem::copy_options::overwrite_existing, failed);
+    if (!failed)
+      std::filesystem::copy_file(mapHost, asideMapHost, std::filesystem::copy_options::overwrite_existing, failed);
+    ok = !failed;
+    if (!ok) error = "cannot copy the customer index: " + failed.message();
   }
-  if (ok) ok = ReplaceFiles({{dataHost, data}, {indexHost, FileBytes(asideIndex)}}, error);
-  std::filesystem::remove_all(aside, failed);
+  IndexKit& kit = *ctx.os.kit;
+  const std::string file = std::to_string(kAsideFile);
+  int record = 0;
+  if (ok && RunKit(kit, "O\\" + QuoteKey(asideIndex) + "\\" + file, record) != 0) {
+    ok = false;
+    error = "cannot open the copy of the customer index " + asideIndex;
+  }
+  for (const ImportRow& row : rows) {
+    if (!ok) break;
+    std::string codeKey, nameKey;
+    CustomerKeys(row.customer, codeKey, nameKey);
+    int number = row.record;
+    if (number == 0) {
+      ok = RunKit(kit, "I\\" + file + "\\" + KeyList({codeKey, nameKey}), number) == 0;
+      ++result.added;
+    } else {
+      const size_t at = static_cast<size_t>(number - 1) * length;
+      CustomerRecord before = DecodeCustomer(at < data.size() ? data.substr(at, length) : std::string());
+      std::string oldKey, ignored;
+      CustomerKeys(before, ignored, oldKey);
+      if (oldKey != nameKey)
+        ok = RunKit(kit, "R\\2\\" + std::to_string(number) + "\\" + file + "\\" + QuoteKey(oldKey) + "\\" +
+                             QuoteKey(nameKey),
+                    record) == 0;
+    }
+    if (!ok) {
+      error = "line " + std::to_string(row.line) + ": the index refused the keys of customer " +
+              Quoted(Cp437ToUtf8(row.customer.CustomerCode));
+      break;
+    }
+    const size_t at = static_cast<size_t>(number - 1) * length;
+    if (data.size() < at + length) data.resize(at + length, '\0');
+    std::string bytes = data.substr(at, length);
+    if (!EncodeCustomer(row.customer, bytes)) {
+      ok = false;
+      error = "line " + std::to_string(row.line) + ": an amount does not fit the customer record";
+      break;
+    }
+    if (row.record != 0 && bytes != data.substr(at, length)) ++result.updated;
+    data.replace(at, length, bytes);
+  }
+  RunKit(kit, "K\\" + file, record);
+  if (ok && HasJournal(asideHost)) {
+    ok = false;
+    error = "the copy of the customer index was not closed whole";
+  }
+  if (ok) ok = ReplaceFiles({{dataHost, data}, {indexHost, FileBytes(asideHost)}}, error);
+  RemoveCopy(asideHost, asideMapHost);
   if (!ok) {
     result.added = result.updated = 0;
     result.errors.Add(error);
@@ -455,14 +480,18 @@ bool ExportCustomerBook(const std::string& directory, std::string& csv, std::str
   Context& ctx = shop.ctx;
   if (!OpenCustomerFiles(ctx, error)) return false;
   csv = std::string(kCustomerBookHeader) + "\r\n";
-  // Key 1 from its first key to its last: every customer once, in code order.
+  // Key 1 from its first key to its last, as the index stood at the first read: every
+  // customer once, in code order, whatever a counter adds meanwhile.
   IndexKit& kit = *ctx.os.kit;
-  int record = 0, position = 0;
-  int code = kit.Run("G\\1\\" + kFile + "\\", record, position);
-  while (code == 0) {
-    const std::string key(kit.KeyArea().c_str() + position);
-    AddRow(csv, CustomerFields(DecodeCustomer(ReadRecord(ctx, kCustomerMasterFile, record))));
-    code = kit.Run("A\\1\\" + std::to_string(record) + "\\" + kFile + "\\" + QuoteKey(key), record, position);
+  int record = 0, position = 0, code = 0;
+  {
+    ReadWalk walk(ctx, kCustomerMasterFile);
+    code = kit.Run("G\\1\\" + kFile + "\\", record, position);
+    while (code == 0) {
+      const std::string key(kit.KeyArea().c_str() + position);
+      AddRow(csv, CustomerFields(DecodeCustomer(ReadRecord(ctx, kCustomerMasterFile, record))));
+      code = kit.Run("A\\1\\" + std::to_string(record) + "\\" + kFile + "\\" + QuoteKey(key), record, position);
+    }
   }
   CloseCustomerFiles(ctx);
   if (code == index_code::kGetMiss || code == index_code::kEndOfIndex) return true;

@@ -183,6 +183,8 @@ TEST_F(CustomerBook, FailedWriteChangesNothing) {
   EXPECT_FALSE(run.said.empty());
   EXPECT_TRUE(Bytes("OB01.MAS") == data);
   EXPECT_TRUE(Bytes("OB01.IDX") == index);
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find("TKIMPORT"), std::string::npos) << entry.path();
   CustomerBookImport result;
   EXPECT_TRUE(ImportCustomerBook(dir, csv, result));  // with room on the disk it goes in
   EXPECT_EQ(result.added, 120);
