@@ -17,6 +17,7 @@
 #include "data/ticket_record.h"
 #include "data/ticket_totals.h"
 #include "data/transaction_record.h"
+#include "devices/station.h"
 #include "platform/sequential_file.h"
 #include "ui/date_time.h"
 #include "ui/field_input.h"
@@ -253,6 +254,17 @@ void PostDifferences(Context& ctx, const AdjustPass& pass) {
 }
 
 }  // namespace
+
+void Adjust(Context& ctx) {
+  for (;;) {
+    // 1. A ticket chosen by number, its customer locked; Esc ends the helper.
+    ClearSet(ctx);
+    AskTicket(ctx);
+    if (ctx.screen.FieldResult == "ESC") break;
+    AdjustCurrentTicket(ctx);
+  }
+  ClearSet(ctx);
+}
 
 bool AdjustCurrentTicket(Context& ctx) {
   // 2. The detail window beside the customer box.

@@ -7,6 +7,9 @@ namespace tk {
 
 struct Context;
 
+// The helper: tickets chosen by number one after another, each adjusted, until Esc at the
+// ticket prompt. The station's record locks are let go before and after each ticket.
+void Adjust(Context& ctx);
 // The adjustment of the ticket in memory (read, its customer found and locked): the line
 // choice and changes, the save question, the price change file, the rewrite, the reprint
 // question and the posting. False when nothing was saved (the clerk backed out, or the

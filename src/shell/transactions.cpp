@@ -2,6 +2,7 @@
 // build yet returns at once, the way a finished transaction returns to the main cycle.
 #include "shell/transactions.h"
 
+#include "counter/adjust.h"
 #include "counter/customer_look_up.h"
 #include "counter/price_look_up.h"
 #include "data/customer_record.h"
@@ -37,7 +38,7 @@ void RunPickUp(Context&) {}
 void RunCashDrawer(Context&) {}
 void RunInquiries(Context&) {}
 void RunPriceLookUp(Context& ctx) { PriceLookUp(ctx); }
-void RunAdjust(Context&) {}
+void RunAdjust(Context& ctx) { Adjust(ctx); }
 void RunPrepay(Context&) {}
 void RunReprint(Context&) {}
 void RunVoid(Context&) {}

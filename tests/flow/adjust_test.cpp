@@ -222,5 +222,23 @@ TEST_F(AdjustFlow, TicketClosedAtAnotherStationMeanwhileIsNotWritten) {
   EXPECT_EQ(console->Beeps(), 1);
 }
 
+TEST_F(AdjustFlow, TicketsChosenByNumberUntilEsc) {
+  Prepare({{2, 1, 1, "5.00"}});
+  ClearCustomer(*ctx);
+  ClearTicket(*ctx);
+  for (const std::string& k : {std::string("1501"), std::string(kCr), std::string(kCr), std::string(kCr),
+                               std::string("4"), std::string(kCr), std::string(kTab), std::string("N"),
+                               std::string(kEsc)}) {
+    if (k == kCr || k == kEsc || k == kTab)
+      console->PushKeys({k});
+    else
+      console->Type(k);
+  }
+  EXPECT_EQ(RunUntilEnd(tk::Adjust).exitStatus, -1);
+  EXPECT_EQ(Stored().ItemPrice[1], D("4"));
+  ASSERT_EQ(Postings().size(), 1u);
+  EXPECT_EQ(Trim(console->Text(25, 1, 10)), "TICKET #");
+}
+
 }  // namespace
 }  // namespace tk
