@@ -4,6 +4,7 @@
 
 #include "counter/adjust.h"
 #include "counter/customer_look_up.h"
+#include "counter/prepay_void.h"
 #include "counter/price_look_up.h"
 #include "data/customer_record.h"
 #include "data/program_context.h"
@@ -41,7 +42,7 @@ void RunPriceLookUp(Context& ctx) { PriceLookUp(ctx); }
 void RunAdjust(Context& ctx) { Adjust(ctx); }
 void RunPrepay(Context&) {}
 void RunReprint(Context&) {}
-void RunVoid(Context&) {}
+void RunVoid(Context& ctx) { VoidTicket(ctx, 0); }
 void RunMarkInTags(Context&) {}
 
 }  // namespace tk

@@ -9,61 +9,39 @@
 #include <functional>
 #include <vector>
 
-#include "customer_shop.h"
 #include "data/price_changes.h"
 #include "data/record_values.h"
 #include "data/ticket_record.h"
 #include "platform/key_texts.h"
+#include "ticket_shop.h"
 #include "ui/text_justify.h"
 
 namespace tk {
 namespace {
 
-Decimal D(const char* text) { return *Decimal::Parse(text); }
-
-constexpr int kTransactionLength = 256;
-constexpr int kPriceChangeLength = 256;
 // A line of department 1: category, item, pieces, price.
 struct Line {
   int category, item, pieces;
   const char* price;
 };
+constexpr int kPriceChangeLength = 256;
 
-class AdjustFlow : public CustomerShop {
+class AdjustFlow : public TicketShop {
  protected:
-  // The counter started, a customer of a tax code served, the ticket master holding one
-  // ticket of department 1 dropped in on a day (MMDDYY) with the lines given.
+  // One ticket of department 1 dropped in on a day (MMDDYY) with the lines given, for a
+  // customer of tax code 0 with the department's tax code as given.
   void Prepare(const std::vector<Line>& lines, const char* droppedIn = "122126", const char* rate = "1",
                int departmentTaxCode = 0) {
-    if (prepared) SetUp();  // a fresh shop for each ticket of a test
-    prepared = true;
-    Start();
-    ctx->shell.OperatorId = 2;
+    ServeCustomer();
     SetDepartmentTaxCode(departmentTaxCode);
-    CustomerRecord c = Customer("3426544OKB", "OKAFOR", "BEN");
-    c.TaxCode = "0";
-    const int customer = AddCustomer(c);
-    ReadCustomer(*ctx, customer);
-    ctx->customerLookUp.CurrentCustomerRecord = customer;
-    ClearTicket(*ctx);
-    TicketState& t = ctx->ticket;
-    t.TicketStatus = kTicketOpen;
-    t.CustomerCode = "3426544OKB";
-    t.NameKey = "OKAFOR BEN";
-    t.TicketNumber = "1501";
-    t.DropInStamp = std::string(droppedIn) + "0930";
-    t.DropInOperator = 1;
-    t.DueStamp = "12242618";
-    t.DiscountRate = D(rate);
-    for (size_t i = 0; i < lines.size(); ++i) {
-      const int slot = static_cast<int>(i) + 1;
-      t.ItemTable[slot] = {0, 0, 0, lines[i].category, lines[i].item, lines[i].pieces, 1};
-      t.ItemPrice[slot] = D(lines[i].price);
-    }
-    ASSERT_TRUE(InsertTicket(*ctx)) << ctx->index.IndexStatus;
-    record = t.CurrentTicketRecord;
-    ReadTicket(*ctx, record);
-    ctx->ticket.CurrentTicketRecord = record;
+    record = AddTicket("1501", droppedIn, [&](TicketState& t) {
+      t.DiscountRate = D(rate);
+      for (size_t i = 0; i < lines.size(); ++i) {
+        const int slot = static_cast<int>(i) + 1;
+        t.ItemTable[slot] = {0, 0, 0, lines[i].category, lines[i].item, lines[i].pieces, 1};
+        t.ItemPrice[slot] = D(lines[i].price);
+      }
+    });
   }
   void SetDepartmentTaxCode(int code) {
     RecordValues values = ReadRecordValues(*ctx, kDepartmentFile, 1);
@@ -71,31 +49,15 @@ class AdjustFlow : public CustomerShop {
     std::string error;
     ASSERT_TRUE(WriteRecordValues(*ctx, kDepartmentFile, 1, values, error)) << error;
   }
-  // Runs the adjustment over the keys given (key names pushed, other texts typed); whether
-  // it saved. It must end by itself, before the keys run out.
+  // Runs the adjustment over the keys given; whether it saved. It must end by itself,
+  // before the keys run out.
   bool Adjust(const std::vector<std::string>& keys) {
-    for (const std::string& k : keys) {
-      const bool named = k == kCr || k == kEsc || k == kTab || k == kUp || k == kDown;
-      if (named)
-        console->PushKeys({k});
-      else
-        console->Type(k);
-    }
+    Keys(keys);
     bool saved = false;
     EXPECT_EQ(RunUntilEnd([&](Context& c) { saved = AdjustCurrentTicket(c); }).exitStatus, -1);
     return saved;
   }
-  TicketRecord Stored() { return DecodeTicket(FileBytes("OB02.MAS").substr((record - 1) * 256, 256)); }
-  // The values of every transaction record on file, in record order.
-  std::vector<std::vector<std::string>> Postings() {
-    const std::string bytes = FileBytes("OB04.TRN");
-    std::vector<std::vector<std::string>> all;
-    for (size_t at = 0; at + kTransactionLength <= bytes.size(); at += kTransactionLength) {
-      auto values = DecodeRecordValues(bytes.substr(at, kTransactionLength)).texts;
-      if (!values.empty()) all.push_back(values);
-    }
-    return all;
-  }
+  TicketRecord Stored() { return TicketShop::Stored(record); }
   std::vector<std::string> PriceChange(int category) {
     const std::string bytes = FileBytes("OBPCHG.MAS");
     const size_t at = static_cast<size_t>(category - 1) * kPriceChangeLength;
@@ -103,7 +65,6 @@ class AdjustFlow : public CustomerShop {
     return DecodeRecordValues(bytes.substr(at, kPriceChangeLength)).texts;
   }
   int record = 0;
-  bool prepared = false;
 };
 
 // Keys: Enter chooses the highlighted line, Enter keeps the quantity, a price and Enter, Tab
@@ -226,14 +187,7 @@ TEST_F(AdjustFlow, TicketsChosenByNumberUntilEsc) {
   Prepare({{2, 1, 1, "5.00"}});
   ClearCustomer(*ctx);
   ClearTicket(*ctx);
-  for (const std::string& k : {std::string("1501"), std::string(kCr), std::string(kCr), std::string(kCr),
-                               std::string("4"), std::string(kCr), std::string(kTab), std::string("N"),
-                               std::string(kEsc)}) {
-    if (k == kCr || k == kEsc || k == kTab)
-      console->PushKeys({k});
-    else
-      console->Type(k);
-  }
+  Keys({"1501", kCr, kCr, kCr, "4", kCr, kTab, "N", kEsc});
   EXPECT_EQ(RunUntilEnd(tk::Adjust).exitStatus, -1);
   EXPECT_EQ(Stored().ItemPrice[1], D("4"));
   ASSERT_EQ(Postings().size(), 1u);
