@@ -37,12 +37,6 @@ class VoidFlow : public TicketShop {
     ASSERT_TRUE(WriteCustomer(*ctx, customerRecord));
   }
   bool RunVoid(int origin) { return RunUntilEnd([&](Context& c) { VoidTicket(c, origin); }).exitStatus == -1; }
-  // The record a key of the ticket master leads to; 0 when the key is not there.
-  int RecordOfKey(int keyNumber, const std::string& key) {
-    ctx->index.IndexKeyNumber = std::to_string(keyNumber);
-    KeyedCommand(*ctx, "S", kTicketMasterFile, key);
-    return ctx->index.IndexStatus == 0 ? ctx->index.IndexRecord : 0;
-  }
 };
 
 TEST_F(VoidFlow, PrepaidTicketOfTodayIsVoidedAndItsPrepaymentPostedBack) {

@@ -71,6 +71,12 @@ class TicketShop : public CustomerShop {
     return DecodeCustomer(bytes.substr(static_cast<size_t>(customerRecord - 1) * kCustomerRecordLength,
                                        kCustomerRecordLength));
   }
+  // The record a key of the ticket master leads to; 0 when the key is not there.
+  int RecordOfKey(int keyNumber, const std::string& key) {
+    ctx->index.IndexKeyNumber = std::to_string(keyNumber);
+    KeyedCommand(*ctx, "S", kTicketMasterFile, key);
+    return ctx->index.IndexStatus == 0 ? ctx->index.IndexRecord : 0;
+  }
   // The values of every transaction record on file, in record order.
   std::vector<std::vector<std::string>> Postings() {
     constexpr size_t kLength = 256;
