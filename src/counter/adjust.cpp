@@ -18,6 +18,7 @@
 #include "data/ticket_totals.h"
 #include "data/transaction_record.h"
 #include "devices/station.h"
+#include "output/ticket_printing.h"
 #include "platform/sequential_file.h"
 #include "ui/date_time.h"
 #include "ui/field_input.h"
@@ -285,8 +286,10 @@ bool AdjustCurrentTicket(Context& ctx) {
   if (ctx.config.StationFlags[12] == 0) reprint = AskYesNo(ctx, "Reprint This Ticket?", 22);
   // 7. The differences posted.
   PostDifferences(ctx, pass);
-  // 8. The ticket as saved, read again for the reprint.
+  // 8. The ticket as saved, read again and printed when asked for.
   ReadTicket(ctx, record);
+  ctx.ticket.CurrentTicketRecord = record;
+  if (reprint == "Y") PrintTicket(ctx, 1);
   return true;
 }
 

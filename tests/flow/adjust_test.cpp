@@ -87,6 +87,18 @@ TEST_F(AdjustFlow, PriceOfALineWithoutDiscountOrTaxPostsTheDifference) {
   // Dropped in yesterday: category record 2 holds the change; 5 counts lines, 6 the gross.
   EXPECT_EQ(PriceChange(2), (std::vector<std::string>{"-1", "-1", "-1", "0", "1", "1", "0", "0", "0", "0", "0", "0"}));
   EXPECT_TRUE(PriceChange(1).empty());
+  EXPECT_FALSE(FileExists("spool/station01.prn"));  // no reprint
+}
+
+TEST_F(AdjustFlow, ReprintAnsweredYesPrintsTheTicketAsSaved) {
+  Prepare({{2, 1, 1, "5.00"}});
+  // Enter alone is no answer: the bell, and the question again.
+  ASSERT_TRUE(Adjust({kCr, kCr, "4", kCr, kTab, kCr, "Y"}));
+  EXPECT_EQ(console->Beeps(), 1);
+  const std::string printed = FileBytes("spool/station01.prn");
+  EXPECT_NE(printed.find("1501"), std::string::npos);
+  EXPECT_NE(printed.find("4.00"), std::string::npos);
+  EXPECT_EQ(printed.find("5.00"), std::string::npos);
 }
 
 TEST_F(AdjustFlow, PriceChangesAddUpPerCategoryAndTodaysTicketsLeaveTheFileAlone) {

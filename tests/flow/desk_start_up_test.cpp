@@ -319,11 +319,12 @@ TEST_F(DeskMenus, ManagerCheck) {
     const char* password;  // typed password, or null when none is asked
     bool passes;
     int reprintFlag = 0;   // StationFlags 22
+    bool leaveWithEsc = false;  // the transaction asks first, and Esc leaves it
   } cases[] = {
       {"cash drawer, right password in lower case with blanks", 1, "4", "clean  ", true},
       {"cash drawer, wrong password returns to the main menu", 1, "4", "DIRTY", false},
-      {"adjust asks on station 1", 1, "53", "CLEAN", true},
-      {"adjust waived on station 2", 2, "53", nullptr, true},
+      {"adjust asks on station 1", 1, "53", "CLEAN", true, 0, true},
+      {"adjust waived on station 2", 2, "53", nullptr, true, 0, true},
       {"void still asks on station 2", 2, "56", "NOPE", false},
       {"reprint asks without its switch", 1, "55", "NOPE", false},
       {"reprint waived by its station switch", 1, "55", nullptr, true, 1},
@@ -337,6 +338,7 @@ TEST_F(DeskMenus, ManagerCheck) {
       console->Type(" ");  // a leading blank is trimmed too
       Answer(c.password);
     }
+    if (c.leaveWithEsc) console->PushKeys({"27"});
     Cycle();
     if (c.password) {
       EXPECT_EQ(ctx->config.ConfigurationTable[10].substr(0, 4), "$A2$");

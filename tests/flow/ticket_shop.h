@@ -1,4 +1,5 @@
-// Flow-test fixture of the transactions on tickets: a started demo shop with its customer
+// Flow-test fixture of the transactions on tickets: a started demo shop whose ticket master
+// and transaction file are emptied of the demo tickets and their postings, its customer
 // served (read and in memory) and tickets of that customer put into the ticket master
 // through InsertTicket; the ticket records and transactions read back from the files' bytes.
 #pragma once
@@ -8,6 +9,7 @@
 
 #include "customer_shop.h"
 #include "data/record_values.h"
+#include "data/transaction_record.h"
 #include "data/ticket_record.h"
 #include "platform/key_texts.h"
 
@@ -23,6 +25,11 @@ class TicketShop : public CustomerShop {
     if (prepared_) SetUp();
     prepared_ = true;
     Start();
+    FileCommand(*ctx, "K", kTicketMasterFile);
+    CloseDataFile(*ctx, kTicketMasterFile);
+    EmptyKeyedFile(kTicketMasterEntry, kTicketMasterFile, 3);
+    OpenTicketMaster(*ctx);
+    EmptyKeyedFile(kTransactionEntry, kTransactionFile, 1);
     ctx->shell.OperatorId = 2;
     CustomerRecord c = Customer("3426544OKB", "OKAFOR", "BEN");
     c.TaxCode = taxCode;
@@ -92,6 +99,18 @@ class TicketShop : public CustomerShop {
   int customerRecord = 0;
 
  private:
+  // A closed keyed file of the shop replaced by an empty one with an empty index.
+  void EmptyKeyedFile(int entry, int fileNumber, int keys) {
+    ResolveFileParameters(*ctx, entry);
+    const std::string index = ctx->config.IndexPath;
+    for (const std::string& path : {ctx->config.DataPath, index, ctx->config.MapPath})
+      std::filesystem::remove(ctx->os.files->HostPath(path));
+    int record = 0, position = 0;
+    const std::string number = " " + std::to_string(fileNumber);
+    ASSERT_EQ(ctx->os.kit->Run("C\\" + index + "\\" + std::to_string(keys) + "\\3\\A\\" + number, record, position), 0);
+    ASSERT_EQ(ctx->os.kit->Run("K\\" + number, record, position), 0);
+  }
+
   bool prepared_ = false;
 };
 
