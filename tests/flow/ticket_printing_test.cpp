@@ -106,7 +106,7 @@ TEST_F(TicketPrintingFlow, WholeTicketByteForByte) {
   Print(ThreeShirtsAndTwoSuits);
   const PrinterTexts& p = ctx->printer;
   const std::string expected =
-      std::string("\x1b" "C\x16") + "\x12" + "\r\n\r\n" + "\x1b" "E" +
+      std::string("\x1b" "C$") + "\x12" + "\r\n\r\n" + "\x1b" "E" +
       "           CRYSTAL CLEANERS\r\n"
       "           Dry Cleaning & Laundry\r\n"
       "           1420 Main Street\r\n"
@@ -227,11 +227,11 @@ TEST_F(TicketPrintingFlow, StationSwitchesLeavePartsOut) {
       {"no bar code: two empty lines", [](Configuration& c) { c.StationFlags[13] = 1; },
        {"Lctn:    42\r\n\r\n\r\n\x1b" "E" "\x1b" "W1" "     1042"}, {"\x1b" "K"}},
       {"twelve characters per inch", [](Configuration& c) { c.StationValues[7] = "2"; },
-       {"\x1b" "C\x16\x1b" "M\r\n", "\x1b" "F\r\n\x1b" "MRef:"}, {"\x12"}},
+       {"\x1b" "C$\x1b" "M\r\n", "\x1b" "F\r\n\x1b" "MRef:"}, {"\x12"}},
       {"compressed", [](Configuration& c) { c.StationValues[7] = "1"; },
-       {"\x1b" "C\x16\x0f\r\n", "\x1b" "F\r\n\x0fRef:"}, {"\x12"}},
+       {"\x1b" "C$\x0f\r\n", "\x1b" "F\r\n\x0fRef:"}, {"\x12"}},
       {"no blank lines before the ticket", [](Configuration& c) { c.StationValues[6] = "0"; },
-       {"\x1b" "C\x16\x12\x1b" "E"}, {}},
+       {"\x1b" "C$\x12\x1b" "E"}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -72,7 +72,7 @@ TEST_F(TicketReprintFlow, TicketShownThenPrintedOnHyphen) {
   console->PushKeys({kHyphen, kEsc});
   ASSERT_EQ(Cycle().exitStatus, -1);  // back to the main cycle
   const std::string printed = FileBytes(kSpool);
-  EXPECT_EQ(printed.substr(0, 3), "\x1b" "C\x16");
+  EXPECT_EQ(printed.substr(0, 3), "\x1b" "C$");
   EXPECT_NE(printed.find("\x1b" "W1" "O'NEIL,MARY K\r\n"), std::string::npos);
   EXPECT_NE(printed.find("   2 Pants                     Blk       11.90\r\n"), std::string::npos);
   // The detail recomputed the tax of department 1 (8.25 %) before the ticket was printed.

@@ -73,7 +73,7 @@ TEST_F(TicketSummaryFlow, EighteenTicketsOnTwoPagesWithOneTotalsLine) {
   ListTickets(18);
   console->PushKeys({"65", kCr, kHyphen});  // keys other than Esc and <-> are not taken
   ASSERT_EQ(RunUntilEnd(PrintTicketSummary).exitStatus, -1);
-  std::string first = "\x1b" "C\x16" "\r\n" "\x1b" "M" "\x1b" "E" "\r\n" + Heading(1);
+  std::string first = "\x1b" "C$" "\r\n" "\x1b" "M" "\x1b" "E" "\r\n" + Heading(1);
   for (int i = 1; i <= 17; ++i) first += TicketLine(i);
   const std::string second = Heading(2) + TicketLine(18, "      7.95") + "\r\n" +
                              "                 TOTALS       36     228.10\r\n" + "\x1b" "F" "\x12" "\r\n";
