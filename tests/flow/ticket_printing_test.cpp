@@ -244,6 +244,40 @@ TEST_F(TicketPrintingFlow, StationSwitchesLeavePartsOut) {
   }
 }
 
+TEST_F(TicketPrintingFlow, ControlTextsOfEachPrinterFamily) {
+  const std::string esc = "\x1b";
+  struct Case {
+    int type;
+    std::string formLength, pitch, boldOn, boldOff, wideOn, wideOff, underOn, underOff;
+  } cases[] = {
+      {7, esc + "&l22P", esc + "(8U" + esc + "(s0p10h12v0s0b3T", esc + "(s1B", esc + "(s0B", "", "", esc + "&dD",
+       esc + "&d@"},
+      {6, esc + "2$", esc + "6", esc + "7", esc + "9", esc + "C", esc + "Z", esc + "U", esc + "V"},
+      {4, esc + "L,288,287,$", "\x02", esc + "b", esc + "c", "\x01", "\x02", esc + "f,1,$", esc + "f,0,$"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("printer type " + std::to_string(c.type));
+    Start();
+    // The station's device codes name the type; start-up sets its texts and ticket form.
+    std::string devices = FileBytes("Ob2.Mas");
+    constexpr size_t kStation1 = 64;  // record 2 of 64 bytes: the devices of station 1
+    ASSERT_EQ(devices.substr(kStation1 + 2, 15), ",00,00,00,00,00");
+    devices.replace(kStation1, 2, "0" + std::to_string(c.type));
+    WriteFile("Ob2.Mas", devices);
+    Start();
+    Print(ThreeShirtsAndTwoSuits);
+    const std::string bytes = FileBytes(kSpool);
+    const std::string head = c.formLength + c.pitch + "\r\n\r\n" + c.boldOn + "           CRYSTAL CLEANERS\r\n";
+    EXPECT_EQ(bytes.substr(0, head.size()), head);
+    EXPECT_NE(bytes.find(c.underOn + "           Springfield  IL    62701-1234      " + c.underOff + "\r\n" + c.wideOn +
+                         "OKAFOR,BENJAMIN\r\n\r\n" + c.underOn + "SHIRT LAUNDRY      1042" + c.underOff + c.wideOff +
+                         c.boldOff + "\r\n" + c.pitch + "Ref:"),
+              std::string::npos);
+    EXPECT_NE(bytes.find(c.boldOn + c.wideOn + "     1042" + c.wideOff + c.boldOff + "\r\n\f"),
+              std::string::npos);
+  }
+}
+
 TEST_F(TicketPrintingFlow, CustomerWithoutFirstNameCityOrPhoneCode) {
   Start();
   CustomerRecord& c = ctx->customer;

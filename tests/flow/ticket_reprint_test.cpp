@@ -12,6 +12,7 @@
 #include "desk_shop.h"
 #include "devices/station.h"
 #include "platform/key_texts.h"
+#include "platform/printer_port.h"
 #include "shell/main_cycle.h"
 #include "shell/start_up.h"
 #include "ui/text_justify.h"
@@ -93,6 +94,29 @@ TEST_F(TicketReprintFlow, EscAtTheReadyPromptAsksForTheNextTicket) {
   const std::string printed = FileBytes(kSpool);
   // One ticket printed: the first Esc printed nothing.
   EXPECT_EQ(printed.find('\f'), printed.size() - 1);
+}
+
+TEST_F(TicketReprintFlow, PrinterThatFailsIsToldAndTheNextTicketIsAskedFor) {
+  Start();
+  PrinterPort full({PrinterDestination::Kind::kDevice, "/dev/full"});
+  ctx->os.printer = &full;
+  ctx->os.openPrinter = [&full](int) { return &full; };
+  ToReprint();
+  Answer("2207");
+  console->PushKeys({kHyphen});
+  ASSERT_EQ(Cycle().exitStatus, 99);
+  EXPECT_EQ(console->Text(25, 1, 60), " * Printer Failed - Check It And Print Again *...Press <Esc>");
+  EXPECT_EQ(Trim(console->Row(23)), "/dev/full: No space left on device");
+  // Esc: the reprint goes on at the ticket prompt.
+  Start();
+  ctx->os.printer = &full;
+  ctx->os.openPrinter = [&full](int) { return &full; };
+  ToReprint();
+  Answer("2207");
+  console->PushKeys({kHyphen, kEsc});
+  ASSERT_EQ(Cycle().exitStatus, 99);
+  EXPECT_EQ(console->Text(25, 1, 8), "TICKET #");
+  EXPECT_EQ(Trim(console->Row(23)), "");
 }
 
 }  // namespace
