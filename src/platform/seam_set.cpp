@@ -23,6 +23,7 @@ std::unique_ptr<SeamSet> MakeSeams(const std::string& shopDirectory, std::unique
   seams->network = std::make_unique<NetworkShell>(shopDirectory, connectionNumber);
   seams->kit = std::make_unique<IndexKit>(seams->files.get(), &seams->network->Claims());
   seams->serial = std::make_unique<SerialPorts>(seams->settings, shopDirectory);
+  seams->sort = std::make_unique<SortKit>(seams->files.get());
   return seams;
 }
 
