@@ -10,6 +10,7 @@ namespace {
 struct NumberField {
   size_t width = 0;    // characters the field takes
   int decimals = 0;    // "#" after the point
+  int integers = 0;    // digit positions before the point
   bool point = false;  // the field shows a decimal point
   bool commas = false;
   bool dollar = false;
@@ -36,6 +37,7 @@ NumberField ReadNumberField(const std::string& picture, size_t& at) {
     char c = picture[at];
     if (c == '#') {
       if (field.point) ++field.decimals;
+      else ++field.integers;
     } else if (c == ',' && !field.point) {
       field.commas = true;
     } else if (c == '.' && !field.point && IsDigitPosition(picture, at + 1)) {
@@ -71,6 +73,8 @@ std::string FormatNumber(const NumberField& field, Decimal value) {
   std::string integerPart = text.substr(0, point);
   std::string rest = point == std::string::npos ? "" : text.substr(point);
   if (field.commas) integerPart = WithCommas(integerPart);
+  // A field without digit positions before its point shows no leading zero.
+  if (field.integers == 0 && !field.dollar && integerPart == "0" && !rest.empty()) integerPart.clear();
   text = (negative ? "-" : "") + std::string(field.dollar ? "$" : "") + integerPart + rest;
   if (text.size() < field.width) text.insert(0, field.width - text.size(), ' ');
   return text;

@@ -30,7 +30,7 @@ TEST(PictureFormat, FillsFieldsInTurn) {
       {"#######", {D("3")}, "      3"},
       {"##", {D("12345")}, "12345"},
       // Thousands separators and the floating dollar sign.
-      {" #,###,###   !", {PictureValue::Of(1234567), "SMITJO"}, "  1,234,567   S"},
+      {" #,###,###   !", {PictureValue::Of(1234567), "SMITJO"}, " 1,234,567   S"},
       {" #,###,###   !", {PictureValue::Of(5), "J"}, "         5   J"},
       {"$$###,###,###.##", {D("1234.5")}, "       $1,234.50"},
       {"$$#,###,###.##", {D("0")}, "         $0.00"},
