@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/durable_files.h"
+
 namespace tk {
 
 RecordFile::~RecordFile() { Close(); }
@@ -51,6 +53,7 @@ bool RecordFile::Write(int recordNumber, const std::string& bytes) {
     done += static_cast<size_t>(n);
     written_ = true;
   }
+  NoteFileOperation("write", path_);
   return true;
 }
 
@@ -64,6 +67,7 @@ bool RecordFile::Sync() {
   if (fd_ < 0) return false;
   if (!written_) return true;
   if (fdatasync(fd_) != 0) return false;
+  NoteFileOperation("sync", path_);
   written_ = false;
   return true;
 }

@@ -1,0 +1,34 @@
+// File operations that last: whole files written aside and renamed into place, renames and
+// removals with their directory synced, so that a power cut or a killed process leaves each
+// name with its old contents or its new ones. A test hook sees every such operation (and
+// every write and sync of a record file), so a test can stop a process after any of them.
+#pragma once
+#include <string>
+
+namespace tk {
+
+// Called after each file operation with its kind ("write", "sync", "rename", "remove",
+// "truncate") and the host path; none is set outside tests.
+using FileOperationHook = void (*)(const char* operation, const std::string& hostPath);
+void SetFileOperationHook(FileOperationHook hook);
+// Tells the hook that an operation was done.
+void NoteFileOperation(const char* operation, const std::string& hostPath);
+
+// The directory part of a host path ("." when it has none).
+std::string DirectoryOf(const std::string& hostPath);
+// Puts a directory's entries (new names, renames, removals) on stable storage.
+bool SyncDirectory(const std::string& directory);
+// Writes bytes to a new file beside hostPath, syncs it, renames it over hostPath and syncs
+// the directory; on failure hostPath is as it was and nothing is left beside it.
+bool ReplaceFileDurably(const std::string& hostPath, const std::string& bytes);
+// Copies a file whole to a new name (replaced when it exists), synced; false on any failure,
+// leaving nothing at the new name.
+bool CopyFileDurably(const std::string& fromHostPath, const std::string& toHostPath);
+// Renames a file over another and syncs the directory.
+bool RenameDurably(const std::string& fromHostPath, const std::string& toHostPath);
+// Removes a file (one already missing counts as removed) and syncs the directory.
+bool RemoveDurably(const std::string& hostPath);
+// Whether a host path names an existing regular file.
+bool IsExistingFile(const std::string& hostPath);
+
+}  // namespace tk
