@@ -149,9 +149,8 @@ int ReceiptPrinterType(const Context& ctx) {
   return static_cast<int>(IntegerValueOf(ctx.config.ConfigurationTable[8].substr(0, 2)));
 }
 
-void LoadOperatorsAndStationSettings(Context& ctx) {
+void LoadOperatorTable(Context& ctx) {
   Configuration& c = ctx.config;
-  // 1. The operator table: 40 pairs of name and number.
   ResolveFileParameters(ctx, 11);
   std::string operators = c.DataPath;
   SequentialReader in = OpenConfigurationText(ctx, operators);
@@ -161,6 +160,18 @@ void LoadOperatorsAndStationSettings(Context& ctx) {
     c.OperatorTable[i].shortName = name.substr(0, 4);
   }
   ReleaseFile(ctx, operators);
+}
+
+std::string OperatorShortName(const Context& ctx, int operatorNumber) {
+  for (int i = 1; i <= kOperatorCount; ++i)
+    if (ctx.config.OperatorTable[i].number == operatorNumber) return ctx.config.OperatorTable[i].shortName;
+  return "";
+}
+
+void LoadOperatorsAndStationSettings(Context& ctx) {
+  Configuration& c = ctx.config;
+  // 1. The operator table: 40 pairs of name and number.
+  LoadOperatorTable(ctx);
   // 2. Station settings: one block per station up to this one; the last block read stays.
   ResolveFileParameters(ctx, 12);
   std::string settings = c.DataPath;

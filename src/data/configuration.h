@@ -34,6 +34,11 @@ void LoadFileParameterTable(Context& ctx);
 void LoadStationConfiguration(Context& ctx);
 // Loads the shop identity of "ObB1.MAS".
 void LoadShopIdentity(Context& ctx);
+// Reads the operator table: 40 pairs of name and number from the file of entry 11.
+void LoadOperatorTable(Context& ctx);
+// The short name of an operator number: the first operator table entry with that number
+// (empty when none has it).
+std::string OperatorShortName(const Context& ctx, int operatorNumber);
 // Reads the operator table and station settings and sets the ticket form length.
 void LoadOperatorsAndStationSettings(Context& ctx);
 // Receipt printer type: the first two digits of configuration entry 8.

@@ -13,8 +13,10 @@ struct TicketRecord;
 // Entry of the file parameter table, and the bytes of a journal record.
 constexpr int kJournalEntry = 6;
 constexpr int kJournalRecordLength = 58;
-// The first record a ticket can take: the header is record 1.
+// The first and the last record a ticket can take: the header is record 1, and the next
+// free record number it holds must fit its 2-byte field.
 constexpr int kFirstJournalTicket = 2;
+constexpr int kLastJournalTicket = 32766;
 
 struct JournalRecord {
   int TicketStatus = 0;       // 2 picked up, 3 voided; in the header: the next free record

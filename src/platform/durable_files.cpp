@@ -66,8 +66,10 @@ bool SyncDirectory(const std::string& directory) {
   return ok;
 }
 
+std::string AsidePath(const std::string& hostPath) { return hostPath + ".tk-new"; }
+
 bool ReplaceFileDurably(const std::string& hostPath, const std::string& bytes) {
-  const std::string aside = hostPath + ".tk-new";
+  const std::string aside = AsidePath(hostPath);
   if (!WriteSyncedFile(aside, bytes, ModeOf(hostPath))) return false;
   if (std::rename(aside.c_str(), hostPath.c_str()) != 0) {
     ::unlink(aside.c_str());

@@ -18,6 +18,8 @@ void NoteFileOperation(const char* operation, const std::string& hostPath);
 std::string DirectoryOf(const std::string& hostPath);
 // Puts a directory's entries (new names, renames, removals) on stable storage.
 bool SyncDirectory(const std::string& directory);
+// The file a replacement of hostPath is written to before it takes the name.
+std::string AsidePath(const std::string& hostPath);
 // Writes bytes to a new file beside hostPath, syncs it, renames it over hostPath and syncs
 // the directory; on failure hostPath is as it was and nothing is left beside it.
 bool ReplaceFileDurably(const std::string& hostPath, const std::string& bytes);

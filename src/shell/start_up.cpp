@@ -5,6 +5,7 @@
 #include "data/customer_record.h"
 #include "data/departments.h"
 #include "data/index_layer.h"
+#include "data/journal_update_log.h"
 #include "data/program_start.h"
 #include "data/program_context.h"
 #include "data/ticket_record.h"
@@ -22,6 +23,8 @@ void StartUp(Context& ctx) {
   ctx.shell.ClockAvailable = ctx.os.files->Exists("RTCLOCK.EXE") && ctx.os.files->Exists("RTC.EXE");
   // 10. Key tables.
   LoadTables(ctx, "OB3.MAS", 19);
+  // A journal update stopped half way is finished or undone before the masters are opened.
+  FinishInterruptedUpdate(ctx);
   // 11. Tables and shared files.
   OpenFilesAndLoadTables(ctx);
 }
