@@ -149,11 +149,10 @@ bool PutWorkFilesInPlace(Context& ctx, const UpdateLog& log) {
 }
 
 bool RemoveWorkFiles(Context& ctx, const UpdateLog& log) {
-  bool ok = true;
-  for (const UpdateFile& f : log.files) {
-    ok = RemoveFileAndCompanions(Host(ctx, f.work)) && ok;
-  }
-  return ok && RemoveDurably(Host(ctx, UpdateLogPath(ctx)));
+  // The files replaced were never touched: once the log is gone the old state stands, and a
+  // work file that would not go is removed by the next update before it begins.
+  for (const UpdateFile& f : log.files) RemoveFileAndCompanions(Host(ctx, f.work));
+  return RemoveDurably(Host(ctx, UpdateLogPath(ctx)));
 }
 
 void FinishInterruptedUpdate(Context& ctx) {

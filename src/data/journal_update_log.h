@@ -45,7 +45,8 @@ bool PutWorkFilesInPlace(Context& ctx, const UpdateLog& log);
 bool RemoveFileAndCompanions(const std::string& hostPath);
 // Whether an index file has any of those beside it.
 bool HasIndexCompanions(const std::string& hostPath);
-// Undoes an update that was not committed: removes its work files, then the log.
+// Undoes an update that was not committed: removes its work files, then the log; false
+// when the log could not be removed.
 bool RemoveWorkFiles(Context& ctx, const UpdateLog& log);
 // At start-up, before the ticket master is opened: when a stopped update left its log,
 // takes its files for this station, finishes it (committed) or undoes it, says which and

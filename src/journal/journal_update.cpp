@@ -378,7 +378,10 @@ void ReleaseWorkFiles(Context& ctx, const UpdateFiles& files) {
 // Steps 4 and 5 on files already taken: the work files, the pass, the commit, the renames.
 void UpdateTakenFiles(Context& ctx, UpdateFiles& files, long cutOff) {
   const UpdateLog begun = WorkFilesOf(files, true);
-  if (!WriteUpdateLog(ctx, begun)) Fail(ctx, files, begun);
+  // Work files an earlier run left behind must go first: the new files start empty.
+  bool cleared = true;
+  for (const UpdateFile& f : begun.files) cleared = RemoveFileAndCompanions(Host(ctx, f.work)) && cleared;
+  if (!cleared || !WriteUpdateLog(ctx, begun)) Fail(ctx, files, UpdateLog{});
   Pass pass;
   pass.cutOff = cutOff;
   try {
@@ -434,9 +437,6 @@ void RunJournalUpdate(Context& ctx) {
     if (!ConfirmCutOff(ctx, cutOff)) continue;
     UpdateFiles files = NameFiles(ctx);
     if (!TakeTicketMaster(ctx, files)) continue;
-    // Work files left by an earlier run that never reached its log.
-    for (const std::string& name : {files.newData, files.newIndex, files.newMap, files.newJournal})
-      RemoveFileAndCompanions(Host(ctx, name));
     OpenTicketMaster(ctx);
     if (!HasPickedUpTickets(ctx)) NothingToJournalize(ctx, files);
     UpdateTakenFiles(ctx, files, FullDateNumber(cutOff));
