@@ -62,12 +62,13 @@ class SortKit {
  public:
   // files maps the command's DOS paths to host paths.
   explicit SortKit(FileSystem* files) : files_(files) {}
+  virtual ~SortKit() = default;
 
   // Sorts as the command says. The tag file gets 2-byte records (low byte first): record 1
   // the number of records selected, records 2 to count their record numbers in sorted
   // order (equal keys keep the file's order). errorCode is 0 on success; count is the last
   // tag record's number, 0 when no record was selected (and on an error).
-  void Sort(const std::string& command, int& errorCode, int& count);
+  virtual void Sort(const std::string& command, int& errorCode, int& count);
 
  private:
   FileSystem* files_;
