@@ -16,6 +16,7 @@
 #include "data/ticket_record.h"
 #include "devices/station.h"
 #include "platform/index_kit.h"
+#include "ui/text_justify.h"
 
 namespace tk {
 
@@ -68,6 +69,34 @@ inline bool PutTickets(Context& ctx, const std::vector<TicketRecord>& tickets) {
   CloseDataFile(ctx, kTicketMasterFile);
   ResolveFileParameters(ctx, kTicketMasterEntry);
   ReleaseFile(ctx, ctx.config.DataPath);
+  return ok;
+}
+
+// Makes a new ticket master holding the tickets, its index built by one station alone in
+// one transaction (fast for a full master); false when the index or a write refused one.
+inline bool BuildTicketMaster(Context& ctx, const std::vector<TicketRecord>& tickets) {
+  ResolveFileParameters(ctx, kTicketMasterEntry);
+  const std::string data = ctx.config.DataPath, index = ctx.config.IndexPath;
+  const std::string keys = Trim(ctx.config.FileParameterTable[kTicketMasterEntry][6]);
+  ctx.os.files->Remove(data);
+  if (!OpenRandomFile(ctx, kTicketMasterFile, data, ctx.config.RecordLength)) return false;
+  ctx.index.IndexCommand = "C\\" + QuoteKey(index) + "\\" + keys + "\\3\\A\\ 2";
+  RunIndexCommand(ctx);
+  bool ok = ctx.index.IndexStatus == 0;
+  for (const TicketRecord& ticket : tickets) {
+    if (!ok) break;
+    static_cast<TicketRecord&>(ctx.ticket) = ticket;
+    TicketState& t = ctx.ticket;
+    BuildTicketKeys(ctx, 0, t.TicketStatus, t.CustomerCode, t.TicketNumber, t.NameKey, t.DepartmentIndex);
+    ctx.index.IndexCommand = "I\\2\\" + t.TicketKey;
+    RunIndexCommand(ctx);
+    std::string bytes;
+    ok = ctx.index.IndexStatus == 0 && EncodeTicket(t, bytes) && WriteRecord(ctx, kTicketMasterFile, ctx.index.IndexRecord, bytes);
+  }
+  FileCommand(ctx, "K", kTicketMasterFile);
+  ok = ok && ctx.index.IndexStatus == 0;
+  CloseDataFile(ctx, kTicketMasterFile);
+  ReleaseFile(ctx, data);
   return ok;
 }
 
