@@ -1,29 +1,48 @@
-// Benchmark of the index kit: insert, search, get and after over a full index through the
-// command texts, against the same SQLite work done directly with the same settings, in the
-// same run; and the time to build a new index held alone, as the journal update does.
-//   index_kit_bench [records]   (default 32766)
+// Benchmark of the index kit against the same SQLite work done directly, with the same
+// settings, in the same run: every command (insert, search hit and miss, get, first, after,
+// next, replace, delete), runs of reads in one snapshot, the held-alone build of a new
+// index; and one durable insert against one durable 256-byte record write. The sides
+// alternate which goes first from block to block, and every measure is repeated: each
+// ratio is shown as min / median / max over the runs.
+//   index_kit_bench [records] [wal|rollback]   (default 32166, wal)
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "measure.h"
 #include "platform/file_system.h"
 #include "platform/index_kit.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr double kTargetRatio = 1.3;
-constexpr int kBlock = 512;  // kit and direct work alternate in blocks, so drift hits both
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+using bench::Clock;
+using bench::Measure;
+using bench::RatioOf;
+using bench::Spread;
+using bench::SpreadOf;
+using bench::Times;
+using bench::Us;
+constexpr double kTargetRatio = 1.2;        // kit against direct SQLite, median of the runs
+constexpr double kDurableTargetRatio = 2.5;  // durable insert against one durable record write
+constexpr int kRuns = 5;
+constexpr int kReadOps = 8192;   // reads per run
+constexpr int kWriteOps = 120;   // durable writes per run
+constexpr int kReadBlock = 256;  // sides alternate first place every block
+constexpr int kWriteBlock = 10;
+constexpr int kWalkLength = 16;  // reads of one snapshot: about a page of look-alikes
+constexpr int kBuildRuns = 3;
 
 // The three keys of record i, as the ticket master has them.
 struct Keys {
@@ -37,19 +56,42 @@ Keys KeysOf(int i) {
   return {k1, k2, k3};
 }
 
-// The same work as the kit's commands, as direct SQLite calls on an index of the same layout.
+const char* kSchema =
+    "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
+    "CREATE TABLE used_numbers(rec INTEGER PRIMARY KEY);"
+    "CREATE TABLE free_numbers(rec INTEGER PRIMARY KEY);"
+    "CREATE TABLE keys(k INTEGER NOT NULL, key BLOB NOT NULL, rec INTEGER NOT NULL,"
+    " PRIMARY KEY(k, key, rec)) WITHOUT ROWID;"
+    "INSERT INTO meta VALUES('format', 'tk-index 1'), ('keys', '3');";
+
+// The kit's work on an index of its layout, as direct SQLite calls.
 class Direct {
  public:
-  explicit Direct(const std::string& path) {
-    sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  // Opens an existing index, or (build) makes a new one held alone for one transaction.
+  Direct(const std::string& path, tk::IndexJournal journal, bool build) : journal_(journal) {
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (build ? SQLITE_OPEN_CREATE : 0);
+    sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     sqlite3_busy_timeout(db_, 5000);
-    sqlite3_exec(db_, tk::kIndexSharedSettings, nullptr, nullptr, nullptr);
-    const char* sql[] = {
-        "BEGIN IMMEDIATE", "COMMIT",
+    if (build) {
+      Exec(tk::IndexConnectionSettings(tk::IndexJournal::kRollback));
+      Exec(std::string("BEGIN;") + kSchema + "COMMIT;");
+      Exec("PRAGMA locking_mode=EXCLUSIVE; PRAGMA cache_size=-65536; BEGIN EXCLUSIVE");
+    } else {
+      Exec(tk::IndexConnectionSettings(journal));
+    }
+    building_ = build;
+    const char* sql[kCount] = {
+        "BEGIN IMMEDIATE", "BEGIN", "COMMIT",
         "SELECT rec FROM free_numbers WHERE rec<=?1 ORDER BY rec LIMIT 1",
+        "DELETE FROM free_numbers WHERE rec=?1",
         "SELECT coalesce(max(rec), 0) + 1 FROM used_numbers",
         "INSERT INTO used_numbers(rec) VALUES(?1)",
+        "DELETE FROM used_numbers WHERE rec=?1",
+        "INSERT INTO free_numbers(rec) VALUES(?1)",
         "INSERT INTO keys(k, key, rec) VALUES(?1, ?2, ?3)",
+        "DELETE FROM keys WHERE k=?1 AND key=?2 AND rec=?3",
+        "SELECT 1 FROM keys WHERE k=?1 AND key=?2 AND rec=?3",
+        "UPDATE keys SET key=?4 WHERE k=?1 AND key=?2 AND rec=?3",
         "SELECT rec FROM keys WHERE k=?1 AND key=?2 ORDER BY rec LIMIT 1",
         "SELECT key, rec FROM keys WHERE k=?1 AND key>=?2 ORDER BY key, rec LIMIT 1",
         "SELECT key, rec FROM keys WHERE k=?1 AND (key, rec)>(?2, ?3) ORDER BY key, rec LIMIT 1",
@@ -60,46 +102,98 @@ class Direct {
     for (sqlite3_stmt* s : s_) sqlite3_finalize(s);
     sqlite3_close(db_);
   }
+  // Ends a build: its one commit, then the chosen journal mode (the file is closed after).
+  void EndBuild() {
+    Step(kCommit);
+    if (journal_ == tk::IndexJournal::kWriteAhead) Exec(tk::IndexConnectionSettings(journal_));
+  }
 
   int Insert(const Keys& keys) {
-    Step(kBegin);
+    if (!building_) Step(kBeginWrite);
     int number = 0;
-    sqlite3_bind_int(s_[kLowestFree], 1, tk::kIndexRecordLimit);
-    if (sqlite3_step(s_[kLowestFree]) != SQLITE_ROW) {
+    Bind(s_[kLowestFree], 1, tk::kIndexRecordLimit);
+    if (sqlite3_step(s_[kLowestFree]) == SQLITE_ROW) {
+      number = sqlite3_column_int(s_[kLowestFree], 0);
+      sqlite3_reset(s_[kLowestFree]);
+      Bind(s_[kTakeFree], 1, number);
+      Step(kTakeFree);
+    } else {
       sqlite3_reset(s_[kLowestFree]);
       sqlite3_step(s_[kHighestUsed]);
       number = sqlite3_column_int(s_[kHighestUsed], 0);
       sqlite3_reset(s_[kHighestUsed]);
     }
-    sqlite3_reset(s_[kLowestFree]);
-    sqlite3_bind_int(s_[kUse], 1, number);
+    Bind(s_[kUse], 1, number);
     Step(kUse);
     const std::string* k[] = {&keys.k1, &keys.k2, &keys.k3};
-    for (int i = 0; i < 3; ++i) {
-      sqlite3_bind_int(s_[kInsertKey], 1, i + 1);
-      sqlite3_bind_blob(s_[kInsertKey], 2, k[i]->data(), static_cast<int>(k[i]->size()), SQLITE_STATIC);
-      sqlite3_bind_int(s_[kInsertKey], 3, number);
-      Step(kInsertKey);
-    }
-    Step(kCommit);
+    for (int i = 0; i < 3; ++i) KeyStep(kInsertKey, i + 1, *k[i], number);
+    if (!building_) Step(kCommit);
     return number;
+  }
+  int Delete(int record, const Keys& keys) {
+    Step(kBeginWrite);
+    const std::string* k[] = {&keys.k1, &keys.k2, &keys.k3};
+    for (int i = 0; i < 3; ++i)
+      if (KeyStep(kHasKey, i + 1, *k[i], record) != SQLITE_ROW) {
+        Step(kCommit);
+        return 0;
+      }
+    for (int i = 0; i < 3; ++i) KeyStep(kDeleteKey, i + 1, *k[i], record);
+    Bind(s_[kUnuse], 1, record);
+    Step(kUnuse);
+    Bind(s_[kFree], 1, record);
+    Step(kFree);
+    Step(kCommit);
+    return record;
+  }
+  int Replace(int keyNumber, int record, const std::string& oldKey, const std::string& newKey) {
+    Step(kBeginWrite);
+    sqlite3_stmt* s = s_[kUpdateKey];
+    Bind(s, 1, keyNumber);
+    Bind(s, 2, oldKey);
+    Bind(s, 3, record);
+    Bind(s, 4, newKey);
+    sqlite3_step(s);
+    sqlite3_reset(s);
+    int changed = sqlite3_changes(db_);
+    Step(kCommit);
+    return changed ? record : 0;
   }
   int Search(int keyNumber, const std::string& key) { return Find(kFindExact, keyNumber, key, 0); }
   int Get(int keyNumber, const std::string& key) { return Find(kFindAtOrAfter, keyNumber, key, 0); }
   int After(int keyNumber, const std::string& key, int record) { return Find(kFindAfter, keyNumber, key, record); }
   const std::string& FoundKey() const { return found_; }
+  // A run of reads in one read transaction.
+  void BeginSnapshot() { Step(kBeginRead); }
+  void EndSnapshot() { Step(kCommit); }
 
  private:
-  enum { kBegin, kCommit, kLowestFree, kHighestUsed, kUse, kInsertKey, kFindExact, kFindAtOrAfter, kFindAfter, kCount };
-  void Step(int which) {
-    sqlite3_step(s_[which]);
+  enum {
+    kBeginWrite, kBeginRead, kCommit, kLowestFree, kTakeFree, kHighestUsed, kUse, kUnuse, kFree, kInsertKey,
+    kDeleteKey, kHasKey, kUpdateKey, kFindExact, kFindAtOrAfter, kFindAfter, kCount
+  };
+  void Exec(const std::string& sql) { sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
+  static void Bind(sqlite3_stmt* s, int i, int value) { sqlite3_bind_int(s, i, value); }
+  static void Bind(sqlite3_stmt* s, int i, const std::string& bytes) {
+    sqlite3_bind_blob(s, i, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
+  }
+  int Step(int which) {
+    int rc = sqlite3_step(s_[which]);
     sqlite3_reset(s_[which]);
+    return rc;
+  }
+  int KeyStep(int which, int keyNumber, const std::string& key, int record) {
+    sqlite3_stmt* s = s_[which];
+    Bind(s, 1, keyNumber);
+    Bind(s, 2, key);
+    Bind(s, 3, record);
+    return Step(which);
   }
   int Find(int which, int keyNumber, const std::string& key, int record) {
     sqlite3_stmt* s = s_[which];
-    sqlite3_bind_int(s, 1, keyNumber);
-    sqlite3_bind_blob(s, 2, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (which == kFindAfter) sqlite3_bind_int(s, 3, record);
+    Bind(s, 1, keyNumber);
+    Bind(s, 2, key);
+    if (which == kFindAfter) Bind(s, 3, record);
     int found = 0;
     if (sqlite3_step(s) == SQLITE_ROW) {
       if (which == kFindExact) {
@@ -114,133 +208,284 @@ class Direct {
     return found;
   }
 
+  tk::IndexJournal journal_;
+  bool building_ = false;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* s_[kCount] = {};
   std::string found_;
 };
 
-struct Kit {
-  tk::IndexKit& kit;
-  int record = 0, position = 0;
-  int Run(const std::string& command) {
-    kit.Run(command, record, position);
-    return record;
-  }
-  std::string FoundKey() const { return std::string(kit.KeyArea().c_str() + position); }
+// A key as it goes into a command text: "\\" and DLE quoted.
+struct Quoted {
+  const std::string& key;
 };
-
-std::string Quote(const std::string& key) {
-  std::string out;
-  for (char c : key) {
-    if (c == '\\' || c == tk::kIndexQuote) out += tk::kIndexQuote;
-    out += c;
+// A record's three keys as a key list.
+struct KeyList {
+  const Keys& keys;
+};
+void Append(std::string& text, const char* part) { text += part; }
+void Append(std::string& text, int number) {
+  char digits[16];
+  text.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+}
+void Append(std::string& text, Quoted part) {
+  static const char kSpecial[] = {'\\', tk::kIndexQuote, '\0'};
+  if (part.key.find_first_of(kSpecial) == std::string::npos) {
+    text += part.key;
+    return;
   }
-  return out;
+  for (char c : part.key) {
+    if (c == '\\' || c == tk::kIndexQuote) text += tk::kIndexQuote;
+    text += c;
+  }
+}
+void Append(std::string& text, KeyList list) {
+  Append(text, Quoted{list.keys.k1});
+  text += '\\';
+  Append(text, Quoted{list.keys.k2});
+  text += '\\';
+  Append(text, Quoted{list.keys.k3});
 }
 
-struct Row {
-  const char* operation;
-  int count;
-  double kitMs, directMs;
+// The kit driven by command texts, composed in one reused buffer as a careful caller would.
+struct Kit {
+  tk::IndexKit& kit;
+  int record = 0, position = 0, code = 0;
+  std::string command;
+  template <typename... Parts>
+  int Run(const Parts&... parts) {
+    command.clear();
+    (Append(command, parts), ...);
+    code = kit.Run(command, record, position);
+    return code == 0 ? record : 0;
+  }
+  // The key found by the last command, into a caller's string.
+  void FoundKey(std::string& key) const { key.assign(kit.KeyArea().c_str() + position); }
 };
 
-// Runs count steps of the kit and of the direct work, alternating in blocks.
-Row Measure(const char* name, int count, const std::function<void(int)>& kitStep,
-            const std::function<void(int)>& directStep) {
-  Row row{name, count, 0, 0};
-  for (int start = 0; start < count; start += kBlock) {
-    int end = std::min(count, start + kBlock);
-    auto t0 = Clock::now();
-    for (int i = start; i < end; ++i) kitStep(i);
-    auto t1 = Clock::now();
-    for (int i = start; i < end; ++i) directStep(i);
-    auto t2 = Clock::now();
-    row.kitMs += Ms(t1 - t0);
-    row.directMs += Ms(t2 - t1);
-  }
-  return row;
+// One line of the table: the kit (way 0) against another way.
+struct Line {
+  std::string what;
+  Spread kitUs, otherUs, ratio;
+};
+Line LineOf(const std::string& what, const Times& us, size_t other) {
+  return {what, SpreadOf(us[0]), SpreadOf(us[other]), RatioOf(us, 0, other)};
+}
+
+void Print(const Line& line, double target) {
+  std::printf("%-28s %9.2f %10.2f   %5.2fx %5.2fx %5.2fx%s\n", line.what.c_str(), line.kitUs.median,
+              line.otherUs.median, line.ratio.min, line.ratio.median, line.ratio.max,
+              line.ratio.median <= target ? "" : "  over target");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int records = argc > 1 ? std::atoi(argv[1]) : tk::kIndexRecordLimit;
-  if (records < 1 || records > tk::kIndexRecordLimit) records = tk::kIndexRecordLimit;
+  // The index starts as full as the durable inserts leave room for.
+  const int most = tk::kIndexRecordLimit - kRuns * kWriteOps;
+  int records = argc > 1 ? std::atoi(argv[1]) : most;
+  if (records < kReadOps || records > most) records = most;
+  tk::IndexKitOptions options;
+  if (argc > 2 && !tk::IndexJournalFromText(argv[2], options.journal)) {
+    std::fprintf(stderr, "usage: %s [records] [wal|rollback]\n", argv[0]);
+    return 2;
+  }
+  const tk::IndexJournal journal = options.journal;
   char pattern[] = "/tmp/tk_index_bench_XXXXXX";
   std::string dir = mkdtemp(pattern);
   tk::FileSystem files(dir, tk::HostSettings{});
-  tk::IndexKit kit(&files);
+  tk::IndexKit kit(&files, nullptr, options);
   Kit k{kit};
-  // Both indexes start empty with the kit's layout.
-  for (const char* name : {"KIT.IDX", "DIRECT.IDX"}) {
-    k.Run(std::string("C\\G:") + name + "\\3\\3\\A\\ 9");
-    k.Run("K\\9");
-  }
-  k.Run("O\\G:KIT.IDX\\1");
-  Direct direct(dir + "/DIRECT.IDX");
+  long checksum = 0;
 
   std::vector<Keys> keys;
   for (int i = 1; i <= records; ++i) keys.push_back(KeysOf(i));
-  std::vector<int> order(records);
-  for (int i = 0; i < records; ++i) order[i] = i;
+  std::vector<int> order(static_cast<size_t>(records));
+  for (int i = 0; i < records; ++i) order[static_cast<size_t>(i)] = i;
   std::shuffle(order.begin(), order.end(), std::mt19937(1994));
-
-  std::printf("index kit benchmark: %d records, three keys each, in %s\n\n", records, dir.c_str());
-  std::vector<Row> rows;
-  long checksum = 0;
-  rows.push_back(Measure(
-      "insert", records,
-      [&](int i) { checksum += k.Run("I\\1\\" + Quote(keys[i].k1) + "\\" + Quote(keys[i].k2) + "\\" + Quote(keys[i].k3)); },
-      [&](int i) { checksum -= direct.Insert(keys[i]); }));
-  rows.push_back(Measure(
-      "search", records, [&](int i) { checksum += k.Run("S\\2\\1\\" + Quote(keys[order[i]].k2)); },
-      [&](int i) { checksum -= direct.Search(2, keys[order[i]].k2); }));
-  rows.push_back(Measure(
-      "get", records, [&](int i) { checksum += k.Run("G\\3\\1\\" + Quote(keys[order[i]].k3.substr(0, 4))); },
-      [&](int i) { checksum -= direct.Get(3, keys[order[i]].k3.substr(0, 4)); }));
-  // A walk of all of key 3, each step from the key and record found before.
-  int kitRecord = k.Run("G\\3\\1\\");
-  std::string kitKey = k.FoundKey();
-  int directRecord = direct.Get(3, "");
-  std::string directKey = direct.FoundKey();
-  rows.push_back(Measure(
-      "after", records - 1,
-      [&](int) {
-        kitRecord = k.Run("A\\3\\" + std::to_string(kitRecord) + "\\1\\" + Quote(kitKey));
-        kitKey = k.FoundKey();
-        checksum += kitRecord;
-      },
-      [&](int) {
-        directRecord = direct.After(3, directKey, directRecord);
-        directKey = direct.FoundKey();
-        checksum -= directRecord;
-      }));
-  k.Run("K\\1");
-
-  // The journal update's path: a new index held alone, filled, then closed.
-  auto t0 = Clock::now();
-  k.Run("C\\G:TNEWR1.IDX\\3\\3\\A\\ 1");
-  int last = 0;
-  for (int i = 0; i < records; ++i)
-    last = k.Run("I\\1\\" + Quote(keys[i].k1) + "\\" + Quote(keys[i].k2) + "\\" + Quote(keys[i].k3));
-  int closed = kit.Run("K\\1", k.record, k.position);
-  double buildMs = Ms(Clock::now() - t0);
-
-  std::printf("%-8s %8s %12s %12s %10s %10s %7s\n", "command", "count", "kit ms", "direct ms", "kit us/op",
-              "direct us", "ratio");
-  bool withinTarget = true;
-  for (const Row& row : rows) {
-    double ratio = row.kitMs / row.directMs;
-    withinTarget = withinTarget && ratio <= kTargetRatio;
-    std::printf("%-8s %8d %12.1f %12.1f %10.2f %10.2f %6.2fx%s\n", row.operation, row.count, row.kitMs, row.directMs,
-                1000 * row.kitMs / row.count, 1000 * row.directMs / row.count, ratio,
-                ratio <= kTargetRatio ? "" : "  over target");
+  // Keys in a random order; for each also a key that is not there and a partial key 3.
+  std::vector<std::string> missing, partial;
+  for (const Keys& key : keys) {
+    missing.push_back(key.k1 + "x");
+    partial.push_back(key.k3.substr(0, 4));
   }
-  std::printf("\ntarget: kit at most %.1fx the direct calls: %s\n", kTargetRatio, withinTarget ? "met" : "NOT met");
-  std::printf("new index held alone: %d inserts of three keys and the close in %.1f ms (%.2f us/insert)%s\n",
-              records, buildMs, 1000 * buildMs / records,
-              last == records && closed == 0 ? "" : "  (the build did not complete!)");
-  std::printf("(results agree: %s)\n", checksum == 0 ? "yes" : "NO");
+  auto at = [&](int run, int i) { return static_cast<size_t>(order[static_cast<size_t>((run * kReadOps + i) % records)]); };
+  auto shuffled = [&](int run, int i) -> const Keys& { return keys[at(run, i)]; };
+
+  std::printf("index kit benchmark: %d records, three keys each, index_journal = %s, %d runs, in %s\n\n", records,
+              tk::IndexJournalText(journal), kRuns, dir.c_str());
+
+  // 1. The held-alone build of a new index (the journal update's path), against the same
+  //    work done directly; the last build of each side is the index measured below.
+  Times buildMs(2);
+  for (int run = 0; run < kBuildRuns; ++run) {
+    for (int turn = 0; turn < 2; ++turn) {
+      int side = (turn + run) % 2;
+      std::string name = (side == 0 ? "BK" : "BD") + std::to_string(run) + ".IDX";
+      auto t0 = Clock::now();
+      if (side == 0) {
+        k.Run("C\\G:", name.c_str(), "\\3\\3\\A\\ 9");
+        for (const Keys& key : keys) checksum += k.Run("I\\9\\", KeyList{key});
+        k.Run("K\\9");
+        if (k.code != 0) checksum += 1000000;
+      } else {
+        Direct build(dir + "/" + name, journal, true);
+        for (const Keys& key : keys) checksum -= build.Insert(key);
+        build.EndBuild();
+      }
+      buildMs[static_cast<size_t>(side)].push_back(Us(Clock::now() - t0) / 1000);
+    }
+  }
+  const std::string last = std::to_string(kBuildRuns - 1);
+  k.Run("O\\G:BK", last.c_str(), ".IDX\\1");
+  Direct direct(dir + "/BD" + last + ".IDX", journal, false);
+
+  std::printf("%-28s %9s %10s   %6s %6s %6s\n", "command", "kit us", "direct us", "min", "median", "max");
+  std::vector<Line> lines;
+  auto both = [&](const std::string& what, int ops, int block, std::function<void(int, int)> kitStep,
+                  std::function<void(int, int)> directStep) {
+    lines.push_back(LineOf(what, Measure(kRuns, ops, block, {kitStep, directStep}), 1));
+    Print(lines.back(), kTargetRatio);
+  };
+
+  // 2. Reads over the full index.
+  both("search (S, found)", kReadOps, kReadBlock,
+       [&](int run, int i) { checksum += k.Run("S\\2\\1\\", Quoted{shuffled(run, i).k2}); },
+       [&](int run, int i) { checksum -= direct.Search(2, shuffled(run, i).k2); });
+  both("search (S, not found)", kReadOps, kReadBlock,
+       [&](int run, int i) { checksum += k.Run("S\\1\\1\\", Quoted{missing[at(run, i)]}); },
+       [&](int run, int i) { checksum -= direct.Search(1, missing[at(run, i)]); });
+  both("get (G, at or after)", kReadOps, kReadBlock,
+       [&](int run, int i) { checksum += k.Run("G\\3\\1\\", Quoted{partial[at(run, i)]}); },
+       [&](int run, int i) { checksum -= direct.Get(3, partial[at(run, i)]); });
+  both("first (F, at or after)", kReadOps, kReadBlock,
+       [&](int run, int i) { checksum += k.Run("F\\3\\", Quoted{partial[at(run, i)]}); },
+       [&](int run, int i) { checksum -= direct.Get(3, partial[at(run, i)]); });
+  // Walks of key 3, each step from the key and record found before; round again at the end.
+  struct Cursor {
+    int record = 0;
+    std::string key;
+  } kitAt, directAt;
+  auto kitAfter = [&] {
+    kitAt.record = k.Run("A\\3\\", kitAt.record, "\\1\\", Quoted{kitAt.key});
+    if (kitAt.record == 0) kitAt.record = k.Run("G\\3\\1\\");
+    k.FoundKey(kitAt.key);
+    checksum += kitAt.record;
+  };
+  auto directAfter = [&] {
+    directAt.record = direct.After(3, directAt.key, directAt.record);
+    if (directAt.record == 0) directAt.record = direct.Get(3, "");
+    directAt.key.assign(direct.FoundKey());
+    checksum -= directAt.record;
+  };
+  both("after (A)", kReadOps, kReadBlock, [&](int, int) { kitAfter(); }, [&](int, int) { directAfter(); });
+  kitAt = {};
+  directAt = {};
+  bool kitPlaced = false;
+  both("next (N)", kReadOps, kReadBlock,
+       [&](int, int) {
+         int found = kitPlaced ? k.Run("N\\1") : 0;
+         if (found == 0) found = k.Run("G\\3\\1\\");
+         kitPlaced = true;
+         checksum += found;
+       },
+       [&](int, int) { directAfter(); });
+  // The same walks and searches, kWalkLength reads to a snapshot.
+  auto kitWalk = [&](int i, const std::function<void()>& read) {
+    if (i % kWalkLength == 0) kit.BeginRead(1);
+    read();
+    if (i % kWalkLength == kWalkLength - 1) kit.EndRead(1);
+  };
+  auto directWalk = [&](int i, const std::function<void()>& read) {
+    if (i % kWalkLength == 0) direct.BeginSnapshot();
+    read();
+    if (i % kWalkLength == kWalkLength - 1) direct.EndSnapshot();
+  };
+  kitAt = {};
+  directAt = {};
+  both("after, 16 to a snapshot", kReadOps, kReadBlock, [&](int, int i) { kitWalk(i, kitAfter); },
+       [&](int, int i) { directWalk(i, directAfter); });
+  both("search, 16 to a snapshot", kReadOps, kReadBlock,
+       [&](int run, int i) { kitWalk(i, [&] { checksum += k.Run("S\\2\\1\\", Quoted{shuffled(run, i).k2}); }); },
+       [&](int run, int i) { directWalk(i, [&] { checksum -= direct.Search(2, shuffled(run, i).k2); }); });
+
+  // 3. Durable writes: inserts of new records, a key of each replaced, then each deleted.
+  //    The insert is also set against one 256-byte record write and fdatasync, at the
+  //    next record number (the file grows, as for a new ticket) and in place.
+  int data = ::open((dir + "/DATA.MAS").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0664);
+  const std::string record(256, 'T');
+  int appended = 0;
+  auto newKeys = [&](int run, int i) { return KeysOf(records + 1 + run * kWriteOps + i); };  // new to both
+  std::vector<int> kitRecords(kRuns * kWriteOps), directRecords(kRuns * kWriteOps);
+  Times inserts = Measure(kRuns, kWriteOps, kWriteBlock,
+                          {[&](int run, int i) {
+                             kitRecords[static_cast<size_t>(run * kWriteOps + i)] =
+                                 k.Run("I\\1\\", KeyList{newKeys(run, i)});
+                           },
+                           [&](int run, int i) {
+                             directRecords[static_cast<size_t>(run * kWriteOps + i)] = direct.Insert(newKeys(run, i));
+                           },
+                           [&](int, int) {
+                             ::pwrite(data, record.data(), record.size(), static_cast<off_t>(appended++) * 256);
+                             ::fdatasync(data);
+                           },
+                           [&](int, int) {
+                             ::pwrite(data, record.data(), record.size(), 0);
+                             ::fdatasync(data);
+                           }});
+  for (size_t i = 0; i < kitRecords.size(); ++i) checksum += kitRecords[i] - directRecords[i];
+  lines.push_back(LineOf("insert (I)", inserts, 1));
+  Print(lines.back(), kTargetRatio);
+  auto changedKey = [](const Keys& key) { return "2" + key.k2.substr(1); };
+  both("replace (R)", kWriteOps, kWriteBlock,
+       [&](int run, int i) {
+         const Keys key = newKeys(run, i);
+         int rec = kitRecords[static_cast<size_t>(run * kWriteOps + i)];
+         checksum += k.Run("R\\2\\", rec, "\\1\\", Quoted{key.k2}, "\\", Quoted{changedKey(key)});
+       },
+       [&](int run, int i) {
+         const Keys key = newKeys(run, i);
+         checksum -= direct.Replace(2, directRecords[static_cast<size_t>(run * kWriteOps + i)], key.k2, changedKey(key));
+       });
+  both("delete (D)", kWriteOps, kWriteBlock,
+       [&](int run, int i) {
+         Keys key = newKeys(run, i);
+         key.k2 = changedKey(key);
+         int rec = kitRecords[static_cast<size_t>(run * kWriteOps + i)];
+         k.Run("D\\", rec, "\\Y\\1\\", KeyList{key});
+         k.Run("S\\1\\1\\", Quoted{key.k1});
+         checksum += k.code;
+       },
+       [&](int run, int i) {
+         Keys key = newKeys(run, i);
+         key.k2 = changedKey(key);
+         direct.Delete(directRecords[static_cast<size_t>(run * kWriteOps + i)], key);
+         checksum -= direct.Search(1, key.k1) == 0 ? tk::index_code::kSearchMiss : 0;
+       });
+  k.Run("K\\1");
+  ::close(data);
+
+  Line build = LineOf("build held alone (C, I.., K)", buildMs, 1);
+  std::printf("%-28s %7.1fms %8.1fms   %5.2fx %5.2fx %5.2fx%s   (%d inserts)\n", build.what.c_str(),
+              build.kitUs.median, build.otherUs.median, build.ratio.min, build.ratio.median, build.ratio.max,
+              build.ratio.median <= kTargetRatio ? "" : "  over target", records);
+  lines.push_back(build);
+  bool withinTarget = true;
+  for (const Line& line : lines) withinTarget = withinTarget && line.ratio.median <= kTargetRatio;
+  std::printf("\ntarget: every command of the kit at most %.1fx direct SQLite (median of the runs): %s\n",
+              kTargetRatio, withinTarget ? "met" : "NOT met");
+
+  Line grows = LineOf("durable insert / append", inserts, 2);
+  Line inPlace = LineOf("durable insert / in place", inserts, 3);
+  std::printf("\n%-28s %9s %10s   %6s %6s %6s\n", "durable insert against", "kit us", "write us", "min", "median",
+              "max");
+  Print(grows, kDurableTargetRatio);
+  Print(inPlace, kDurableTargetRatio);
+  std::printf("(a 256-byte record write and fdatasync: at the next record number, and over record 1)\n");
+  bool durableMet = grows.ratio.median <= kDurableTargetRatio && inPlace.ratio.median <= kDurableTargetRatio;
+  std::printf("target: a durable insert at most %.1fx one durable record write: %s\n", kDurableTargetRatio,
+              durableMet ? "met" : "NOT met");
+  std::printf("(results of kit and direct agree: %s)\n", checksum == 0 ? "yes" : "NO");
   std::filesystem::remove_all(dir);
-  return checksum == 0 && last == records && closed == 0 ? 0 : 1;
+  return checksum == 0 ? 0 : 1;
 }

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "data/manager_password.h"
 #include "data/program_context.h"
 #include "devices/printer_texts.h"
 #include "devices/station.h"
+#include "platform/console.h"
 #include "platform/program_end.h"
 #include "platform/sequential_file.h"
 #include "ui/screen.h"
@@ -21,6 +23,7 @@ constexpr int kFileEntries = 20;
 constexpr int kStationRecordLength = 64;
 constexpr int kOperatorCount = 40;
 constexpr int kStationSettings = 25;
+constexpr long kHighestRecordLength = 32767;  // as DOS random files
 
 // Opens a configuration text file through the files seam; ends the program when it is missing.
 SequentialReader OpenConfigurationText(Context& ctx, const std::string& name) {
@@ -40,6 +43,13 @@ SequentialReader StationRecord(Context& ctx, int recordNumber) {
   return in;
 }
 
+// Ends the program with a message printed on a new line, as a line of output rather than a screen.
+[[noreturn]] void EndWithStationLine(Context& ctx, const std::string& message) {
+  int row = std::min(ctx.os.console->CursorRow() + 1, 25);
+  ShowAt(ctx, row, 1, message, 1);
+  throw ProgramEnd{2, message, "", "", kFirstScreenRow, kLastScreenRow};
+}
+
 // The next value of a record, or empty when the record has no more.
 std::string NextValue(SequentialReader& in) { return in.AtEnd() ? std::string() : in.ReadText(); }
 
@@ -49,7 +59,30 @@ void RequireFile(Context& ctx, const std::string& name) {
   if (ctx.os.files->Exists(name)) return;
   ClearToEnd(ctx, 1, 1);
   ShowAt(ctx, 10, 10, "File " + name + " Not Found", 1);
-  throw ProgramEnd{2, "File " + name + " Not Found", "", ""};
+  throw ProgramEnd{2, "File " + name + " Not Found", "", "", kFirstScreenRow, kLastScreenRow};
+}
+
+void EndWithConfigurationError(Context& ctx, const std::string& message) {
+  constexpr int kFirstRow = 10, kColumn = 10;
+  constexpr size_t kWidth = kScreenColumns - kColumn + 1;
+  ClearToEnd(ctx, 1, 1);
+  std::string rest = message;
+  for (int row = kFirstRow; !rest.empty() && row <= kScreenRows; ++row) {
+    size_t cut = rest.size() <= kWidth ? rest.size() : rest.rfind(' ', kWidth);
+    if (cut == std::string::npos || cut == 0) cut = std::min(rest.size(), kWidth);
+    ShowAt(ctx, row, kColumn, rest.substr(0, cut), 1);
+    rest.erase(0, cut);
+    rest.erase(0, rest.find_first_not_of(' ') == std::string::npos ? rest.size() : rest.find_first_not_of(' '));
+  }
+  throw ProgramEnd{2, message, "", "", kFirstScreenRow, kLastScreenRow};
+}
+
+void RequireRecordLength(Context& ctx, int entry, int needed, const std::string& what) {
+  const Configuration& c = ctx.config;
+  if (c.RecordLength >= needed) return;
+  EndWithConfigurationError(ctx, "Ob1.Mas entry " + std::to_string(entry) + " gives " + c.DataPath +
+                                     " records of " + std::to_string(c.RecordLength) + " bytes; " + what +
+                                     " needs " + std::to_string(needed));
 }
 
 void ResolveFileParameters(Context& ctx, int entry) {
@@ -65,8 +98,13 @@ void ResolveFileParameters(Context& ctx, int entry) {
   std::string name = Trim(columns[5]);
   c.DataPath = Trim(columns[1]) + ":" + name;
   if (IntegerValueOf(columns[6]) >= 1) {
-    size_t point = name.find('.');
-    std::string stem = point == std::string::npos ? "" : name.substr(0, point + 1);
+    // The stem is the file name's up to its first point; a directory part stays in front,
+    // so that a point in a folder name cannot give two files one index.
+    size_t separator = name.find_last_of("\\/");
+    size_t fileStart = separator == std::string::npos ? 0 : separator + 1;
+    size_t point = name.find('.', fileStart);
+    std::string stem = name.substr(0, fileStart);
+    if (point != std::string::npos) stem += name.substr(fileStart, point + 1 - fileStart);
     c.IndexPath = Trim(columns[2]) + ":" + stem + "IDX";
     c.MapPath = Trim(columns[2]) + ":" + stem + "MAP";
     c.KeyCountText = columns[6];
@@ -79,6 +117,11 @@ void LoadFileParameterTable(Context& ctx) {
     in.ReadText();  // a label for people
     for (int column = 1; column <= 6; ++column) ctx.config.FileParameterTable[entry][column] = in.ReadText();
     const auto& columns = ctx.config.FileParameterTable[entry];
+    // A record is read whole into memory: a damaged length must not ask for gigabytes.
+    if (IntegerValueOf(columns[4]) > kHighestRecordLength)
+      EndWithConfigurationError(ctx, "Ob1.Mas entry " + std::to_string(entry) + ": record length \"" +
+                                         Trim(columns[4]).substr(0, 20) + "\" is above the " +
+                                         std::to_string(kHighestRecordLength) + " bytes a record can have");
     std::string dataPath = Trim(columns[1]) + ":" + Trim(columns[5]);
     // A claim may be left over from an earlier run.
     if (IntegerValueOf(columns[4]) > 0 && ctx.os.files->Exists(dataPath)) ReleaseFile(ctx, dataPath);
@@ -92,6 +135,10 @@ void LoadStationConfiguration(Context& ctx) {
   table[6] = NextValue(first);
   table[10] = NextValue(first);
   table[11] = NextValue(first);
+  // A damaged hash would refuse every manager password without a word.
+  if (IsDamagedManagerHash(table[10]))
+    EndWithConfigurationError(ctx, "Ob2.Mas: the manager password is stored as a damaged hash, which no password "
+                                   "matches; set it again with: tkshop password <shop directory>");
   table[7] = " 1";
   if (ctx.os.files->Exists("Ob5.Mas")) {
     std::string station;
@@ -103,15 +150,14 @@ void LoadStationConfiguration(Context& ctx) {
       number = number * 10 + (c - '0');
     }
     if (number > 0 && number < 21) table[7] = RightJustified(std::to_string(number), 2);
-    if (IntegerValueOf(table[7]) > IntegerValueOf(table[6])) {
-      std::string message = "ERROR STATION #" + table[7] + " > " + table[6];
-      // Printed on a new line, as a line of output rather than a screen.
-      int row = std::min(ctx.os.console->CursorRow() + 1, 25);
-      ShowAt(ctx, row, 1, message, 1);
-      throw ProgramEnd{2, message, "", ""};
-    }
+    if (IntegerValueOf(table[7]) > IntegerValueOf(table[6]))
+      EndWithStationLine(ctx, "ERROR STATION #" + table[7] + " > " + table[6]);
   }
   ctx.config.StationNumber = static_cast<int>(IntegerValueOf(table[7]));
+  // Two terminals as one station would share its number, its printer and its records.
+  if (!ClaimStation(ctx, ctx.config.StationNumber))
+    EndWithStationLine(ctx, "Station " + std::to_string(ctx.config.StationNumber) +
+                                " is already running at another terminal");
   SequentialReader devices = StationRecord(ctx, ctx.config.StationNumber + 1);
   table[8].clear();
   for (int i = 0; i < 6; ++i) {

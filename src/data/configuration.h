@@ -47,5 +47,11 @@ int ReceiptPrinterType(const Context& ctx);
 std::string TownLine(const std::string& town, const std::string& state, const std::string& postalCode);
 // Ends the program with "File <name> Not Found" at row 10, column 10 when the file is missing.
 void RequireFile(Context& ctx, const std::string& name);
+// Ends the program on a configuration file that cannot be used: the screen cleared and the
+// message from row 10, column 10 (wrapped at word ends to the screen), as a missing file ends it.
+[[noreturn]] void EndWithConfigurationError(Context& ctx, const std::string& message);
+// Ends the program when the record length ResolveFileParameters left for an entry is below
+// what a record of the file needs, naming the entry, the file and both lengths.
+void RequireRecordLength(Context& ctx, int entry, int needed, const std::string& what);
 
 }  // namespace tk

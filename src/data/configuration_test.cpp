@@ -94,6 +94,13 @@ TEST(ResolveFileParameters, EntryGivesItsPaths) {
        "D:SHOP\\OB01.IDX", "D:SHOP\\OB01.MAP", "3"},
       {"index name up to the first point", {"", "F", "G", "0", "10", "A.B.C", "1"}, 10, "F:A.B.C", "G:A.IDX",
        "G:A.MAP", "1"},
+      // The stem comes from the file name, so files of a folder with a point keep apart.
+      {"folder with a point, ticket master", {"", "C", "C", "0", "256", "SHOP.V2\\OB02.MAS", "3"}, 256,
+       "C:SHOP.V2\\OB02.MAS", "C:SHOP.V2\\OB02.IDX", "C:SHOP.V2\\OB02.MAP", "3"},
+      {"folder with a point, transactions", {"", "C", "C", "0", "256", "SHOP.V2\\OB04.TRN", "1"}, 256,
+       "C:SHOP.V2\\OB04.TRN", "C:SHOP.V2\\OB04.IDX", "C:SHOP.V2\\OB04.MAP", "1"},
+      {"folders with points, file without one", {"", "C", "D", "0", "64", "A.B/C.D\\DATA", "1"}, 64,
+       "C:A.B/C.D\\DATA", "D:A.B/C.D\\IDX", "D:A.B/C.D\\MAP", "1"},
       {"not keyed", {"", "F", "G", "0", "512", "OBP1.MAS", "0"}, 512, "F:OBP1.MAS", "", "", ""},
       {"key count not a number", {"", "F", "G", "0", "512", "OBP1.MAS", "x"}, 512, "F:OBP1.MAS", "", "", ""},
       {"unused entry still has a data path", {"", "C", "C", "0", "0", "OB05.MAS", "0"}, 0, "C:OB05.MAS", "", "",
@@ -186,6 +193,19 @@ TEST(FileParameterTable, MissingOrShortTableEndsTheProgram) {
     t.WriteFile("Ob1.Mas", c.text);
     ExpectEndNaming(RunUntilEnd([&] { LoadFileParameterTable(t.ctx); }), "Ob1.Mas");
   }
+}
+
+TEST(FileParameterTable, ARecordLengthNoFileCanHaveEndsTheProgram) {
+  for (const char* length : {"2000000000", "99999999999", "32768"}) {
+    SCOPED_TRACE(length);
+    TestContext t;
+    t.WriteFile("Ob1.Mas", FileTable({{2, {"Ticket Master", "C", "C", "0", length, "OB02.MAS", "3"}}}));
+    ExpectEndNaming(RunUntilEnd([&] { LoadFileParameterTable(t.ctx); }),
+                    std::string("Ob1.Mas entry 2: record length \"") + length + "\" is above the 32767 bytes");
+  }
+  TestContext t;
+  t.WriteFile("Ob1.Mas", FileTable({{2, {"Ticket Master", "C", "C", "0", "32767", "OB02.MAS", "3"}}}));
+  EXPECT_EQ(RunUntilEnd([&] { LoadFileParameterTable(t.ctx); }).message, "returned");
 }
 
 TEST(ShopIdentity, TownLineInsertsAHyphenIntoLongPostalCodes) {

@@ -110,6 +110,7 @@ bool AllIn(const std::string& text, const char* allowed) {
 
 void OpenCustomerMaster(Context& ctx) {
   ResolveFileParameters(ctx, kCustomerMasterEntry);
+  RequireRecordLength(ctx, kCustomerMasterEntry, kCustomerRecordLength, "a customer record");
   OpenKeyedFile(ctx, 0, kCustomerMasterFile);
 }
 

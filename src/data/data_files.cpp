@@ -56,4 +56,33 @@ bool WriteRecord(Context& ctx, int fileNumber, int recordNumber, const std::stri
   return f && f->file.Write(recordNumber, bytes);
 }
 
+bool SaveRecordWrites(Context& ctx, int fileNumber) {
+  if (ctx.files.syncGroups > 0) return true;
+  OpenDataFile* f = DataFile(ctx, fileNumber);
+  if (!f || !f->file.Sync()) return false;
+  if (ctx.files.afterSaved) ctx.files.afterSaved();
+  return true;
+}
+
+bool SyncDataFiles(Context& ctx) {
+  bool all = true;
+  for (auto& [number, f] : ctx.files.open) all = f->file.Sync() && all;
+  return all;
+}
+
+RecordSyncGroup::RecordSyncGroup(Context& ctx) : ctx_(ctx) { ++ctx_.files.syncGroups; }
+
+RecordSyncGroup::~RecordSyncGroup() {
+  if (open_) End();
+}
+
+bool RecordSyncGroup::End() {
+  if (!open_) return true;
+  open_ = false;
+  if (--ctx_.files.syncGroups > 0) return true;
+  if (!SyncDataFiles(ctx_)) return false;
+  if (ctx_.files.afterSaved) ctx_.files.afterSaved();
+  return true;
+}
+
 }  // namespace tk

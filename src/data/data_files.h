@@ -1,6 +1,7 @@
 // Data files opened under the program's file numbers: fixed-length random files and
 // text files, located through the files seam.
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +19,10 @@ struct OpenDataFile {
 
 struct DataFiles {
   std::map<int, std::unique_ptr<OpenDataFile>> open;  // by file number
+  int syncGroups = 0;  // RecordSyncGroup scopes open
+  // Called each time written records have reached stable storage: the point from which
+  // the clerk may be told they are saved. Empty in the programs; tests end a process here.
+  std::function<void()> afterSaved;
 };
 
 // Opens a DOS path as a random file of the given record length under a file number.
@@ -31,5 +36,32 @@ std::string ReadRecord(Context& ctx, int fileNumber, int recordNumber);
 bool WriteRecord(Context& ctx, int fileNumber, int recordNumber, const std::string& bytes);
 // The open file of a number, or null.
 OpenDataFile* DataFile(Context& ctx, int fileNumber);
+
+// Ends a record write as saved: puts what was written to the file on stable storage
+// (fdatasync), then calls afterSaved. Inside a RecordSyncGroup the sync is left to the
+// group's end. The record update protocols call it; so must any other writer of records
+// that a clerk is told are saved. False when the sync fails.
+bool SaveRecordWrites(Context& ctx, int fileNumber);
+// Syncs every open data file written since its last sync; false when one fails.
+bool SyncDataFiles(Context& ctx);
+
+// The record writes of one transaction saved together (a ticket, its posting record and
+// a charge, say): while a group lives, SaveRecordWrites leaves its syncs to End, which
+// syncs each file written once. Groups nest; the outermost one syncs.
+class RecordSyncGroup {
+ public:
+  explicit RecordSyncGroup(Context& ctx);
+  // Ends the group if End was not called (the files are still synced).
+  ~RecordSyncGroup();
+  RecordSyncGroup(const RecordSyncGroup&) = delete;
+  RecordSyncGroup& operator=(const RecordSyncGroup&) = delete;
+  // Ends the group: syncs every file written (outermost group) and calls afterSaved.
+  // False when a sync fails.
+  bool End();
+
+ private:
+  Context& ctx_;
+  bool open_ = true;
+};
 
 }  // namespace tk

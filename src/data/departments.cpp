@@ -28,8 +28,11 @@ Counter TakeCounter(Context& ctx, int recordNumber, std::string& ticketNumber) {
     return Counter::kRefused;
   values.SetText(department_value::kNextTicketNumber, Decimal::FromInteger(number + 1).ToNumberText());
   std::string error;
-  // A counter that cannot be advanced is not handed out: the next ticket would repeat it.
-  if (!WriteRecordValues(ctx, kDepartmentFile, recordNumber, values, error)) return Counter::kRefused;
+  // A counter that cannot be advanced, or not kept through a power cut, is not handed
+  // out: the next ticket would repeat it.
+  if (!WriteRecordValues(ctx, kDepartmentFile, recordNumber, values, error) ||
+      !SaveRecordWrites(ctx, kDepartmentFile))
+    return Counter::kRefused;
   ticketNumber = RightJustified(std::to_string(number), kTicketNumberWidth);
   return Counter::kTaken;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "data/configuration.h"
 #include "data/data_files.h"
 #include "data/program_context.h"
 #include "devices/station.h"
@@ -96,6 +97,33 @@ void OpenKeyedFile(Context& ctx, int /*ignored*/, int fileNumber) {
   Run(ctx, "Y\\2");
   Run(ctx, "O\\" + QuoteKey(ctx.config.IndexPath) + "\\" + std::to_string(fileNumber));
   OpenRandomFile(ctx, fileNumber, ctx.config.DataPath, ctx.config.RecordLength);
+}
+
+void CheckIndexJournals(Context& ctx) {
+  if (!ctx.os.kit) return;
+  for (int entry = 1; entry < static_cast<int>(ctx.config.FileParameterTable.size()); ++entry) {
+    ResolveFileParameters(ctx, entry);
+    if (ctx.config.IndexPath.empty()) continue;
+    std::string problem = ctx.os.kit->JournalProblem(ctx.config.IndexPath);
+    if (problem.empty()) continue;
+    // The reason and what to do, each on a line of its own.
+    size_t colon = problem.find(": ");
+    ClearToEnd(ctx, 1, 1);
+    ShowAt(ctx, 10, 1, problem.substr(0, colon), 1);
+    if (colon != std::string::npos) ShowAt(ctx, 11, 1, problem.substr(colon + 2), 1);
+    throw ProgramEnd{2, problem, "", ""};
+  }
+}
+
+ReadWalk::ReadWalk(Context& ctx, int fileNumber)
+    : ctx_(ctx), fileNumber_(fileNumber), held_(ctx.os.kit && ctx.os.kit->BeginRead(fileNumber) == 0) {}
+
+ReadWalk::~ReadWalk() {
+  if (held_ && ctx_.os.kit) ctx_.os.kit->EndRead(fileNumber_);
+}
+
+void EndReadSnapshots(Context& ctx) {
+  if (ctx.os.kit) ctx.os.kit->EndSnapshots();
 }
 
 void KeyedCommand(Context& ctx, const std::string& letter, int fileNumber, const std::string& key) {

@@ -376,5 +376,63 @@ TEST_F(IndexLayer, DeletesARecordAndReusesItsNumber) {
   EXPECT_EQ(ctx.index.IndexRecord, 1);
 }
 
+TEST_F(IndexLayer, AReadWalkReadsOneSnapshotUntilTheClerkIsAwaited) {
+  OpenTicketIndex();
+  InsertTicket("1   1010", "1AB          101", "1SMITH     ");
+  // Another station on the same index.
+  IndexKit other(files.get());
+  int record = 0, position = 0;
+  ASSERT_EQ(other.Run("O\\G:OB02.IDX\\1", record, position), 0);
+  auto otherInserts = [&](const std::string& n) {
+    ASSERT_EQ(other.Run("I\\1\\1   " + n + "\\1AB          " + n + "\\1JONES" + n, record, position), 0);
+  };
+  auto found = [&](const std::string& key) {
+    ctx.index.IndexKeyNumber = "1";
+    KeyedCommand(ctx, "S", 2, key);
+    return ctx.index.IndexStatus == 0;
+  };
+  {
+    ReadWalk walk(ctx, 2);
+    EXPECT_TRUE(found("1   1010"));
+    otherInserts("202");
+    EXPECT_FALSE(found("1   202"));  // the walk reads the index as it stood at its first read
+    // Waiting for a key lets the snapshot go; the walk goes on in the index as it is now.
+    console.PushKeys({kEsc});
+    WaitEsc(ctx);
+    EXPECT_TRUE(found("1   202"));
+    otherInserts("303");
+    EXPECT_FALSE(found("1   303"));
+  }
+  EXPECT_TRUE(found("1   303"));
+  // Without a walk every command reads the index as it is.
+  otherInserts("404");
+  EXPECT_TRUE(found("1   404"));
+}
+
+TEST_F(IndexLayer, JournalCheckEndsTheProgramWithTheReason) {
+  IndexKitOptions onNetwork;
+  onNetwork.onNetworkShare = [](const std::string&) { return true; };
+  ctx.config.FileParameterTable[1] = {"", "C", "C", "0", "128", "OB01.MAS", "0"};
+  ctx.config.FileParameterTable[2] = {"", "C", "G", "0", "256", "OB02.MAS", "3"};
+  for (IndexJournal journal : {IndexJournal::kRollback, IndexJournal::kWriteAhead}) {
+    SCOPED_TRACE(IndexJournalText(journal));
+    onNetwork.journal = journal;
+    IndexKit shared(files.get(), nullptr, onNetwork);
+    ctx.os.kit = &shared;
+    if (journal == IndexJournal::kRollback) {
+      EXPECT_NO_THROW(CheckIndexJournals(ctx));
+      continue;
+    }
+    try {
+      CheckIndexJournals(ctx);
+      ADD_FAILURE() << "the program went on";
+    } catch (const ProgramEnd& end) {
+      EXPECT_NE(end.message.find("OB02.IDX is on a network file system"), std::string::npos) << end.message;
+      EXPECT_EQ(console.Text(10, 1, 35), "The index OB02.IDX is on a network ");
+      EXPECT_EQ(console.Text(11, 1, 50), "set index_journal = rollback in tkhost.cfg        ");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tk

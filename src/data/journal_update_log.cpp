@@ -13,6 +13,7 @@
 #include "data/ticket_record.h"
 #include "devices/station.h"
 #include "platform/durable_files.h"
+#include "platform/file_replace.h"
 #include "platform/program_end.h"
 #include "ui/screen.h"
 
@@ -55,6 +56,7 @@ bool RemoveCompanions(const std::string& hostPath) {
 }  // namespace
 
 bool RemoveFileAndCompanions(const std::string& hostPath) {
+  RemoveLeftAsideFiles(hostPath);
   bool ok = RemoveCompanions(hostPath);
   return RemoveDurably(hostPath) && ok;
 }
@@ -106,7 +108,8 @@ bool WriteUpdateLog(Context& ctx, const UpdateLog& log) {
     text += "work " + f.work + "\ntarget " + f.target + "\n";
   }
   text += std::string(kLogEnd) + "\n";
-  return ReplaceFileDurably(Host(ctx, UpdateLogPath(ctx)), text);
+  std::string error;
+  return ReplaceFile(Host(ctx, UpdateLogPath(ctx)), text, error);
 }
 
 bool ReadUpdateLog(Context& ctx, UpdateLog& log) {
@@ -158,7 +161,7 @@ bool RemoveWorkFiles(Context& ctx, const UpdateLog& log) {
 void FinishInterruptedUpdate(Context& ctx) {
   const std::string logPath = Host(ctx, UpdateLogPath(ctx));
   // A log being written goes to a file beside it first; one left there was never a log.
-  RemoveDurably(AsidePath(logPath));
+  RemoveLeftAsideFiles(logPath);
   if (!IsExistingFile(logPath)) return;
   UpdateLog log;
   if (!ReadUpdateLog(ctx, log)) {

@@ -40,8 +40,9 @@ bool ReadUpdateLog(Context& ctx, UpdateLog& log);
 // its target (after removing index journals left beside the target's name), the folders
 // are synced, then the log is removed. False when a rename failed; the log then stays.
 bool PutWorkFilesInPlace(Context& ctx, const UpdateLog& log);
-// Removes a file and whatever an index may have left beside its name (its rollback
-// journal, write-ahead log and shared memory); true when none of them is left.
+// Removes a file, what a replacement of it stopped half way left beside it, and whatever
+// an index may have left beside its name (its rollback journal, write-ahead log and shared
+// memory); true when none of them is left.
 bool RemoveFileAndCompanions(const std::string& hostPath);
 // Whether an index file has any of those beside it.
 bool HasIndexCompanions(const std::string& hostPath);

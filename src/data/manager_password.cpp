@@ -4,6 +4,8 @@
 
 #include <sodium.h>
 
+#include <cstring>
+
 #include "ui/text_justify.h"
 
 namespace tk {
@@ -53,21 +55,42 @@ std::string HashManagerPassword(const std::string& normalized) {
 
 bool IsHashedManagerPassword(const std::string& stored) { return stored.rfind(kHashPrefix, 0) == 0; }
 
+namespace {
+
+// The salt and hash of a stored hash; false when the text is not of that form.
+bool SplitHash(const std::string& stored, unsigned char* salt, unsigned char* hash) {
+  if (!IsHashedManagerPassword(stored)) return false;
+  std::string rest = stored.substr(std::strlen(kHashPrefix));
+  size_t dollar = rest.find('$');
+  return dollar != std::string::npos && FromBase64(rest.substr(0, dollar), salt, kSaltBytes) &&
+         FromBase64(rest.substr(dollar + 1), hash, kHashBytes);
+}
+
+}  // namespace
+
+bool IsDamagedManagerHash(const std::string& stored) {
+  unsigned char salt[kSaltBytes], hash[kHashBytes];
+  return IsHashedManagerPassword(stored) && SodiumReady() && !SplitHash(stored, salt, hash);
+}
+
+bool IsTypeableManagerPassword(const std::string& text) {
+  for (unsigned char c : text)
+    if (c < 32 || c > 125) return false;
+  return true;
+}
+
 bool CheckManagerPassword(const std::string& typed, const std::string& stored) {
   if (!SodiumReady()) return false;
   std::string normalized = NormalizeManagerPassword(typed);
   if (IsHashedManagerPassword(stored)) {
-    std::string rest = stored.substr(4);
-    size_t dollar = rest.find('$');
     unsigned char salt[kSaltBytes], expected[kHashBytes], actual[kHashBytes];
-    if (dollar == std::string::npos || !FromBase64(rest.substr(0, dollar), salt, sizeof salt) ||
-        !FromBase64(rest.substr(dollar + 1), expected, sizeof expected) || !Derive(normalized, salt, actual))
-      return false;
+    if (!SplitHash(stored, salt, expected) || !Derive(normalized, salt, actual)) return false;
     return sodium_memcmp(expected, actual, kHashBytes) == 0;
   }
-  // A plain stored password is compared as stored, in constant time for its length.
-  if (normalized.size() != stored.size()) return false;
-  return sodium_memcmp(normalized.data(), stored.data(), stored.size()) == 0;
+  // A plain stored password is compared in the typed text's form, in constant time for its length.
+  const std::string plain = NormalizeManagerPassword(stored);
+  if (normalized.size() != plain.size()) return false;
+  return sodium_memcmp(normalized.data(), plain.data(), plain.size()) == 0;
 }
 
 }  // namespace tk

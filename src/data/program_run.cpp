@@ -17,9 +17,13 @@ int RunProgram(const std::string& programName, const std::function<void(Context&
   std::string shop = CurrentDirectory();
   std::unique_ptr<SeamSet> seams;
   try {
-    seams = MakeSeams(shop, std::make_unique<TerminalConsole>(programName), MakeClockFromEnvironment(),
-                      ConnectionNumberFromEnvironment());
-  } catch (const ProgramEnd& end) {
+    // This terminal session's settings are checked before the terminal is taken, so a
+    // wrong one is a line on the shell's screen.
+    const int connection = ConnectionNumberFromEnvironment();
+    std::unique_ptr<Clock> clock = MakeClockFromEnvironment();
+    seams = MakeSeams(shop, std::make_unique<TerminalConsole>(programName), std::move(clock), connection);
+  } catch (ProgramEnd& end) {
+    if (end.message.rfind(programName + ": ", 0) != 0) end.message = programName + ": " + end.message;
     return FinishProgram(programName, end, nullptr, LoadHostSettings(shop));
   }
   Context ctx;

@@ -46,7 +46,8 @@ void CommonStartUp(Context& ctx) {
     ShowAt(ctx, 10, 28, " Invalid System Date " + ctx.shell.TodayText, 2);
     PrintAt(ctx, 18, 1, " Reenter The Date ");
     SetColour(ctx, 1);
-    throw ProgramEnd{2, "Invalid System Date " + ctx.shell.TodayText + " - Reenter The Date", "", ""};
+    throw ProgramEnd{2, "Invalid System Date " + ctx.shell.TodayText + " - Reenter The Date", "", "", kFirstScreenRow,
+                     kLastScreenRow};
   }
   // 3. Screen constants.
   SetScreenConstants(ctx);

@@ -83,7 +83,7 @@ bool RewriteRecord(Context& ctx, int fileNumber, int recordNumber, int lockRecor
   LockSet(ctx, status, 1);
   // The buffer starts as the record on file, so bytes no layout field covers keep their value.
   std::string bytes = ReadRecord(ctx, fileNumber, recordNumber);
-  bool written = fill(bytes) && WriteRecord(ctx, fileNumber, recordNumber, bytes);
+  bool written = fill(bytes) && WriteRecord(ctx, fileNumber, recordNumber, bytes) && SaveRecordWrites(ctx, fileNumber);
   ClearRecord(ctx, status, fileNumber, lockRecord);
   return written;
 }

@@ -74,6 +74,8 @@ std::string TicketKeyText(int keyNumber, int status, const std::string& customer
 
 void OpenTicketMaster(Context& ctx) {
   ResolveFileParameters(ctx, kTicketMasterEntry);
+  // Shorter records would cut item slots off every ticket written.
+  RequireRecordLength(ctx, kTicketMasterEntry, kTicketRecordLength, "a ticket record");
   OpenKeyedFile(ctx, 0, kTicketMasterFile);
 }
 

@@ -190,6 +190,15 @@ TEST_F(TicketMaster, ReadPastTheEndOrOfAShortFileReplacesTheCurrentTicket) {
   EXPECT_EQ(ctx->ticket.TicketPieces, 0);
 }
 
+TEST_F(TicketMaster, ARecordLongerThanTheFilesIsNeverWrittenCut) {
+  // Opened past the length check, as a file of too short records would be.
+  CloseDataFile(*ctx, kTicketMasterFile);
+  ASSERT_TRUE(OpenRandomFile(*ctx, kTicketMasterFile, "C:OB02.MAS", 200));
+  FillSampleTicket(ctx->ticket);
+  EXPECT_FALSE(WriteTicket(*ctx, 1));
+  EXPECT_EQ(FileBytes("OB02.MAS"), "");
+}
+
 TEST(TicketRecord, IntegersOutsideInt16AreHeldAtTheLimit) {
   TicketRecord t;
   t.DropInOperator = 40000;

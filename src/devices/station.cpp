@@ -5,6 +5,7 @@
 
 #include "data/data_files.h"
 #include "data/program_context.h"
+#include "platform/lock_files.h"
 #include "platform/network_shell.h"
 #include "platform/program_end.h"
 #include "ui/screen.h"
@@ -34,7 +35,7 @@ void StoreStatus(Context& ctx, int& status, int code) {
 [[noreturn]] void EndWithMessage(Context& ctx, const std::string& message) {
   ClearToEnd(ctx, 1, 1);
   ShowAt(ctx, 1, 1, message, 1);
-  throw ProgramEnd{kFatalStatus, message, "", ""};
+  throw ProgramEnd{kFatalStatus, message, "", "", kFirstScreenRow, kLastScreenRow};
 }
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -88,12 +89,32 @@ std::string LogicalRecordName(const std::string& fileControlBlock, int recordNum
   return name;
 }
 
+bool FitsControlBlock(const std::string& name) {
+  std::string rest = name.substr(std::min(name.size(), name.find_first_not_of(' ')));
+  if (rest.size() >= 2 && rest[1] == ':') rest.erase(0, 2);
+  if (rest.find_first_of("\\/") != std::string::npos) return false;
+  size_t point = rest.find('.');
+  if (point == std::string::npos) return rest.size() <= 8;
+  return point <= 8 && rest.size() - point - 1 <= 3 && rest.find('.', point + 1) == std::string::npos;
+}
+
 std::string RecordLockName(Context& ctx, int fileNumber, int recordNumber) {
   OpenDataFile* file = DataFile(ctx, fileNumber);
   if (!file) return "";
   std::string name = file->dosPath;
-  NormalizeFileName(ctx, name);
-  return LogicalRecordName(FileControlBlock(ControlBlockText(name)), recordNumber);
+  if (FitsControlBlock(name)) {
+    NormalizeFileName(ctx, name);
+    return LogicalRecordName(FileControlBlock(ControlBlockText(name)), recordNumber);
+  }
+  // The tag is of the file's name in the shop (as its claim is), so stations that mount the
+  // shop at different places build the same lock name.
+  std::string drive = name.size() >= 2 && name[1] == ':' ? name.substr(0, 1) : "";
+  if (drive.empty()) GetDrive(ctx, drive);
+  const std::string hostPath = ctx.os.files->HostPath(name);
+  std::string tag = HashTag(ctx.os.network ? ctx.os.network->Claims().KeyOf(hostPath) : hostPath, 10);
+  for (char& c : tag) c = UpperAscii(c);
+  std::string block = std::string(1, static_cast<char>(UpperAscii(drive[0]) - 64)) + "\\" + tag;
+  return LogicalRecordName(block, recordNumber);
 }
 
 void GetStation(Context& ctx, std::string& text) {
@@ -102,6 +123,10 @@ void GetStation(Context& ctx, std::string& text) {
   if (text.size() < 2) text.resize(2, ' ');
   text[0] = kHex[value >> 4];
   text[1] = kHex[value & 15];
+}
+
+bool ClaimStation(Context& ctx, int stationNumber) {
+  return !ctx.os.network || ctx.os.network->ClaimStation(stationNumber);
 }
 
 void LogRecord(Context& ctx, int& status, int fileNumber, int recordNumber) {
@@ -115,6 +140,12 @@ void LogRecord(Context& ctx, int& status, int fileNumber, int recordNumber) {
 void LockSet(Context& ctx, int& status, int timeoutTicks) {
   status = kStatusUnset;
   int code = ctx.os.network ? ctx.os.network->LockSet(timeoutTicks) : kShellFailure;
+  StoreStatus(ctx, status, code);
+}
+
+void LockSetWaiting(Context& ctx, int& status) {
+  status = kStatusUnset;
+  int code = ctx.os.network ? ctx.os.network->LockSetWaiting() : kShellFailure;
   StoreStatus(ctx, status, code);
 }
 
@@ -138,7 +169,7 @@ void UpdateFileSize(Context& ctx, int& status, int fileNumber) {
 void ClearFile(Context& ctx, int& status, const std::string& fileName) {
   status = kStatusUnset;
   std::string checked = fileName;
-  NormalizeFileName(ctx, checked);
+  if (FitsControlBlock(checked)) NormalizeFileName(ctx, checked);
   // The claim is the host file's, so names that share their first eight characters
   // (or a directory part) stay apart.
   int code = ctx.os.network ? ctx.os.network->ClearFile(ctx.os.files->HostPath(fileName)) : kShellFailure;
@@ -161,7 +192,7 @@ int FileAttributeBits(const std::string& attributes) {
 void SetFileAttributes(Context& ctx, int& status, const std::string& attributes, const std::string& fileName) {
   status = kStatusUnset;
   std::string checked = fileName;
-  NormalizeFileName(ctx, checked);
+  if (FitsControlBlock(checked)) NormalizeFileName(ctx, checked);
   int code = ctx.os.network
                  ? ctx.os.network->SetFileAttributes(ctx.os.files->HostPath(fileName), FileAttributeBits(attributes))
                  : kShellFailure;
@@ -173,7 +204,7 @@ bool WriteRecordUnderLock(Context& ctx, int fileNumber, int recordNumber, const 
   int status = 0;
   LogRecord(ctx, status, fileNumber, lockRecord);
   LockSet(ctx, status, 1);
-  bool written = WriteRecord(ctx, fileNumber, recordNumber, bytes);
+  bool written = WriteRecord(ctx, fileNumber, recordNumber, bytes) && SaveRecordWrites(ctx, fileNumber);
   ClearRecord(ctx, status, fileNumber, lockRecord);
   return written;
 }
@@ -193,9 +224,11 @@ void EnterExclusiveSection(Context& ctx, int firstFile, int secondFile) {
       // No key is read while waiting, so the message is put on the terminal now.
       if (ctx.os.console) ctx.os.console->Refresh();
       shown = true;
+    } else {
+      // Only a wait that failed outright comes round again; it is not tried at full speed.
+      ctx.os.network->PauseTicks(1);
     }
-    ctx.os.network->PauseTicks(1);
-    LockSet(ctx, status, 0);
+    LockSetWaiting(ctx, status);
   }
 }
 

@@ -26,15 +26,28 @@ std::string FileControlBlock(const std::string& controlBlockText);
 // The 17-character logical record name "#dFILENAMEextRNRN" of a file control block:
 // drive letter, 11 name characters, the record number as 4 hex digits, low byte first.
 std::string LogicalRecordName(const std::string& fileControlBlock, int recordNumber);
+// Whether a file name takes the control-block form without loss: no directory part, at
+// most one point, 8 name and 3 extension characters. Other names cannot be cut to it
+// without giving two files one name.
+bool FitsControlBlock(const std::string& name);
 // The logical record name of a record of an open file; empty when the number is not open.
+// A name that does not fit the control-block form is named by its drive letter, "\" and
+// ten hexadecimal digits of a tag of the file it resolves to, unique per file.
 std::string RecordLockName(Context& ctx, int fileNumber, int recordNumber);
 
 // Two upper-case hexadecimal digits of the connection number.
 void GetStation(Context& ctx, std::string& text);
+// Claims a station number for this program alone, for as long as it runs; false while
+// another program runs as that station (true without a network shell).
+bool ClaimStation(Context& ctx, int stationNumber);
 // Adds the lock name of (file, record) to this station's logged set.
 void LogRecord(Context& ctx, int& status, int fileNumber, int recordNumber);
-// Locks every logged name; timeout in ticks of 1/18 second, 0 = do not wait.
+// Locks every logged name; timeout in ticks of 1/18 second, 0 = do not wait. A wait
+// sleeps until the names are let go (no polling) and takes them at once.
 void LockSet(Context& ctx, int& status, int timeoutTicks);
+// Locks every logged name, waiting without limit, asleep until the other stations let
+// them go: the blocking wait that posting's exclusive section repeats.
+void LockSetWaiting(Context& ctx, int& status);
 // Unlocks the lock name of (file, record) and removes it from the logged set.
 void ClearRecord(Context& ctx, int& status, int fileNumber, int recordNumber);
 // Unlocks and forgets every logged name of this station.
@@ -53,12 +66,13 @@ int FileAttributeBits(const std::string& attributes);
 void SetFileAttributes(Context& ctx, int& status, const std::string& attributes, const std::string& fileName);
 
 // Record update protocol: log the lock of (file, lockRecord), lock waiting one tick,
-// write the record, clear the lock. The lock outcome is not tested; false when the
-// write fails.
+// write the record and save it to stable storage (SaveRecordWrites), clear the lock. The
+// lock outcome is not tested; false when the write or its sync fails.
 bool WriteRecordUnderLock(Context& ctx, int fileNumber, int recordNumber, const std::string& bytes,
                           int lockRecord);
 // Posting's exclusive section: the whole-file lock names (record 0) of two open files,
-// waiting without limit while another station holds them, with the "Stand By" message.
+// waiting without limit (asleep, LockSetWaiting) while another station holds them, with
+// the "Stand By" message shown once.
 void EnterExclusiveSection(Context& ctx, int firstFile, int secondFile);
 // Clears both names of the exclusive section.
 void LeaveExclusiveSection(Context& ctx, int firstFile, int secondFile);

@@ -134,6 +134,51 @@ TEST_F(Station, LockNamesOfRecords) {
   EXPECT_EQ(RecordLockName(a_->ctx, 9, 0), "");  // no file 9 open
 }
 
+TEST_F(Station, NamesThatDoNotFitTheControlBlockGetLockNamesOfTheirOwn) {
+  std::filesystem::create_directories(shop_ + "/DATA");
+  std::filesystem::create_directories(shop_ + "/OLD");
+  const struct {
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {"F:DATA\\OB01.MAS", "F:DATA\\OB02.MAS"},   // cut at the first point both were F:DATA\OB0.MAS
+      {"F:DATA\\OB01.MAS", "F:OLD\\OB01.MAS"},    // one name in two folders
+      {"F:DATA\\OB01.MAS", "F:OB01.MAS"},          // a folder and the drive's own name
+      {"F:CUSTOMERS.MAS", "F:CUSTOMERX.MAS"},       // long names alike in their first eight
+      {"F:OB01.MASTER", "F:OB01.MASTERS"},          // long extensions
+      {"F:DATA\\..\\OB02.MAS", "F:DATA\\OB02.MAS"},  // a way up out of a folder
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " and " + c.second);
+    StationContext a(shop_, 1), b(shop_, 2);
+    ASSERT_TRUE(OpenRandomFile(a.ctx, 1, c.first, 64));
+    ASSERT_TRUE(OpenRandomFile(a.ctx, 2, c.second, 64));
+    ASSERT_TRUE(OpenRandomFile(b.ctx, 1, c.first, 64));
+    ASSERT_TRUE(OpenRandomFile(b.ctx, 2, c.second, 64));
+    const std::string first = RecordLockName(a.ctx, 1, 20);
+    EXPECT_NE(first, RecordLockName(a.ctx, 2, 20));
+    EXPECT_EQ(first.size(), 17u);
+    EXPECT_EQ(first.substr(13), "1400");
+    // The same file gives the same name at every station: b is refused while a holds it,
+    // and takes the other file's record at once.
+    EXPECT_EQ(RecordLockName(b.ctx, 1, 20), first);
+    int status = 9;
+    LogRecord(a.ctx, status, 1, 20);
+    LockSet(a.ctx, status, 0);
+    ASSERT_EQ(status, 0);
+    LogRecord(b.ctx, status, 2, 20);
+    LockSet(b.ctx, status, 0);
+    EXPECT_EQ(status, 0);
+    ClearSet(b.ctx);
+    LogRecord(b.ctx, status, 1, 20);
+    LockSet(b.ctx, status, 0);
+    EXPECT_EQ(status, 1);
+    // The shell checks and claims take such names without ending the program.
+    ClearFile(a.ctx, status, c.first);
+    EXPECT_EQ(status, 0);
+  }
+}
+
 TEST_F(Station, StationTextIsTheConnectionInHex) {
   struct Case {
     int connection;

@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "data/index_layer.h"
 #include "data/program_context.h"
 #include "devices/serial_devices.h"
 #include "platform/sequential_file.h"
@@ -70,6 +71,7 @@ bool ReceiveTransmission(Context& ctx, SerialPort& dock) {
       continue;
     }
     std::string key;
+    EndReadSnapshots(ctx);  // none is held while the clerk is awaited
     if (ctx.os.console->WaitForKeyOr(dock.ArrivalDescriptor(), key) && key == kEscKey) {
       complete = false;
       break;

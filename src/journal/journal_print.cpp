@@ -20,6 +20,7 @@
 #include "devices/printer_output.h"
 #include "devices/station.h"
 #include "platform/durable_files.h"
+#include "platform/file_replace.h"
 #include "platform/program_end.h"
 #include "platform/sort_kit.h"
 #include "ui/field_input.h"
@@ -432,7 +433,8 @@ void InitializeJournal(Context& ctx) {
   }
   std::string header = JournalHeaderBytes(kFirstJournalTicket);
   header.resize(static_cast<size_t>(recordLength > 0 ? recordLength : kJournalRecordLength), '\0');
-  if (!ReplaceFileDurably(host, header)) {
+  std::string error;
+  if (!ReplaceFile(host, header, error)) {
     ShowMessage(ctx, kNotInitialized);
     WaitEsc(ctx);
   }

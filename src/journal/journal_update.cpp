@@ -315,6 +315,8 @@ bool PassTicket(Context& ctx, Pass& pass, int recordNumber) {
 bool RunPass(Context& ctx, Pass& pass) {
   ShowPassScreen(ctx);
   for (int kind = 0; kind < kCounterKinds; ++kind) ShowCounter(ctx, pass, static_cast<CounterKind>(kind));
+  // One snapshot of the old index for the whole walk: no other station writes it now.
+  ReadWalk walk(ctx, kTicketMasterFile);
   KeyNumberCommand(ctx, "F", "3", "");
   while (ctx.index.IndexStatus == 0) {
     if (!PassTicket(ctx, pass, ctx.index.IndexRecord)) return false;
@@ -427,6 +429,8 @@ void JournalUpdateStartUp(Context& ctx) {
   ReleaseFile(ctx, "JRNUPD.Exe");
   LoadTables(ctx, "OB3.MAS", 19);
   FinishInterruptedUpdate(ctx);
+  // The journal mode of the host settings must be in force for the ticket master's index.
+  CheckIndexJournals(ctx);
 }
 
 void RunJournalUpdate(Context& ctx) {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/program_end.h"
+
 namespace tk {
 
 ClockReading SystemClock::Now() {
@@ -15,23 +17,41 @@ ClockReading SystemClock::Now() {
 }
 
 bool ParseClockText(const std::string& text, ClockReading& out) {
+  // Positions of the separators in "YYYY-MM-DD HH:MM:SS"; every other position a digit.
+  constexpr const char* kForm = "dddd-dd-dd dd:dd:dd";
+  if (text.size() != 16 && text.size() != 19) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    bool digit = text[i] >= '0' && text[i] <= '9';
+    if (kForm[i] == 'd' ? !digit : text[i] != kForm[i]) return false;
+  }
+  auto number = [&](size_t at, size_t digits) { return std::stoi(text.substr(at, digits)); };
   ClockReading r;
-  char tail = 0;
-  int n = std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &r.year, &r.month, &r.day, &r.hour, &r.minute,
-                      &r.second, &tail);
-  if (n != 5 && n != 6) return false;
-  if (r.month < 1 || r.month > 12 || r.day < 1 || r.day > 31 || r.hour < 0 || r.hour > 23 || r.minute < 0 ||
-      r.minute > 59 || r.second < 0 || r.second > 59)
-    return false;
+  r.year = number(0, 4);
+  r.month = number(5, 2);
+  r.day = number(8, 2);
+  r.hour = number(11, 2);
+  r.minute = number(14, 2);
+  r.second = text.size() == 19 ? number(17, 2) : 0;
+  const bool leap = (r.year % 4 == 0 && r.year % 100 != 0) || r.year % 400 == 0;
+  constexpr int kDays[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (r.month < 1 || r.month > 12) return false;
+  const int lastDay = kDays[r.month] + (r.month == 2 && leap ? 1 : 0);
+  if (r.day < 1 || r.day > lastDay || r.hour > 23 || r.minute > 59 || r.second > 59) return false;
   out = r;
   return true;
 }
 
 std::unique_ptr<Clock> MakeClockFromEnvironment() {
   const char* fixed = std::getenv("TK_NOW");
+  if (!fixed || !*fixed) return std::make_unique<SystemClock>();
   ClockReading reading;
-  if (fixed && ParseClockText(fixed, reading)) return std::make_unique<FixedClock>(reading);
-  return std::make_unique<SystemClock>();
+  if (!ParseClockText(fixed, reading))
+    throw ProgramEnd{2,
+                     "TK_NOW \"" + std::string(fixed).substr(0, 30) +
+                         "\" is not a moment of the form YYYY-MM-DD HH:MM (such as 2026-12-22 09:30) on a day "
+                         "that exists",
+                     "", ""};
+  return std::make_unique<FixedClock>(reading);
 }
 
 }  // namespace tk

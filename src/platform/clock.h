@@ -30,9 +30,11 @@ class FixedClock : public Clock {
   ClockReading reading_;
 };
 
-// Parses "YYYY-MM-DD HH:MM" (seconds optional); false when the text is not of that form.
+// Parses "YYYY-MM-DD HH:MM" or "YYYY-MM-DD HH:MM:SS", every digit in its place; false when
+// the text is of another form or names a moment that does not exist (2026-02-30, 24:00).
 bool ParseClockText(const std::string& text, ClockReading& out);
-// The system clock, or a fixed clock when TK_NOW holds a valid moment.
+// The system clock when TK_NOW is not set (or empty), else a clock fixed at its moment; a
+// TK_NOW that does not parse ends the program with a message saying the form it must have.
 std::unique_ptr<Clock> MakeClockFromEnvironment();
 
 }  // namespace tk

@@ -28,6 +28,12 @@ class Console {
   // Blocks until a key arrives, after showing the screen. Ordinary keys give their
   // decimal code ("27", "13"); extended keys "0" + scan code ("072" up arrow).
   virtual std::string ReadKey() = 0;
+  // As ReadKey, but gives up after about the given milliseconds: empty when no key came.
+  // (A console without a clock of its own waits for the key.)
+  virtual std::string ReadKeyWithin(int milliseconds) {
+    (void)milliseconds;
+    return ReadKey();
+  }
   // Waits until a key arrives or a device descriptor polls ready (bytes or hang-up), after
   // showing the screen: true with the key text when a key came, false when the device is
   // ready. A console that cannot watch a descriptor waits for a key alone.

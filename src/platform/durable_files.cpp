@@ -8,40 +8,13 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/file_replace.h"
+
 namespace tk {
 
 namespace {
 
 FileOperationHook fileOperationHook = nullptr;
-
-bool WriteAll(int fd, const char* data, size_t size) {
-  for (size_t done = 0; done < size;) {
-    ssize_t n = ::write(fd, data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Writes bytes into a new file at path (replacing one there), synced and closed.
-bool WriteSyncedFile(const std::string& path, const std::string& bytes, mode_t mode) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes.data(), bytes.size());
-  if (ok) NoteFileOperation("write", path);
-  ok = ok && ::fsync(fd) == 0;
-  if (ok) NoteFileOperation("sync", path);
-  ok = ::close(fd) == 0 && ok;
-  if (!ok) ::unlink(path.c_str());
-  return ok;
-}
-
-mode_t ModeOf(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
-  return 0664;
-}
 
 }  // namespace
 
@@ -66,19 +39,6 @@ bool SyncDirectory(const std::string& directory) {
   return ok;
 }
 
-std::string AsidePath(const std::string& hostPath) { return hostPath + ".tk-new"; }
-
-bool ReplaceFileDurably(const std::string& hostPath, const std::string& bytes) {
-  const std::string aside = AsidePath(hostPath);
-  if (!WriteSyncedFile(aside, bytes, ModeOf(hostPath))) return false;
-  if (std::rename(aside.c_str(), hostPath.c_str()) != 0) {
-    ::unlink(aside.c_str());
-    return false;
-  }
-  NoteFileOperation("rename", hostPath);
-  return SyncDirectory(DirectoryOf(hostPath));
-}
-
 bool CopyFileDurably(const std::string& fromHostPath, const std::string& toHostPath) {
   int in = ::open(fromHostPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
@@ -93,7 +53,8 @@ bool CopyFileDurably(const std::string& fromHostPath, const std::string& toHostP
     bytes.append(buffer, static_cast<size_t>(n));
   }
   ::close(in);
-  return ok && WriteSyncedFile(toHostPath, bytes, ModeOf(fromHostPath));
+  std::string error;
+  return ok && ReplaceFile(toHostPath, bytes, error);
 }
 
 bool RenameDurably(const std::string& fromHostPath, const std::string& toHostPath) {

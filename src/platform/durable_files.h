@@ -1,7 +1,8 @@
-// File operations that last: whole files written aside and renamed into place, renames and
-// removals with their directory synced, so that a power cut or a killed process leaves each
-// name with its old contents or its new ones. A test hook sees every such operation (and
-// every write and sync of a record file), so a test can stop a process after any of them.
+// File operations that last: copies synced, renames and removals with their directory
+// synced, so that a power cut or a killed process leaves each name with its old contents or
+// its new ones (whole files are replaced through ReplaceFile, file_replace.h). A test hook
+// sees every such operation, every write and sync of a record file and of a replacement,
+// so a test can stop a process after any of them.
 #pragma once
 #include <string>
 
@@ -18,13 +19,8 @@ void NoteFileOperation(const char* operation, const std::string& hostPath);
 std::string DirectoryOf(const std::string& hostPath);
 // Puts a directory's entries (new names, renames, removals) on stable storage.
 bool SyncDirectory(const std::string& directory);
-// The file a replacement of hostPath is written to before it takes the name.
-std::string AsidePath(const std::string& hostPath);
-// Writes bytes to a new file beside hostPath, syncs it, renames it over hostPath and syncs
-// the directory; on failure hostPath is as it was and nothing is left beside it.
-bool ReplaceFileDurably(const std::string& hostPath, const std::string& bytes);
-// Copies a file whole to a new name (replaced when it exists), synced; false on any failure,
-// leaving nothing at the new name.
+// Copies a file whole to a new name through ReplaceFile (replaced when it exists); false
+// on any failure, the new name then as it was.
 bool CopyFileDurably(const std::string& fromHostPath, const std::string& toHostPath);
 // Renames a file over another and syncs the directory.
 bool RenameDurably(const std::string& fromHostPath, const std::string& toHostPath);

@@ -1,10 +1,9 @@
-// Tests of the durable file operations: whole replacement leaving nothing aside, copies,
-// renames and removals, and the hook that sees each operation in turn.
+// Tests of the durable file operations: copies, renames and removals, and the hook that
+// sees each operation in turn, a whole-file replacement's too.
 #include "platform/durable_files.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,12 +11,17 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/file_replace.h"
+
 namespace tk {
 namespace {
 
 std::vector<std::string> seen;
 void Record(const char* operation, const std::string& path) {
-  seen.push_back(std::string(operation) + " " + std::filesystem::path(path).filename().string());
+  std::string name = std::filesystem::path(path).filename().string();
+  // A replacement's temporary file has a unique tail.
+  if (name.rfind(".A.MAS.tk-new-", 0) == 0) name = ".A.MAS.tk-new-*";
+  seen.push_back(std::string(operation) + " " + name);
 }
 
 class DurableFiles : public ::testing::Test {
@@ -47,19 +51,19 @@ class DurableFiles : public ::testing::Test {
   std::string dir;
 };
 
-TEST_F(DurableFiles, ReplaceWritesAsideThenRenamesKeepingTheMode) {
+TEST_F(DurableFiles, TheHookSeesEachOperationOfAReplacement) {
   std::ofstream(Path("A.MAS")) << "old";
-  chmod(Path("A.MAS").c_str(), 0640);
-  ASSERT_TRUE(ReplaceFileDurably(Path("A.MAS"), std::string("new\0bytes", 9)));
-  EXPECT_EQ(Bytes("A.MAS"), std::string("new\0bytes", 9));
-  struct stat st;
-  ASSERT_EQ(stat(Path("A.MAS").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
-  EXPECT_EQ(Names(), std::vector<std::string>{"A.MAS"});
+  std::string error;
+  ASSERT_TRUE(ReplaceFile(Path("A.MAS"), "new", error)) << error;
   std::string leaf = std::filesystem::path(dir).filename().string();
-  EXPECT_EQ(seen, (std::vector<std::string>{"write A.MAS.tk-new", "sync A.MAS.tk-new", "rename A.MAS", "sync " + leaf}));
-  // A directory that is not there: nothing is written and false comes back.
-  EXPECT_FALSE(ReplaceFileDurably(Path("NONE/B.MAS"), "x"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"write .A.MAS.tk-new-*", "sync .A.MAS.tk-new-*", "rename A.MAS",
+                                            "sync " + leaf}));
+  // What a replacement stopped half way leaves beside the file goes; the file stays.
+  std::ofstream(Path(".A.MAS.tk-new-x1y2z3")) << "half";
+  std::ofstream(Path(".B.MAS.tk-new-x1y2z3")) << "another file's";
+  RemoveLeftAsideFiles(Path("A.MAS"));
+  EXPECT_EQ(Names(), (std::vector<std::string>{".B.MAS.tk-new-x1y2z3", "A.MAS"}));
+  EXPECT_EQ(Bytes("A.MAS"), "new");
 }
 
 TEST_F(DurableFiles, CopyRenameAndRemove) {

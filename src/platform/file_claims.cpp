@@ -6,9 +6,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <cstdint>
-#include <cstdio>
-
 #include "platform/lock_files.h"
 
 namespace tk {
@@ -17,16 +14,6 @@ namespace {
 
 constexpr long long kClaimByte = 0;
 constexpr size_t kLongestReadablePart = 48;
-
-// FNV-1a: a short, stable tag that keeps claim file names unique and bounded.
-uint64_t HashOf(const std::string& text) {
-  uint64_t hash = 1469598103934665603ull;
-  for (unsigned char c : text) {
-    hash ^= c;
-    hash *= 1099511628211ull;
-  }
-  return hash;
-}
 
 std::string RealDirectory(const std::string& dir) {
   char resolved[PATH_MAX];
@@ -62,9 +49,7 @@ bool FileClaims::OpenClaimFile(const std::string& key, Entry& entry) {
   size_t slash = key.find_last_of('/');
   std::string readable = LockFileNameOf(slash == std::string::npos ? key : key.substr(slash + 1));
   if (readable.size() > kLongestReadablePart) readable.resize(kLongestReadablePart);
-  char tag[17];
-  std::snprintf(tag, sizeof tag, "%016llx", static_cast<unsigned long long>(HashOf(key)));
-  entry.fd = OpenLockFile(directory_ + "/" + readable + "." + tag + ".claim");
+  entry.fd = OpenLockFile(directory_ + "/" + readable + "." + HashTag(key, 16) + ".claim");
   return entry.fd >= 0;
 }
 

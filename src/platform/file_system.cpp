@@ -4,15 +4,31 @@
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 
 namespace tk {
 
+namespace {
+
+// A directory as an absolute path without "." parts or a trailing "/", so that paths made
+// from it (drive directories relative to it among them) hold from any working directory.
+std::string AbsoluteDirectory(const std::string& dir) {
+  std::error_code ignored;
+  std::string path = std::filesystem::absolute(dir.empty() ? "." : dir, ignored).lexically_normal().string();
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+}  // namespace
+
 FileSystem::FileSystem(std::string shopDirectory, const HostSettings& settings)
-    : shop_(std::move(shopDirectory)), settings_(settings) {
+    : shop_(AbsoluteDirectory(shopDirectory)), settings_(settings) {
   std::string drive = settings_.Get("current_drive", "C");
   currentDrive_ = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0]))));
 }
@@ -72,6 +88,39 @@ bool FileSystem::Remove(const std::string& dosPath) const { return unlink(HostPa
 
 bool FileSystem::Rename(const std::string& fromDosPath, const std::string& toDosPath) const {
   return std::rename(HostPath(fromDosPath).c_str(), HostPath(toDosPath).c_str()) == 0;
+}
+
+namespace {
+
+// statfs f_type of the network and cluster file systems.
+constexpr long long kNetworkFileSystemTypes[] = {
+    0x6969,      // NFS
+    0x517B,      // SMB
+    0xFF534D42,  // CIFS
+    0xFE534D42,  // SMB2
+    0x564C,      // NCP (NetWare)
+    0x01021997,  // 9P
+    0x5346414F,  // AFS
+    0x6B414653,  // kAFS
+    0x73757245,  // Coda
+    0x00C36400,  // Ceph
+    0x0BD00BD0,  // Lustre
+    0x7461636F,  // OCFS2
+    0x01161970,  // GFS2
+};
+
+}  // namespace
+
+bool IsNetworkFileSystemType(long long type) {
+  for (long long known : kNetworkFileSystemTypes)
+    if (static_cast<uint32_t>(type) == static_cast<uint32_t>(known)) return true;
+  return false;
+}
+
+bool IsOnNetworkFileSystem(const std::string& directory) {
+  struct statfs fs {};
+  if (statfs(directory.empty() ? "." : directory.c_str(), &fs) != 0) return false;
+  return IsNetworkFileSystemType(static_cast<long long>(fs.f_type));
 }
 
 }  // namespace tk

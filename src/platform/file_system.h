@@ -30,4 +30,11 @@ class FileSystem {
   HostSettings settings_;
 };
 
+// Whether a file system type (statfs f_type) is one whose files other hosts share over a
+// network (NFS, SMB/CIFS, NetWare, 9P, AFS, Coda, Ceph, Lustre, cluster file systems):
+// memory shared by the processes of one host cannot coordinate stations there.
+bool IsNetworkFileSystemType(long long type);
+// Whether the directory lies on such a file system (false when it cannot be told).
+bool IsOnNetworkFileSystem(const std::string& directory);
+
 }  // namespace tk

@@ -84,5 +84,41 @@ TEST_F(FileSystemTest, CurrentDriveComesFromTheHostSettings) {
   EXPECT_EQ(onF.HostPath("C:OB01.MAS"), shop.dir + "/ob01.mas");
 }
 
+TEST_F(FileSystemTest, ARelativeShopDirectoryIsResolvedOnce) {
+  const std::string before = std::filesystem::current_path();
+  std::filesystem::current_path(shop.dir);
+  HostSettings settings;
+  settings.values["drive.f"] = "data";
+  FileSystem relative("data/", settings);
+  FileSystem here(".", HostSettings{});
+  std::filesystem::current_path(before);  // the paths hold wherever the program goes on
+  EXPECT_EQ(relative.ShopDirectory(), shop.dir + "/data");
+  EXPECT_EQ(relative.HostPath("C:NEW.MAS"), shop.dir + "/data/NEW.MAS");
+  EXPECT_EQ(relative.HostPath("F:SUB\\FILE.TXT"), shop.dir + "/data/data/SUB/FILE.TXT");
+  EXPECT_EQ(here.HostPath("OB01.MAS"), shop.dir + "/ob01.mas");
+}
+
+TEST(NetworkFileSystem, KnowsTheSharedFileSystemsByType) {
+  const struct {
+    long long type;
+    bool network;
+  } cases[] = {
+      {0x6969, true},       // NFS
+      {0xFF534D42, true},   // CIFS
+      {0xFE534D42, true},   // SMB2
+      {0x564C, true},       // NetWare
+      {0x01021997, true},   // 9P
+      {0xEF53, false},      // ext4
+      {0x58465342, false},  // XFS
+      {0x01021994, false},  // tmpfs
+      {0x9123683E, false},  // Btrfs
+      {static_cast<long long>(static_cast<int32_t>(0xFF534D42)), true},  // as a signed f_type
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    EXPECT_EQ(IsNetworkFileSystemType(c.type), c.network);
+  }
+}
+
 }  // namespace
 }  // namespace tk

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -138,9 +139,32 @@ int StartProgram(const std::string& caller, const std::string& name, const std::
   return failure == ENOENT ? kProgramNotFound : kProgramNotRunnable;
 }
 
+std::string ScreenLines(const VideoMemory& video, int firstRow, int lastRow) {
+  std::vector<std::string> rows;
+  for (int row = std::max(firstRow, 1); row <= std::min(lastRow, kScreenRows); ++row) {
+    std::string text;
+    for (int column = 0; column < kScreenColumns; ++column)
+      text += static_cast<char>(video[static_cast<size_t>(((row - 1) * kScreenColumns + column) * 2)]);
+    text.erase(text.find_last_not_of(' ') == std::string::npos ? 0 : text.find_last_not_of(' ') + 1);
+    rows.push_back(text);
+  }
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  size_t first = 0;
+  while (first < rows.size() && rows[first].empty()) ++first;
+  std::string lines;
+  for (size_t i = first; i < rows.size(); ++i) lines += Cp437ToUtf8(rows[i]) + "\n";
+  return lines;
+}
+
 int FinishProgram(const std::string& caller, const ProgramEnd& end, Console* console, const HostSettings& settings) {
-  if (console != nullptr) console->Restore();
-  if (!end.message.empty()) std::fprintf(stderr, "%s\n", Cp437ToUtf8(end.message).c_str());
+  std::string kept;
+  if (console != nullptr) {
+    console->Refresh();
+    console->Restore();
+    if (end.firstKeptRow > 0) kept = ScreenLines(console->Video(), end.firstKeptRow, end.lastKeptRow);
+  }
+  if (!kept.empty()) std::fputs(kept.c_str(), stderr);
+  else if (!end.message.empty()) std::fprintf(stderr, "%s\n", Cp437ToUtf8(end.message).c_str());
   if (end.nextProgram.empty()) return end.exitStatus;
   const char* path = std::getenv("PATH");
   return StartProgram(caller, end.nextProgram, end.commandLine, ProgramDirectory(settings), path ? path : "");

@@ -3,11 +3,11 @@
 #pragma once
 #include <string>
 
+#include "platform/console.h"
 #include "platform/host_settings.h"
 
 namespace tk {
 
-class Console;
 struct ProgramEnd;
 
 // Exit status when the next program cannot be found, and when it is there but cannot run.
@@ -24,9 +24,15 @@ std::string FindProgram(const std::string& name, const std::string& programDirec
 // not empty. Returns only when that failed, after saying why on stderr: the exit status to use.
 int StartProgram(const std::string& caller, const std::string& name, const std::string& commandLine,
                  const std::string& programDirectory, const std::string& pathList);
-// Ends a program after main has caught its ProgramEnd and closed the files: gives the terminal
-// back, prints the message on stderr and starts the next program if one is named.
+// Ends a program after main has caught its ProgramEnd and closed the files: draws the last
+// screen (so a message put on it just before, such as "Please Stand By..." at a hand-over,
+// reaches the terminal), gives the terminal back, prints the end's kept rows of that screen
+// or else its message on stderr, and starts the next program if one is named.
 // Returns the exit status for main when this process is not replaced.
 int FinishProgram(const std::string& caller, const ProgramEnd& end, Console* console, const HostSettings& settings);
+// Rows first to last (1-25) of a cell screen as lines of UTF-8 text, each ending in a line
+// end, trailing blanks cut and blank rows at either end left out: the leading blanks keep
+// each text in its column.
+std::string ScreenLines(const VideoMemory& video, int firstRow, int lastRow);
 
 }  // namespace tk

@@ -162,12 +162,22 @@ TEST_F(HandOverFolder, ProgramWhoseInterpreterIsMissingIsReportedNotRun) {
   EXPECT_EQ(said.rfind("jrnprn: cannot start JRNUPD (" + programs_ + "/JRNUPD): ", 0), 0u) << said;
 }
 
-// A console that notes when the terminal is given back.
+// A console that notes when the screen is drawn and when the terminal is given back.
 class RecordingConsole : public Console {
  public:
   std::string ReadKey() override { return "27"; }
   void Beep() override {}
-  void Restore() override { ++restores; }
+  void Refresh() override { calls += "refresh "; }
+  void Restore() override {
+    calls += "restore ";
+    ++restores;
+  }
+  void Put(int row, int column, const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i)
+      video_[(static_cast<size_t>(row - 1) * kScreenColumns + static_cast<size_t>(column - 1) + i) * 2] =
+          static_cast<uint8_t>(text[i]);
+  }
+  std::string calls;
   int restores = 0;
 };
 
@@ -178,6 +188,20 @@ TEST_F(HandOverFolder, FinishingRestoresTheTerminalThenEndsOrHandsOver) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "File Ob1.Mas Not Found\n");
   EXPECT_EQ(status, 3);
   EXPECT_EQ(console.restores, 1);
+  // The last screen is drawn before the terminal is given back.
+  EXPECT_EQ(console.calls, "refresh restore ");
+
+  // An end whose message is on the screen leaves the screen's rows in their columns.
+  console.Put(10, 28, " Invalid System Date 12/31/85");
+  console.Put(18, 1, " Reenter The Date ");
+  testing::internal::CaptureStderr();
+  FinishProgram("tkdesk", ProgramEnd{2, "Invalid System Date", "", "", kFirstScreenRow, kLastScreenRow}, &console,
+                HostSettings{});
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            std::string(27, ' ') + " Invalid System Date 12/31/85\n\n\n\n\n\n\n\n Reenter The Date\n");
+  console.Put(22, 31, "Please Stand \x9C");
+  EXPECT_EQ(ScreenLines(console.Video(), 22, 22), std::string(30, ' ') + "Please Stand \xC2\xA3\n");
+  EXPECT_EQ(ScreenLines(console.Video(), 11, 17), "");
 
   HostSettings settings = ParseHostSettings("programs = " + programs_ + "\n");
   testing::internal::CaptureStderr();
@@ -185,7 +209,7 @@ TEST_F(HandOverFolder, FinishingRestoresTheTerminalThenEndsOrHandsOver) {
   std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 127);
   EXPECT_EQ(said.rfind("tkdesk: cannot start NOSUCHPROGRAM: no such program in " + programs_, 0), 0u) << said;
-  EXPECT_EQ(console.restores, 2);
+  EXPECT_EQ(console.restores, 3);
 
   Write(programs_ + "/rtcorb", ArgumentRecorder());
   pid_t child = fork();

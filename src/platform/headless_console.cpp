@@ -27,19 +27,36 @@ bool DeviceReady(int descriptor, int waitMs) {
 }  // namespace
 
 void HeadlessConsole::PushKeys(std::initializer_list<std::string> keys) {
-  for (const auto& key : keys) keys_.push_back(key);
+  for (const auto& key : keys) keys_.push_back({key, {}});
 }
 
 void HeadlessConsole::Type(const std::string& text) {
-  for (unsigned char c : text) keys_.push_back(std::to_string(c));
+  for (unsigned char c : text) keys_.push_back({std::to_string(c), {}});
 }
 
-std::string HeadlessConsole::ReadKey() {
-  if (keys_.empty()) throw ProgramEnd{99, "key script used up", "", ""};
-  std::string key = keys_.front();
-  keys_.pop_front();
-  ++keysRead_;
-  return key;
+void HeadlessConsole::PushWaitWithoutKey(std::function<void()> meanwhile) {
+  keys_.push_back({"", std::move(meanwhile)});
+}
+
+std::string HeadlessConsole::Next(bool mayGiveUp) {
+  for (;;) {
+    if (keys_.empty()) throw ProgramEnd{99, "key script used up", "", ""};
+    Scripted next = std::move(keys_.front());
+    keys_.pop_front();
+    if (!next.key.empty()) {
+      ++keysRead_;
+      return next.key;
+    }
+    if (next.meanwhile) next.meanwhile();
+    if (mayGiveUp) return "";
+  }
+}
+
+std::string HeadlessConsole::ReadKey() { return Next(false); }
+
+std::string HeadlessConsole::ReadKeyWithin(int milliseconds) {
+  lastWait_ = milliseconds;
+  return Next(true);
 }
 
 bool HeadlessConsole::WaitForKeyOr(int descriptor, std::string& key) {

@@ -1,6 +1,7 @@
 // Headless console for tests: keys come from a script, the screen is read back as text.
 #pragma once
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -14,8 +15,16 @@ class HeadlessConsole : public Console {
   void PushKeys(std::initializer_list<std::string> keys);
   // Queues the keys of typed text: each character as its decimal code.
   void Type(const std::string& text);
-  // Next scripted key; when the script is used up the program ends (status 99).
+  // Queues a wait that ends without a key, for a key read that gives up (ReadKeyWithin);
+  // meanwhile runs (the test moves its clock on, say).
+  void PushWaitWithoutKey(std::function<void()> meanwhile = {});
+  // Next scripted key; when the script is used up the program ends (status 99). A blocking
+  // read passes scripted waits by.
   std::string ReadKey() override;
+  // Next scripted key, or empty for a scripted wait without a key.
+  std::string ReadKeyWithin(int milliseconds) override;
+  // Milliseconds the last read that could give up was to wait; -1 before any.
+  int LastWait() const { return lastWait_; }
   // A device already ready goes before a scripted key; with no key left the device is
   // waited for (up to a generous limit, then the program ends as at the end of the script).
   bool WaitForKeyOr(int descriptor, std::string& key) override;
@@ -33,7 +42,13 @@ class HeadlessConsole : public Console {
   int CursorStart() const { return cursorStart_; }
 
  private:
-  std::deque<std::string> keys_;
+  struct Scripted {
+    std::string key;                   // empty: a wait without a key
+    std::function<void()> meanwhile;
+  };
+  std::string Next(bool mayGiveUp);
+  std::deque<Scripted> keys_;
+  int lastWait_ = -1;
   int beeps_ = 0;
   int keysRead_ = 0;
 };

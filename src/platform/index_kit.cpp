@@ -1,5 +1,6 @@
 // Index kit over SQLite: parses command texts, runs each command as one transaction
-// (a new index held alone is one transaction from "C" to "K"), hands out record numbers.
+// (a new index held alone is one transaction from "C" to "K"; a run of reads may share
+// one snapshot), hands out record numbers, keeps each index in the chosen journal mode.
 #include "platform/index_kit.h"
 
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cerrno>
@@ -38,12 +40,24 @@ constexpr const char* kSchema =
     "CREATE TABLE keys(k INTEGER NOT NULL, key BLOB NOT NULL, rec INTEGER NOT NULL,"
     " PRIMARY KEY(k, key, rec)) WITHOUT ROWID;";
 
-// A new index is filled by one station alone: one lock and one transaction for all of it.
+// A new index is filled by one station alone: one lock and one transaction for all of it,
+// with a rollback journal (a build never closed is rolled back to the empty index); at
+// "K" it is put in the chosen journal mode.
 constexpr const char* kHeldAloneSettings = "PRAGMA locking_mode=EXCLUSIVE; PRAGMA cache_size=-65536;";
+
+// Files SQLite keeps beside an index: the write-ahead log, its shared memory, the
+// rollback journal.
+constexpr const char* kSideFiles[] = {"-wal", "-shm", "-journal"};
+
+// Bytes 18 and 19 of an SQLite file header: 2 and 2 in write-ahead log mode, 1 and 1 with
+// a rollback journal.
+constexpr size_t kHeaderVersionOffset = 18;
+constexpr char kSqliteMagic[16] = "SQLite format 3";  // with its zero byte
+constexpr char kWriteAheadVersion = 2;
 
 enum Stmt {
   kFindExact, kFindAtOrAfter, kFindAfter, kHasKey, kInsertKey, kDeleteKey, kUpdateKey,
-  kLowestFree, kTakeFree, kHighestUsed, kUse, kUnuse, kFree, kBegin, kCommit, kRollback,
+  kLowestFree, kTakeFree, kHighestUsed, kUse, kUnuse, kFree, kBegin, kBeginRead, kCommit, kRollback,
   kStmtCount
 };
 
@@ -62,6 +76,7 @@ constexpr const char* kStatements[kStmtCount] = {
     "DELETE FROM used_numbers WHERE rec=?1",
     "INSERT INTO free_numbers(rec) VALUES(?1)",
     "BEGIN IMMEDIATE",
+    "BEGIN",
     "COMMIT",
     "ROLLBACK",
 };
@@ -88,6 +103,9 @@ int CodeFor(sqlite3* db, int rc, bool writing) {
       return writing ? kWriteError : kReadError;
   }
 }
+
+// Whether a number from an index is one the kit hands out.
+bool IsRecordNumber(sqlite3_int64 number) { return number >= 1 && number <= kIndexRecordLimit; }
 
 bool IsRegularFile(const std::string& path) {
   struct stat st;
@@ -137,6 +155,55 @@ bool ReadSmallFile(const std::string& path, std::string& text) {
   return true;
 }
 
+// The journal mode an existing index file is in, from its header; false when the header
+// cannot be read (the open itself then reports the file).
+bool JournalOfFile(const std::string& path, IndexJournal& journal) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char header[kHeaderVersionOffset + 2];
+  ssize_t n = ::pread(fd, header, sizeof header, 0);
+  ::close(fd);
+  if (n != static_cast<ssize_t>(sizeof header) || std::memcmp(header, kSqliteMagic, sizeof kSqliteMagic) != 0)
+    return false;
+  const char* versions = header + kHeaderVersionOffset;
+  journal = versions[0] == kWriteAheadVersion && versions[1] == kWriteAheadVersion ? IndexJournal::kWriteAhead
+                                                                                   : IndexJournal::kRollback;
+  return true;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The mode a connection is in ("wal", "delete", ...), lower case.
+std::string ConnectionJournal(sqlite3* db) {
+  sqlite3_stmt* s = nullptr;
+  std::string mode;
+  if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(s, 0);
+    if (text) mode = reinterpret_cast<const char*>(text);
+  }
+  sqlite3_finalize(s);
+  for (char& c : mode) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return mode;
+}
+
+const char* SqliteJournalMode(IndexJournal journal) {
+  return journal == IndexJournal::kWriteAhead ? "wal" : "delete";
+}
+
+std::string OtherStationProblem(const std::string& name, IndexJournal inFile) {
+  return "The index " + name + " is in index_journal = " + IndexJournalText(inFile) +
+         " mode and open at another station: stop every station before changing index_journal";
+}
+
 std::string MapText(int keyCount, const std::string& description) {
   return std::string(kMapHeading) + "\nkeys " + std::to_string(keyCount) + "\ndescription " + description + "\n";
 }
@@ -155,10 +222,16 @@ int MapKeyCount(const std::string& text) {
 // The files of an index go through a thin layer over the system's own file layer, so that
 // a write or sync refused for want of room (no space, quota, file size limit) is reported
 // as a full disk whatever the cause; SQLite itself reports only ENOSPC that way.
+// A write-ahead log also grows ahead of its frames, a chunk of zeros at a time: a commit
+// then writes into space the file already has, and its one sync need not also commit a
+// new file size. (The log's frames carry their own checksums; zeros past the last frame
+// are never read as frames.)
 struct RoomFile {
   sqlite3_file base;
   sqlite3_file* real;  // the system layer's file, stored right after this one
+  sqlite3_int64 logSize;  // a write-ahead log: its size when last seen; -1 for any other file
 };
+constexpr sqlite3_int64 kLogChunk = 1 << 20;
 
 sqlite3_vfs* systemVfs = nullptr;
 sqlite3_vfs roomVfs;
@@ -177,10 +250,34 @@ int RoomClose(sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); }
 int RoomRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
   return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
 }
+// Zeros from the end of a write-ahead log to the chunk boundary past `end`. Other
+// stations write the same log: its size is read again first (the writer holds the log's
+// write lock, so nobody else writes it meanwhile).
+int GrowLog(RoomFile* room, sqlite3_int64 end) {
+  static const std::vector<char> zeros(64 * 1024, '\0');
+  if (int rc = room->real->pMethods->xFileSize(room->real, &room->logSize); rc != SQLITE_OK) return rc;
+  sqlite3_int64 target = (end + kLogChunk - 1) / kLogChunk * kLogChunk;
+  while (room->logSize < target) {
+    int amount = static_cast<int>(std::min<sqlite3_int64>(target - room->logSize, static_cast<sqlite3_int64>(zeros.size())));
+    int rc = room->real->pMethods->xWrite(room->real, zeros.data(), amount, room->logSize);
+    if (rc != SQLITE_OK) return rc;
+    room->logSize += amount;
+  }
+  return SQLITE_OK;
+}
+
 int RoomWrite(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
+  auto* room = reinterpret_cast<RoomFile*>(f);
+  if (room->logSize >= 0 && offset + amount > room->logSize) {
+    if (int rc = GrowLog(room, offset + amount); rc != SQLITE_OK) return NoRoomAsFull(Real(f), rc);
+  }
   return NoRoomAsFull(Real(f), Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset));
 }
-int RoomTruncate(sqlite3_file* f, sqlite3_int64 size) { return Real(f)->pMethods->xTruncate(Real(f), size); }
+int RoomTruncate(sqlite3_file* f, sqlite3_int64 size) {
+  auto* room = reinterpret_cast<RoomFile*>(f);
+  if (room->logSize > size) room->logSize = size;
+  return Real(f)->pMethods->xTruncate(Real(f), size);
+}
 int RoomSync(sqlite3_file* f, int flags) { return NoRoomAsFull(Real(f), Real(f)->pMethods->xSync(Real(f), flags)); }
 int RoomFileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
 int RoomLock(sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); }
@@ -189,7 +286,7 @@ int RoomCheckReservedLock(sqlite3_file* f, int* out) { return Real(f)->pMethods-
 int RoomFileControl(sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); }
 int RoomSectorSize(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); }
 int RoomDeviceCharacteristics(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); }
-// Indexes never use WAL or memory mapping; these only pass the calls on.
+// The write-ahead log's shared memory and memory mapping pass through unchanged.
 int RoomShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
   return Real(f)->pMethods->iVersion >= 2 ? Real(f)->pMethods->xShmMap(Real(f), page, size, extend, out) : SQLITE_IOERR;
 }
@@ -223,6 +320,11 @@ int RoomOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags,
   room->real = reinterpret_cast<sqlite3_file*>(room + 1);
   int rc = systemVfs->xOpen(systemVfs, name, room->real, flags, outFlags);
   room->base.pMethods = rc == SQLITE_OK && room->real->pMethods ? &kRoomMethods : nullptr;
+  room->logSize = -1;
+  if (room->base.pMethods && (flags & SQLITE_OPEN_WAL)) {
+    sqlite3_int64 size = 0;
+    if (room->real->pMethods->xFileSize(room->real, &size) == SQLITE_OK) room->logSize = size;
+  }
   return rc;
 }
 
@@ -262,6 +364,9 @@ struct IndexKit::OpenIndex {
 
   int busyTimeoutMs = 0;
   std::chrono::steady_clock::time_point busySince;
+  // Read snapshots: how many BeginRead are open, and whether the read transaction is.
+  int readHolds = 0;
+  bool inSnapshot = false;
 
   // While another station holds the index: look again soon and often (a command takes a
   // few milliseconds), until the wait has lasted busyTimeoutMs.
@@ -300,9 +405,24 @@ struct IndexKit::OpenIndex {
     return SQLITE_OK;
   }
 
+  // Starts the snapshot of a run of reads, once, at its first read.
+  int EnterSnapshot() {
+    if (heldAlone || readHolds == 0 || inSnapshot) return SQLITE_DONE;
+    int rc = Step(kBeginRead);
+    if (rc == SQLITE_DONE) inSnapshot = true;
+    return rc;
+  }
+  // Ends the read transaction of a snapshot; the run's next read starts a fresh one.
+  void LeaveSnapshot() {
+    if (!inSnapshot) return;
+    inSnapshot = false;
+    if (!sqlite3_get_autocommit(db)) Step(kCommit);
+  }
+
   // Starts a writing command: its own transaction, unless the index is held alone.
   int BeginWrite() {
     if (heldAlone) return kOk;
+    LeaveSnapshot();
     int rc = Step(kBegin);
     return rc == SQLITE_DONE ? kOk : CodeFor(db, rc, true);
   }
@@ -328,6 +448,36 @@ struct IndexKit::OpenIndex {
   }
 };
 
+bool IndexJournalFromText(const std::string& text, IndexJournal& journal) {
+  if (text.empty() || strcasecmp(text.c_str(), "wal") == 0) {
+    journal = IndexJournal::kWriteAhead;
+    return true;
+  }
+  if (strcasecmp(text.c_str(), "rollback") == 0) {
+    journal = IndexJournal::kRollback;
+    return true;
+  }
+  return false;
+}
+
+bool IndexJournalFromSettings(const HostSettings& settings, IndexJournal& journal, std::string& problem) {
+  const std::string text = settings.Get(kIndexJournalSetting);
+  if (IndexJournalFromText(text, journal)) return true;
+  problem = std::string(kHostSettingsFile) + ": " + kIndexJournalSetting + " = " + text + " is neither wal nor rollback";
+  return false;
+}
+
+const char* IndexJournalText(IndexJournal journal) {
+  return journal == IndexJournal::kWriteAhead ? "wal" : "rollback";
+}
+
+std::string IndexConnectionSettings(IndexJournal journal) {
+  // With the rollback journal, EXTRA also syncs the directory once the journal is
+  // removed: without that a power cut can bring the journal back and roll the commit back.
+  return std::string("PRAGMA journal_mode=") + SqliteJournalMode(journal) + "; PRAGMA synchronous=" +
+         (journal == IndexJournal::kWriteAhead ? "FULL" : "EXTRA") + "; PRAGMA cache_size=-16384;";
+}
+
 std::string IndexMapPath(const std::string& indexPath) {
   size_t n = indexPath.size();
   if (n >= 3 && strncasecmp(indexPath.c_str() + n - 3, "IDX", 3) == 0) return indexPath.substr(0, n - 3) + "MAP";
@@ -339,7 +489,8 @@ std::string IndexMapPath(const std::string& indexPath) {
 
 IndexKit::IndexKit(FileSystem* files, FileClaims* claims, IndexKitOptions options)
     : files_(files), claims_(claims), options_(options),
-      keyArea_(static_cast<size_t>(kIndexMaxFileNumber + 1) * kIndexKeySlot, '\0') {}
+      keyArea_(static_cast<size_t>(kIndexMaxFileNumber + 1) * kIndexKeySlot, '\0'),
+      fields_(8) {}
 
 IndexKit::~IndexKit() { CloseAll(); }
 
@@ -355,24 +506,28 @@ int IndexKit::Run(const std::string& command, int& recordNumber, int& keyPositio
   recordNumber = 0;
   keyPosition = 0;
   if (command.empty() || command.size() > kMaxCommandLength) return kBadCommand;
-  // Split on "\"; DLE makes the next byte part of the field.
-  fieldCount_ = 0;
-  auto nextField = [this] {
-    if (fieldCount_ == static_cast<int>(fields_.size())) fields_.emplace_back();
-    fields_[fieldCount_++].clear();
-  };
-  nextField();
-  for (size_t i = 0; i < command.size(); ++i) {
-    char c = command[i];
+  // Split on "\"; DLE makes the next byte part of the field. Plain runs are copied whole.
+  fieldCount_ = 1;
+  std::string* field = &fields_[0];
+  field->clear();
+  const char* text = command.data();
+  const size_t length = command.size();
+  size_t runStart = 0;
+  for (size_t i = 0; i < length; ++i) {
+    char c = text[i];
+    if (c != '\\' && c != kIndexQuote) continue;
+    field->append(text + runStart, i - runStart);
     if (c == kIndexQuote) {
-      if (++i == command.size()) return kBadCommand;
-      fields_[fieldCount_ - 1] += command[i];
-    } else if (c == '\\') {
-      nextField();
+      if (++i == length) return kBadCommand;
+      *field += text[i];
     } else {
-      fields_[fieldCount_ - 1] += c;
+      if (fieldCount_ == static_cast<int>(fields_.size())) fields_.emplace_back();
+      field = &fields_[static_cast<size_t>(fieldCount_++)];
+      field->clear();
     }
+    runStart = i + 1;
   }
+  field->append(text + runStart, length - runStart);
   return Dispatch(recordNumber, keyPosition);
 }
 
@@ -391,7 +546,7 @@ const std::string& IndexKit::Rest(int from, int endBefore) {
 int IndexKit::Dispatch(int& recordNumber, int& keyPosition) {
   const std::string& head = fields_[0];
   if (head.size() != 1) return kBadCommand;
-  char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(head[0])));
+  char letter = head[0] >= 'a' && head[0] <= 'z' ? static_cast<char>(head[0] - 'a' + 'A') : head[0];
   int n = fieldCount_;
   int fileNumber = 0, keyNumber = 1, record = 0;
   // A key number field may be empty: key 1.
@@ -481,9 +636,13 @@ int IndexKit::Dispatch(int& recordNumber, int& keyPosition) {
 
 int IndexKit::Open(const std::string& dosPath, int fileNumber) {
   if (open_.count(fileNumber)) Close(fileNumber);
+  problem_.clear();
   std::string host = HostPath(dosPath);
   std::string map = HostPath(IndexMapPath(dosPath));
   if (!IsRegularFile(host) || !IsRegularFile(map)) return kNotPresentOnOpen;
+  bool mustSwitch = false;
+  problem_ = JournalCheck(host, false, mustSwitch);
+  if (!problem_.empty()) return kNotPresentOnOpen;
   if (claims_ && !claims_->Claim(host)) return kNotPresentOnOpen;
   auto index = std::make_unique<OpenIndex>();
   index->hostPath = host;
@@ -495,7 +654,7 @@ int IndexKit::Open(const std::string& dosPath, int fileNumber) {
     sqlite3_extended_result_codes(index->db, 1);
     index->busyTimeoutMs = options_.busyTimeoutMs;
     sqlite3_busy_handler(index->db, &OpenIndex::WaitForOtherStation, index.get());
-    rc = sqlite3_exec(index->db, kIndexSharedSettings, nullptr, nullptr, nullptr);
+    rc = SetJournal(*index, mustSwitch);
     // The layout recorded in the index itself must agree with its map file.
     std::string format, keys, mapText;
     if (rc == SQLITE_OK) {
@@ -512,7 +671,9 @@ int IndexKit::Open(const std::string& dosPath, int fileNumber) {
       if (rc == SQLITE_DONE) rc = SQLITE_OK;
       sqlite3_finalize(s);
     }
-    if (rc != SQLITE_OK) {
+    if (!problem_.empty()) {
+      code = kNotPresentOnOpen;
+    } else if (rc != SQLITE_OK) {
       code = CodeFor(index->db, rc, false);
       if (code == kWriteError || code == kNotPresentOnOpen) code = kReadError;
     } else if (format != kFormat || !ParseNumber(keys, kIndexMaxKeyCount, index->keyCount) || index->keyCount < 1 ||
@@ -533,12 +694,17 @@ int IndexKit::Open(const std::string& dosPath, int fileNumber) {
 
 int IndexKit::Create(const std::string& dosPath, int keyCount, const std::string& description, int fileNumber) {
   if (open_.count(fileNumber)) Close(fileNumber);
+  problem_.clear();
   std::string host = HostPath(dosPath);
   std::string map = HostPath(IndexMapPath(dosPath));
+  bool mustSwitch = false;
+  problem_ = JournalCheck(host, false, mustSwitch);
+  if (!problem_.empty()) return kCreateFailed;
   if (claims_ && !claims_->Claim(host)) return kCreateFailed;
-  // The new index replaces whatever had its name.
+  // The new index replaces whatever had its name; a log or journal left beside the old
+  // one would otherwise be read into the new file.
   ::unlink(host.c_str());
-  ::unlink((host + "-journal").c_str());
+  for (const char* side : kSideFiles) ::unlink((host + side).c_str());
   ::unlink(map.c_str());
   auto index = std::make_unique<OpenIndex>();
   index->hostPath = host;
@@ -550,7 +716,7 @@ int IndexKit::Create(const std::string& dosPath, int keyCount, const std::string
                        "'), ('keys', '" + std::to_string(keyCount) + "');COMMIT;";
   if (rc == SQLITE_OK) {
     sqlite3_extended_result_codes(index->db, 1);
-    rc = sqlite3_exec(index->db, kIndexSharedSettings, nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(index->db, IndexConnectionSettings(IndexJournal::kRollback).c_str(), nullptr, nullptr, nullptr);
   }
   if (rc == SQLITE_OK) rc = sqlite3_exec(index->db, schema.c_str(), nullptr, nullptr, nullptr);
   bool mapWritten = rc == SQLITE_OK && WriteWholeFile(map, MapText(keyCount, description));
@@ -580,9 +746,78 @@ int IndexKit::Close(int fileNumber) {
   } else if (index.heldAlone) {
     int rc = index.Step(kCommit);
     if (rc != SQLITE_DONE) code = index.Fail(rc);
+    // Still held alone, the new index takes the chosen mode; closing then leaves one file.
+    if (code == kOk && options_.journal == IndexJournal::kWriteAhead) {
+      rc = sqlite3_exec(index.db, IndexConnectionSettings(options_.journal).c_str(), nullptr, nullptr, nullptr);
+      if (rc != SQLITE_OK) code = CodeFor(index.db, rc, true);
+      else if (ConnectionJournal(index.db) != SqliteJournalMode(options_.journal)) code = kWriteError;
+    }
   }
   Release(fileNumber);
   return code;
+}
+
+std::string IndexKit::JournalProblem(const std::string& dosPath) {
+  bool mustSwitch = false;
+  return JournalCheck(HostPath(dosPath), true, mustSwitch);
+}
+
+std::string IndexKit::JournalCheck(const std::string& hostPath, bool probe, bool& mustSwitch) {
+  mustSwitch = false;
+  const std::string name = BaseName(hostPath);
+  const std::string directory = DirectoryOf(hostPath);
+  auto onNetwork = options_.onNetworkShare ? options_.onNetworkShare : IsOnNetworkFileSystem;
+  if (options_.journal == IndexJournal::kWriteAhead && onNetwork(directory))
+    return "The index " + name + " is on a network file system, where index_journal = wal cannot work: set "
+           "index_journal = rollback in tkhost.cfg";
+  IndexJournal inFile = options_.journal;
+  if (!JournalOfFile(hostPath, inFile) || inFile == options_.journal) return "";
+  mustSwitch = true;
+  if (!probe || !claims_ || claims_->HeldExclusively(hostPath)) return "";
+  // Only a station that has the index to itself may change its mode.
+  if (claims_->TakeExclusive(hostPath)) {
+    claims_->Share(hostPath);
+    return "";
+  }
+  return OtherStationProblem(name, inFile);
+}
+
+int IndexKit::SetJournal(OpenIndex& index, bool mustSwitch) {
+  const std::string name = BaseName(index.hostPath);
+  bool took = false;
+  if (mustSwitch && claims_ && !claims_->HeldExclusively(index.hostPath)) {
+    if (!claims_->TakeExclusive(index.hostPath)) {
+      IndexJournal inFile = IndexJournal::kRollback;
+      JournalOfFile(index.hostPath, inFile);
+      problem_ = OtherStationProblem(name, inFile);
+      return SQLITE_CANTOPEN;
+    }
+    took = true;
+  }
+  int rc = sqlite3_exec(index.db, IndexConnectionSettings(options_.journal).c_str(), nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK && ConnectionJournal(index.db) != SqliteJournalMode(options_.journal)) {
+    problem_ = "The index " + name + " cannot be put in index_journal = " + IndexJournalText(options_.journal) + " mode";
+    rc = SQLITE_CANTOPEN;
+  }
+  if (took) claims_->Share(index.hostPath);
+  return rc;
+}
+
+int IndexKit::BeginRead(int fileNumber) {
+  auto it = open_.find(fileNumber);
+  if (it == open_.end()) return kNotOpen;
+  ++it->second->readHolds;
+  return kOk;
+}
+
+void IndexKit::EndRead(int fileNumber) {
+  auto it = open_.find(fileNumber);
+  if (it == open_.end() || it->second->readHolds == 0) return;
+  if (--it->second->readHolds == 0) it->second->LeaveSnapshot();
+}
+
+void IndexKit::EndSnapshots() {
+  for (auto& [number, index] : open_) index->LeaveSnapshot();
 }
 
 void IndexKit::Release(int fileNumber) {
@@ -601,21 +836,23 @@ int IndexKit::Insert(OpenIndex& index, const std::string* keys, int keyCount, in
   int code = index.BeginWrite();
   if (code != kOk) return code;
   // The lowest free number: a freed one, else one past the highest in use.
-  int number = 0;
+  sqlite3_int64 next = 0;
   Bind(index.stmt[kLowestFree], 1, options_.recordLimit);
-  int rc = index.Step(kLowestFree, [&](sqlite3_stmt* s) { number = sqlite3_column_int(s, 0); });
+  int rc = index.Step(kLowestFree, [&](sqlite3_stmt* s) { next = sqlite3_column_int64(s, 0); });
   if (rc == SQLITE_ROW) {
-    Bind(index.stmt[kTakeFree], 1, number);
+    sqlite3_bind_int64(index.stmt[kTakeFree], 1, next);
     rc = index.Step(kTakeFree);
   } else if (rc == SQLITE_DONE) {
-    rc = index.Step(kHighestUsed, [&](sqlite3_stmt* s) { number = sqlite3_column_int(s, 0); });
+    rc = index.Step(kHighestUsed, [&](sqlite3_stmt* s) { next = sqlite3_column_int64(s, 0); });
     if (rc == SQLITE_ROW) rc = SQLITE_DONE;
   }
   if (rc != SQLITE_DONE) return index.Fail(rc);
-  if (number > options_.recordLimit) {
+  if (next < 1) return index.EndWrite(kReadError);  // a number below 1 in use or free: damage
+  if (next > options_.recordLimit) {
     recordNumber = kIndexNoRecordFree;
     return index.EndWrite(kKeySpaceFull);
   }
+  const int number = static_cast<int>(next);
   Bind(index.stmt[kUse], 1, number);
   rc = index.Step(kUse);
   for (int i = 0; i < keyCount && rc == SQLITE_DONE; ++i) {
@@ -686,6 +923,7 @@ int IndexKit::Replace(OpenIndex& index, int keyNumber, int recordNumber, const s
 int IndexKit::Find(OpenIndex& index, char command, int keyNumber, const std::string& key, int afterRecord,
                    int fileNumber, int& recordNumber, int& keyPosition) {
   if (key.size() > kIndexMaxKeyLength) return kKeyTooLarge;
+  if (int rc = index.EnterSnapshot(); rc != SQLITE_DONE) return CodeFor(index.db, rc, false);
   Stmt which = command == 'S' ? kFindExact : (command == 'G' || command == 'F') ? kFindAtOrAfter : kFindAfter;
   sqlite3_stmt* s = index.stmt[which];
   Bind(s, 1, keyNumber);
@@ -693,27 +931,30 @@ int IndexKit::Find(OpenIndex& index, char command, int keyNumber, const std::str
   if (which == kFindAfter) Bind(s, 3, afterRecord);
   // The found key goes to this file's slot of the key area.
   size_t slot = static_cast<size_t>(fileNumber) * kIndexKeySlot;
-  int found = 0;
+  sqlite3_int64 found = 0;
   int rc = index.Step(which, [&](sqlite3_stmt* row) {
     const void* bytes = key.data();
     int length = static_cast<int>(key.size());
     if (which == kFindExact) {
-      found = sqlite3_column_int(row, 0);
+      found = sqlite3_column_int64(row, 0);
     } else {
       bytes = sqlite3_column_blob(row, 0);
       length = sqlite3_column_bytes(row, 0);
-      found = sqlite3_column_int(row, 1);
+      found = sqlite3_column_int64(row, 1);
     }
+    // A key on a record number no index hands out is damage, and is never passed on.
+    if (!IsRecordNumber(found)) return;
     if (length > kIndexMaxKeyLength) length = kIndexMaxKeyLength;
     std::memset(&keyArea_[slot], 0, kIndexKeySlot);
     if (length > 0) std::memcpy(&keyArea_[slot], bytes, static_cast<size_t>(length));
     index.cursorKey.assign(&keyArea_[slot], static_cast<size_t>(length));
   });
+  if (rc == SQLITE_ROW && !IsRecordNumber(found)) return kReadError;
   if (rc == SQLITE_ROW) {
     index.positioned = true;
     index.cursorKeyNumber = keyNumber;
-    index.cursorRecord = found;
-    recordNumber = found;
+    index.cursorRecord = static_cast<int>(found);
+    recordNumber = static_cast<int>(found);
     keyPosition = static_cast<int>(slot);
     return kOk;
   }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host_settings.h"
+
 struct sqlite3;
 
 namespace tk {
@@ -28,10 +30,27 @@ constexpr int kIndexMaxFileNumber = 255;
 constexpr int kIndexKeySlot = 80;
 // Most keys an index may have.
 constexpr int kIndexMaxKeyCount = 16;
-// Settings every index connection runs with: a rollback journal (locks work across a
-// network share; WAL needs memory shared on one host) and a full sync at each commit.
-constexpr const char* kIndexSharedSettings =
-    "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-16384;";
+
+// How an index file journals its commits; the host setting "index_journal" chooses.
+//   kWriteAhead ("wal", the default): a write-ahead log beside the index (NAME-wal, with
+//     NAME-shm, memory the processes of one host share); one sync of the log per commit,
+//     durable at commit. Readers never wait for a writer.
+//   kRollback ("rollback"): a rollback journal (NAME-journal), for a shop directory on a
+//     network file system, where the write-ahead log cannot work; a commit syncs the
+//     journal, the index and, once the journal is removed, its directory.
+enum class IndexJournal { kWriteAhead, kRollback };
+constexpr const char* kIndexJournalSetting = "index_journal";
+// The journal named by a setting's text ("wal" or "rollback", any case; empty: "wal");
+// false for any other text.
+bool IndexJournalFromText(const std::string& text, IndexJournal& journal);
+// The setting's text of a journal.
+const char* IndexJournalText(IndexJournal journal);
+// The journal a host's settings choose ("index_journal"); false, with what is wrong in
+// problem, when the setting names none.
+bool IndexJournalFromSettings(const HostSettings& settings, IndexJournal& journal, std::string& problem);
+// The SQLite statements every shared index connection runs with: its journal mode and
+// its syncs at commit (synchronous=FULL with the log, EXTRA with the rollback journal).
+std::string IndexConnectionSettings(IndexJournal journal);
 
 // Return codes of the kit.
 namespace index_code {
@@ -59,8 +78,32 @@ constexpr int kReadError = 27;           // a corrupt or unreadable index file
 struct IndexKitOptions {
   int recordLimit = kIndexRecordLimit;  // highest record number handed out
   int busyTimeoutMs = 5000;             // how long a command waits for another station
+  IndexJournal journal = IndexJournal::kWriteAhead;
+  // Whether a directory lies on a network file system (the write-ahead log is refused there).
+  bool (*onNetworkShare)(const std::string& directory) = nullptr;  // null: IsOnNetworkFileSystem
 };
 
+// Journal modes at open. An index keeps its journal mode in its own file. "O" puts it in
+// the chosen mode when it is in the other one, which only a station that no other station
+// shares the index with may do; otherwise, and for the write-ahead log in a folder on a
+// network file system, "O" is refused (code 22) and Problem() says why. JournalProblem
+// tells the same before anything is opened, for the start-up check.
+//
+// Closing. "K" on the last open of an index anywhere folds the write-ahead log into the
+// index file and removes NAME-wal and NAME-shm: a closed index is one file (and its map).
+// A station that dies with an index open leaves NAME-wal (or NAME-journal) behind; the
+// next open folds it in (or rolls it back). Never remove or copy these files by hand.
+//
+// Replacing an index file by rename (as the journal update does with a rebuilt index):
+//   1. take the index out of shared use (SetFileAttributes without the shareable bit on
+//      the index and its data file) so that no other station has it open;
+//   2. close it here with "K", and build the replacement under another name with "C" ...
+//      "K" (a new index is written whole at "K", in the chosen journal mode, as one file);
+//   3. check that neither name has a NAME-wal, NAME-shm or NAME-journal beside it (one
+//      left by a station that died: open and close that index once to fold it in) -- a
+//      log left beside the old name would be read into the new file and damage it;
+//   4. rename the new index and its map over the old ones, then sync their directory;
+//   5. share the files again.
 class IndexKit {
  public:
   // files maps DOS paths to host paths (null: paths are host paths); claims (may be null)
@@ -80,6 +123,25 @@ class IndexKit {
   // Closes every index. A new index not closed with "K" is dropped back to empty.
   void CloseAll();
 
+  // Why the last "O" or "C" was refused for its journal mode; empty when it was not.
+  const std::string& Problem() const { return problem_; }
+  // Why the chosen journal mode could not be in force for the index at a DOS path (its
+  // folder on a network file system, or the file in the other mode while another station
+  // has it open); empty when it can. Opens nothing.
+  std::string JournalProblem(const std::string& dosPath);
+
+  // Read snapshots. Between BeginRead and EndRead of a file number (they nest), its
+  // keyed reads ("S", "G", "A", "N", "F") come from one snapshot of the index: one read
+  // transaction for the whole run instead of one each. A write command on that index
+  // ends the snapshot first (it writes, and later reads see the write); EndSnapshots
+  // ends every snapshot held, the reads going on from a fresh one. A snapshot held open
+  // keeps the write-ahead log from being folded back (with the rollback journal it holds
+  // back every other station's writes), so it must never outlast a wait for the clerk.
+  // BeginRead returns the code of the file number (11 when not open).
+  int BeginRead(int fileNumber);
+  void EndRead(int fileNumber);
+  void EndSnapshots();
+
   struct OpenIndex;
 
  private:
@@ -95,6 +157,12 @@ class IndexKit {
   const std::string& Rest(int from, int endBefore);
   std::string HostPath(const std::string& dosPath) const;
   void Release(int fileNumber);
+  // The problem of the chosen journal for an index at a host path; mustSwitch tells
+  // whether the file is in the other mode (probe: whether another station shares it).
+  std::string JournalCheck(const std::string& hostPath, bool probe, bool& mustSwitch);
+  // Puts an open connection in the chosen journal mode: an SQLite code; SQLITE_CANTOPEN
+  // with problem_ set when the mode cannot be in force.
+  int SetJournal(OpenIndex& index, bool mustSwitch);
 
   FileSystem* files_;
   FileClaims* claims_;
@@ -106,6 +174,7 @@ class IndexKit {
   std::vector<std::string> fields_;  // fields of the command being run, unquoted
   int fieldCount_ = 0;
   std::string joined_;
+  std::string problem_;
 };
 
 // The map file beside an index: its path with the extension "IDX" replaced by "MAP".

@@ -395,6 +395,35 @@ TEST_F(IndexKit, ReportsAnIndexDamagedInsideWithoutCrashing) {
   EXPECT_NE(kit_->CheckIndex(1), "");
 }
 
+TEST_F(IndexKit, RecordNumbersNoIndexHandsOutAreDamageNeverPassedOn) {
+  MakeIndex(kFixture);
+  ASSERT_EQ(Run("K\\2").code, 0);
+  // Keys on numbers outside 1-32766, and a number below 1 among the free ones.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(Host("TEST.IDX").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "INSERT INTO keys VALUES(1, CAST('1  0001' AS BLOB), -1), (1, CAST('1  0002' AS BLOB), 0),"
+                         " (1, CAST('1  0003' AS BLOB), 32767), (1, CAST('1  0004' AS BLOB), 4294967297);"
+                         "INSERT INTO free_numbers VALUES(-5);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  ASSERT_EQ(Run("O\\G:TEST.IDX\\2").code, 0);
+  for (const char* command : {"S\\1\\2\\1  0001", "S\\1\\2\\1  0002", "S\\1\\2\\1  0003",
+                              "S\\1\\2\\1  0004", "G\\1\\2\\1  0001", "A\\1\\0\\2\\1  0000"}) {
+    SCOPED_TRACE(command);
+    Result r = Run(command);
+    EXPECT_EQ(r.code, code::kReadError);
+    EXPECT_EQ(r.record, 0);
+    EXPECT_EQ(r.position, 0);
+  }
+  EXPECT_EQ(Run("S\\1\\2\\1  1010").record, 1);  // sound keys still answer
+  Result insert = Run("I\\2\\N1\\N2\\N3");
+  EXPECT_EQ(insert.code, code::kReadError);
+  EXPECT_EQ(insert.record, 0);
+  EXPECT_EQ(Run("S\\1\\2\\N1").code, code::kSearchMiss);  // the refused insert left nothing
+}
+
 TEST_F(IndexKit, TwoKitsOnOneIndexSeeEachOthersKeys) {
   MakeIndex(kFixture);
   tk::IndexKit other(files_.get());
@@ -465,6 +494,211 @@ TEST_F(IndexKit, RefusesAnIndexAnotherStationHoldsAlone) {
   EXPECT_EQ(Run(kit, "O\\G:HELD.IDX\\1").code, code::kNotPresentOnOpen);
   theirs.Share(Host("HELD.IDX"));
   EXPECT_EQ(Run(kit, "O\\G:HELD.IDX\\1").code, 0);
+}
+
+// The journal mode recorded in an index file's header: "wal" or "rollback".
+std::string JournalInHeader(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char header[20] = {};
+  in.read(header, sizeof header);
+  if (!in) return "unreadable";
+  return header[18] == 2 && header[19] == 2 ? "wal" : header[18] == 1 && header[19] == 1 ? "rollback" : "other";
+}
+
+// The files in the shop directory beside the index files, by name.
+std::set<std::string> SideFiles(const std::string& dir, const std::string& index) {
+  std::set<std::string> found;
+  for (const char* side : {"-wal", "-shm", "-journal"})
+    if (std::filesystem::exists(dir + "/" + index + side)) found.insert(index + side);
+  return found;
+}
+
+tk::IndexKitOptions InMode(tk::IndexJournal journal) {
+  tk::IndexKitOptions options;
+  options.journal = journal;
+  return options;
+}
+
+bool AlwaysOnNetwork(const std::string&) { return true; }
+
+TEST_F(IndexKit, EachJournalModeLeavesOneFileOnceClosed) {
+  for (tk::IndexJournal journal : {tk::IndexJournal::kWriteAhead, tk::IndexJournal::kRollback}) {
+    const std::string mode = tk::IndexJournalText(journal);
+    SCOPED_TRACE(mode);
+    tk::IndexKit kit(files_.get(), nullptr, InMode(journal));
+    // A new index is written whole at "K", in the chosen mode.
+    ASSERT_EQ(Run(kit, "C\\G:ONE.IDX\\1\\3\\A\\ 1").code, 0);
+    ASSERT_EQ(Run(kit, "I\\1\\built").code, 0);
+    ASSERT_EQ(Run(kit, "K\\1").code, 0);
+    EXPECT_EQ(SideFiles(dir_, "ONE.IDX"), std::set<std::string>{});
+    EXPECT_EQ(JournalInHeader(Host("ONE.IDX")), mode);
+
+    // Two stations writing; the last one to close folds the log back into the file.
+    tk::IndexKit other(files_.get(), nullptr, InMode(journal));
+    ASSERT_EQ(Run(kit, "O\\G:ONE.IDX\\1").code, 0);
+    ASSERT_EQ(Run(other, "O\\G:ONE.IDX\\1").code, 0);
+    ASSERT_EQ(Run(kit, "I\\1\\mine").code, 0);
+    ASSERT_EQ(Run(other, "I\\1\\theirs").code, 0);
+    if (journal == tk::IndexJournal::kWriteAhead) {
+      EXPECT_EQ(SideFiles(dir_, "ONE.IDX"), (std::set<std::string>{"ONE.IDX-shm", "ONE.IDX-wal"}));
+    }
+    ASSERT_EQ(Run(kit, "K\\1").code, 0);
+    ASSERT_EQ(Run(other, "K\\1").code, 0);
+    EXPECT_EQ(SideFiles(dir_, "ONE.IDX"), std::set<std::string>{});
+    EXPECT_EQ(JournalInHeader(Host("ONE.IDX")), mode);
+
+    // The single file holds every commit, whatever mode opens it next.
+    tk::IndexKit reader(files_.get(), nullptr, InMode(tk::IndexJournal::kRollback));
+    ASSERT_EQ(Run(reader, "O\\G:ONE.IDX\\1").code, 0);
+    for (const char* key : {"built", "mine", "theirs"}) EXPECT_EQ(Run(reader, std::string("S\\1\\1\\") + key).code, 0);
+    EXPECT_EQ(reader.CheckIndex(1), "");
+  }
+}
+
+TEST_F(IndexKit, TheWriteAheadLogGrowsInWholeChunksThatStationsShare) {
+  ASSERT_EQ(Run("C\\G:LOG.IDX\\3\\3\\A\\ 1").code, 0);
+  ASSERT_EQ(Run("K\\1").code, 0);
+  tk::IndexKit other(files_.get());
+  ASSERT_EQ(Run("O\\G:LOG.IDX\\1").code, 0);
+  ASSERT_EQ(Run(other, "O\\G:LOG.IDX\\1").code, 0);
+  constexpr auto kChunk = 1u << 20;
+  // Two stations in turn, well past the first chunk: neither's growth may cover the
+  // other's commits with zeros. Keys spread over the index, so that a commit's pages stay
+  // the latest of their kind in the log for a while.
+  constexpr int kRecords = 600;
+  auto key = [](int i) { return std::to_string(i * 7919 % 10007) + std::string(40, 'k'); };
+  for (int i = 0; i < kRecords; ++i) {
+    tk::IndexKit& kit = i % 2 == 0 ? *kit_ : other;
+    ASSERT_EQ(Run(kit, "I\\1\\A" + key(i) + "\\B" + key(i) + "\\C" + key(i)).code, 0) << i;
+    auto size = std::filesystem::file_size(Host("LOG.IDX-wal"));
+    ASSERT_EQ(size % kChunk, 0u) << size;
+  }
+  EXPECT_GE(std::filesystem::file_size(Host("LOG.IDX-wal")), 2u * kChunk);
+  EXPECT_EQ(other.CheckIndex(1), "");
+  for (int i = 0; i < kRecords; ++i) ASSERT_EQ(Run(other, "S\\2\\1\\B" + key(i)).record, i + 1) << i;
+  ASSERT_EQ(Run("K\\1").code, 0);
+  ASSERT_EQ(Run(other, "K\\1").code, 0);
+  EXPECT_EQ(SideFiles(dir_, "LOG.IDX"), std::set<std::string>{});
+  // Reopened from the single file, everything is there.
+  ASSERT_EQ(Run("O\\G:LOG.IDX\\1").code, 0);
+  EXPECT_EQ(Run("S\\3\\1\\C" + key(kRecords - 1)).record, kRecords);
+  EXPECT_EQ(kit_->CheckIndex(1), "");
+}
+
+TEST_F(IndexKit, ChangesTheModeOfAnIndexOnlyWhenNoOtherStationHasItOpen) {
+  tk::FileClaims theirClaims(dir_ + "/claims", dir_);
+  tk::FileClaims myClaims(dir_ + "/claims", dir_);
+  tk::IndexKit theirs(files_.get(), &theirClaims, InMode(tk::IndexJournal::kWriteAhead));
+  tk::IndexKit mine(files_.get(), &myClaims, InMode(tk::IndexJournal::kRollback));
+  ASSERT_EQ(Run(theirs, "C\\G:MODE.IDX\\1\\3\\A\\ 1").code, 0);
+  ASSERT_EQ(Run(theirs, "K\\1").code, 0);
+  ASSERT_EQ(Run(theirs, "O\\G:MODE.IDX\\1").code, 0);
+  ASSERT_EQ(Run(theirs, "I\\1\\a").code, 0);
+
+  // Open at a station in the other mode: refused with the reason, before and at "O".
+  const std::string problem = mine.JournalProblem("G:MODE.IDX");
+  EXPECT_NE(problem.find("MODE.IDX is in index_journal = wal mode and open at another station"), std::string::npos)
+      << problem;
+  EXPECT_EQ(Run(mine, "O\\G:MODE.IDX\\1").code, code::kNotPresentOnOpen);
+  EXPECT_EQ(mine.Problem(), problem);
+  EXPECT_EQ(JournalInHeader(Host("MODE.IDX")), "wal");
+  EXPECT_EQ(Run(theirs, "I\\1\\b").code, 0);  // the other station goes on undisturbed
+
+  // Once it has closed, the index is put in this station's mode, keeping every key.
+  ASSERT_EQ(Run(theirs, "K\\1").code, 0);
+  EXPECT_EQ(mine.JournalProblem("G:MODE.IDX"), "");
+  ASSERT_EQ(Run(mine, "O\\G:MODE.IDX\\1").code, 0);
+  EXPECT_EQ(mine.Problem(), "");
+  EXPECT_EQ(JournalInHeader(Host("MODE.IDX")), "rollback");
+  EXPECT_EQ(Run(mine, "S\\1\\1\\b").record, 2);
+  EXPECT_EQ(myClaims.OpenCount(Host("MODE.IDX")), 1);
+  EXPECT_FALSE(myClaims.HeldExclusively(Host("MODE.IDX")));  // taken only for the change
+  // And now the other station is the one refused.
+  EXPECT_EQ(Run(theirs, "O\\G:MODE.IDX\\1").code, code::kNotPresentOnOpen);
+  EXPECT_NE(theirs.Problem().find("is in index_journal = rollback mode"), std::string::npos) << theirs.Problem();
+}
+
+TEST_F(IndexKit, RefusesTheWriteAheadLogOnANetworkFileSystem) {
+  ASSERT_EQ(Run("C\\G:NET.IDX\\1\\3\\A\\ 1").code, 0);
+  ASSERT_EQ(Run("K\\1").code, 0);
+  tk::IndexKitOptions wal = InMode(tk::IndexJournal::kWriteAhead);
+  wal.onNetworkShare = AlwaysOnNetwork;
+  tk::IndexKit kit(files_.get(), nullptr, wal);
+  const std::string problem = kit.JournalProblem("G:NET.IDX");
+  EXPECT_NE(problem.find("NET.IDX is on a network file system"), std::string::npos) << problem;
+  EXPECT_NE(problem.find("set index_journal = rollback in tkhost.cfg"), std::string::npos) << problem;
+  EXPECT_EQ(Run(kit, "O\\G:NET.IDX\\1").code, code::kNotPresentOnOpen);
+  EXPECT_EQ(kit.Problem(), problem);
+  EXPECT_EQ(Run(kit, "C\\G:NEW.IDX\\1\\3\\A\\ 1").code, code::kCreateFailed);
+  EXPECT_FALSE(std::filesystem::exists(Host("NEW.IDX")));
+
+  tk::IndexKitOptions rollback = InMode(tk::IndexJournal::kRollback);
+  rollback.onNetworkShare = AlwaysOnNetwork;
+  tk::IndexKit shared(files_.get(), nullptr, rollback);
+  EXPECT_EQ(shared.JournalProblem("G:NET.IDX"), "");
+  EXPECT_EQ(Run(shared, "O\\G:NET.IDX\\1").code, 0);
+  EXPECT_EQ(Run(shared, "I\\1\\k").code, 0);
+}
+
+TEST(IndexJournal, SettingTexts) {
+  const struct {
+    const char* text;
+    bool known;
+    tk::IndexJournal journal;
+  } cases[] = {
+      {"", true, tk::IndexJournal::kWriteAhead},        {"wal", true, tk::IndexJournal::kWriteAhead},
+      {"WAL", true, tk::IndexJournal::kWriteAhead},     {"rollback", true, tk::IndexJournal::kRollback},
+      {"Rollback", true, tk::IndexJournal::kRollback},  {"delete", false, tk::IndexJournal::kWriteAhead},
+      {"wal2", false, tk::IndexJournal::kWriteAhead},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    tk::IndexJournal journal = tk::IndexJournal::kWriteAhead;
+    EXPECT_EQ(tk::IndexJournalFromText(c.text, journal), c.known);
+    if (c.known) {
+      EXPECT_EQ(journal, c.journal);
+      EXPECT_EQ(tk::IndexJournalFromText(tk::IndexJournalText(journal), journal), true);
+    }
+  }
+}
+
+TEST_F(IndexKit, ReadsBetweenBeginAndEndShareOneSnapshot) {
+  MakeIndex(kFixture);
+  tk::IndexKit other(files_.get());
+  ASSERT_EQ(Run(other, "O\\G:TEST.IDX\\2").code, 0);
+  EXPECT_EQ(kit_->BeginRead(5), code::kNotOpen);
+
+  ASSERT_EQ(kit_->BeginRead(2), 0);
+  ASSERT_EQ(kit_->BeginRead(2), 0);  // nested
+  EXPECT_EQ(Run("G\\1\\2\\1  10").record, 1);
+  ASSERT_EQ(Run(other, "I\\2\\1  1015\\1AB  1015\\1ADAMS").record, 5);
+  ASSERT_EQ(Run(other, "D\\2\\Y\\2\\1  1020\\1AB  1020\\1JONES").code, 0);
+  // The walk goes on in the index as it was at its first read.
+  Result next = Run("A\\1\\1\\2\\1  1010");
+  EXPECT_EQ(next.key, "1  1020");
+  EXPECT_EQ(Run("S\\3\\2\\1ADAMS").code, code::kSearchMiss);
+  EXPECT_EQ(Run("N\\2").key, "1  1030");
+  kit_->EndRead(2);
+  EXPECT_EQ(Run("S\\3\\2\\1ADAMS").code, code::kSearchMiss);  // still inside the outer one
+  kit_->EndRead(2);
+  EXPECT_EQ(Run("S\\3\\2\\1ADAMS").record, 5);
+  EXPECT_EQ(Run("S\\1\\2\\1  1020").code, code::kSearchMiss);
+
+  // A write of this station ends the snapshot: it and later reads see the index as it is.
+  ASSERT_EQ(kit_->BeginRead(2), 0);
+  EXPECT_EQ(Run("S\\3\\2\\1ADAMS").record, 5);
+  ASSERT_EQ(Run(other, "R\\3\\5\\2\\1ADAMS\\1BAKER").code, 0);
+  EXPECT_EQ(Run("S\\3\\2\\1ADAMS").record, 5);
+  ASSERT_EQ(Run("R\\3\\5\\2\\1BAKER\\1CLARK").code, 0);
+  EXPECT_EQ(Run("S\\3\\2\\1CLARK").record, 5);
+  ASSERT_EQ(Run(other, "R\\3\\5\\2\\1CLARK\\1DAVIS").code, 0);
+  EXPECT_EQ(Run("S\\3\\2\\1CLARK").record, 5);  // a fresh snapshot from the read after the write
+  // Ending every snapshot (before a wait for the clerk) lets the walk see the index anew.
+  kit_->EndSnapshots();
+  EXPECT_EQ(Run("S\\3\\2\\1DAVIS").record, 5);
+  kit_->EndRead(2);
+  kit_->EndRead(2);  // one too many changes nothing
+  EXPECT_EQ(kit_->CheckIndex(2), "");
 }
 
 TEST(IndexMapPath, SitsBesideTheIndex) {

@@ -7,21 +7,18 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 
 #include "platform/lock_files.h"
+#include "platform/program_end.h"
 
 namespace tk {
 
 namespace {
 
-constexpr int kHighestConnection = 255;
 constexpr int kFileNameLength = 12;  // drive letter and 11 name characters
-// Between two tries of a lock that waits: short beside a tick, long beside a try.
-constexpr auto kRetryInterval = std::chrono::milliseconds(5);
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -59,10 +56,14 @@ int ConnectionNumberFromEnvironment() {
   const char* text = std::getenv("TK_STATION");
   if (!text || !*text) return 1;
   int value = 0;
-  for (const char* p = text; *p; ++p) {
-    if (*p < '0' || *p > '9') return 0;
-    value = value * 10 + (*p - '0');
-    if (value > kHighestConnection) return 0;
+  for (const char* p = text; *p && value <= kHighestConnection; ++p)
+    value = *p >= '0' && *p <= '9' ? value * 10 + (*p - '0') : kHighestConnection + 1;
+  if (value < 1 || value > kHighestConnection) {
+    std::string shown = std::string(text).substr(0, 20);
+    throw ProgramEnd{2,
+                     "TK_STATION \"" + shown + "\" is not a connection number: give a whole number from 1 to " +
+                         std::to_string(kHighestConnection) + " in digits alone, such as TK_STATION=2",
+                     "", ""};
   }
   return value;
 }
@@ -70,10 +71,26 @@ int ConnectionNumberFromEnvironment() {
 NetworkShell::NetworkShell(const std::string& shopDirectory, int connectionNumber)
     : connection_(connectionNumber),
       recordDirectory_(shopDirectory + "/locks/records"),
+      stationDirectory_(shopDirectory + "/locks/stations"),
       claims_(shopDirectory + "/locks/files", shopDirectory) {}
 
 NetworkShell::~NetworkShell() {
   for (auto& [name, fd] : lockFiles_) ::close(fd);
+  if (stationFd_ >= 0) ::close(stationFd_);
+}
+
+bool NetworkShell::ClaimStation(int stationNumber) {
+  if (stationFd_ >= 0 && stationClaimed_ == stationNumber) return true;
+  if (!MakeDirectories(stationDirectory_)) return false;
+  int fd = OpenLockFile(stationDirectory_ + "/station" + std::to_string(stationNumber) + ".lock");
+  if (fd < 0 || !SetRangeLock(fd, 0, RangeLock::kExclusive)) {
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  if (stationFd_ >= 0) ::close(stationFd_);
+  stationFd_ = fd;
+  stationClaimed_ = stationNumber;
+  return true;
 }
 
 int NetworkShell::LockFileOf(const std::string& fileName) {
@@ -102,7 +119,7 @@ int NetworkShell::LogRecord(const std::string& name) {
   return kShellSuccess;
 }
 
-bool NetworkShell::TryLockAll() {
+NetworkShell::LoggedName* NetworkShell::TryLockAll() {
   std::vector<LoggedName*> taken;
   for (LoggedName& entry : logged_) {
     if (entry.locked) continue;
@@ -111,24 +128,45 @@ bool NetworkShell::TryLockAll() {
         SetRangeLock(back->fd, back->offset, RangeLock::kNone);
         back->locked = false;
       }
-      return false;
+      return &entry;
     }
     entry.locked = true;
     taken.push_back(&entry);
   }
-  return true;
+  return nullptr;
+}
+
+int NetworkShell::LockAllWaiting(std::optional<std::chrono::steady_clock::time_point> deadline) {
+  LoggedName* waitedFor = nullptr;  // taken by waiting, held while the rest are tried
+  for (;;) {
+    LoggedName* busy = TryLockAll();
+    if (!busy) return kShellSuccess;
+    // Asleep on a name, this station holds nothing of the set: two stations can never
+    // each hold what the other waits for.
+    if (waitedFor) {
+      SetRangeLock(waitedFor->fd, waitedFor->offset, RangeLock::kNone);
+      waitedFor->locked = false;
+      waitedFor = nullptr;
+    }
+    switch (WaitRangeLock(busy->fd, busy->offset, RangeLock::kExclusive, deadline)) {
+      case LockWait::kTaken:
+        busy->locked = true;
+        waitedFor = busy;
+        break;
+      case LockWait::kTimedOut:
+        return kShellTimeout;
+      case LockWait::kFailed:
+        return kShellFailure;
+    }
+  }
 }
 
 int NetworkShell::LockSet(int timeoutTicks) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + TicksToTime(timeoutTicks > 0 ? timeoutTicks : 0);
-  while (!TryLockAll()) {
-    Clock::time_point now = Clock::now();
-    if (now >= deadline) return kShellTimeout;
-    SleepFor(std::min<std::chrono::nanoseconds>(kRetryInterval, deadline - now));
-  }
-  return kShellSuccess;
+  if (timeoutTicks <= 0) return TryLockAll() ? kShellTimeout : kShellSuccess;
+  return LockAllWaiting(std::chrono::steady_clock::now() + TicksToTime(timeoutTicks));
 }
+
+int NetworkShell::LockSetWaiting() { return LockAllWaiting(std::nullopt); }
 
 int NetworkShell::ClearRecord(const std::string& name) {
   for (auto it = logged_.begin(); it != logged_.end(); ++it) {

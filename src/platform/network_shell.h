@@ -2,7 +2,9 @@
 // and their locks, and file claims, as open-file-description locks in the shop's lock
 // directory: shared by processes and hosts, gone when the station's process ends.
 #pragma once
+#include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,8 +23,12 @@ constexpr int kLockNameLength = 16;
 // Clock ticks per second of lock timeouts.
 constexpr int kTicksPerSecond = 18;
 
-// The connection number from TK_STATION (decimal): 1 when it is not set, 0 when it is
-// not a number from 1 to 255.
+// Highest connection number a station can have.
+constexpr int kHighestConnection = 255;
+
+// The connection number from TK_STATION: decimal digits only, from 1 to 255; 1 when it is
+// not set or empty. Any other value (a letter, a sign, a blank, 0, a number too large)
+// ends the program with a message saying what the value must be.
 int ConnectionNumberFromEnvironment();
 
 class NetworkShell {
@@ -36,21 +42,28 @@ class NetworkShell {
   int ConnectionNumber() const { return connection_; }
   // Adds a name to the logged set without locking it (a name already logged stays once).
   int LogRecord(const std::string& name);
-  // Locks every logged name, trying again until timeoutTicks have passed (0: one try).
-  // All or nothing: when a name stays locked elsewhere, the names this call took are
-  // let go again, so a waiting station never holds half a set.
+  // Locks every logged name, waiting up to timeoutTicks for names held elsewhere (0: one
+  // try). The wait sleeps in the kernel until a name is let go, which hands it to this
+  // station at once. All or nothing: when a name stays locked elsewhere, the names this
+  // call took are let go again, so a waiting station never holds half a set.
   int LockSet(int timeoutTicks);
+  // LockSet without a limit: asleep until every logged name is this station's (the
+  // waiting of posting's exclusive section).
+  int LockSetWaiting();
   // Unlocks a name and removes it from the logged set.
   int ClearRecord(const std::string& name);
   // Unlocks and forgets every logged name.
   void ClearSet();
+  // Claims a station number for this process alone; false while another process runs as
+  // that station. The claim ends with the process, however it ends.
+  bool ClaimStation(int stationNumber);
   // Drops this station's shared claims on a file.
   int ClearFile(const std::string& hostPath);
   // Attribute bits of a file: without the shareable bit (80h) the file is taken for this
   // station alone (refused while another station has it open); with it, shared again.
   // The other bits have no counterpart on the host and change nothing.
   int SetFileAttributes(const std::string& hostPath, int attributeBits);
-  // Waits for a number of clock ticks (between the tries of a wait that repeats).
+  // Waits for a number of clock ticks.
   void PauseTicks(int ticks);
   // The claims of this station's open files; the data files and the index kit use them.
   FileClaims& Claims() { return claims_; }
@@ -67,12 +80,19 @@ class NetworkShell {
   };
   // The lock file of a name's first 12 characters; -1 when it cannot be opened.
   int LockFileOf(const std::string& fileName);
-  // One attempt at locking every logged name, all or nothing.
-  bool TryLockAll();
+  // One attempt at locking every logged name not yet locked, all or nothing: null when
+  // all are locked, else the name held elsewhere (what the attempt took is let go).
+  LoggedName* TryLockAll();
+  // Locks every logged name, asleep on the one held elsewhere until the deadline (none:
+  // without limit).
+  int LockAllWaiting(std::optional<std::chrono::steady_clock::time_point> deadline);
   LoggedName* Find(const std::string& name);
 
   int connection_;
   std::string recordDirectory_;
+  std::string stationDirectory_;
+  int stationFd_ = -1;       // lock file of the station number claimed
+  int stationClaimed_ = 0;
   std::map<std::string, int> lockFiles_;  // by drive and 11-character file name
   std::vector<LoggedName> logged_;
   FileClaims claims_;

@@ -8,7 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <optional>
+#include <thread>
+
+#include "platform/lock_files.h"
+#include "stations/station_process.h"
+
+#include "platform/program_end.h"
 
 namespace tk {
 namespace {
@@ -103,6 +110,33 @@ TEST_F(NetworkShellLocks, TimeoutGivesUpAfterTheTicks) {
   EXPECT_TRUE(a_->IsLocked(kTicket0));
 }
 
+TEST_F(NetworkShellLocks, AWaitingSetHoldsNoneOfItsNamesWhileAsleep) {
+  ASSERT_EQ(LockAlone(*a_, kTicket0), kShellSuccess);
+  ASSERT_EQ(b_->LogRecord(kCustomer0), kShellSuccess);
+  ASSERT_EQ(b_->LogRecord(kTicket0), kShellSuccess);
+  // Station B waits in a thread of its own (its timer wakes that thread alone).
+  std::promise<int> waited;
+  std::thread waiter([&] { waited.set_value(b_->LockSet(10 * kTicksPerSecond)); });
+  std::future<int> outcome = waited.get_future();
+  const std::string lockFile = shop_ + "/locks/records/" + LockFileNameOf(kTicket0.substr(0, 12)) + ".lock";
+  ASSERT_TRUE(testing::WaitUntil([&] { return testing::LockWaiterOn(lockFile); }));
+  // Asleep, B holds nothing of its set: a third station takes the name B also wants.
+  NetworkShell c(shop_, 3);
+  EXPECT_EQ(LockAlone(c, kCustomer0), kShellSuccess);
+  c.ClearSet();
+  a_->ClearSet();
+  EXPECT_EQ(outcome.get(), kShellSuccess);
+  waiter.join();
+  EXPECT_TRUE(b_->IsLocked(kCustomer0));
+  EXPECT_TRUE(b_->IsLocked(kTicket0));
+  // A wait in another thread times out as well.
+  ASSERT_EQ(LockAlone(*a_, kTicket1), kShellSuccess);
+  ASSERT_EQ(b_->LogRecord(kTicket1), kShellSuccess);
+  std::thread timesOut([&] { EXPECT_EQ(b_->LockSet(1), kShellTimeout); });
+  timesOut.join();
+  EXPECT_TRUE(b_->IsLocked(kTicket0));  // what B held before is kept
+}
+
 TEST_F(NetworkShellLocks, LockingAgainWhatTheStationHoldsSucceeds) {
   ASSERT_EQ(LockAlone(*a_, kTicket0), kShellSuccess);
   EXPECT_EQ(a_->LogRecord(kTicket0), kShellSuccess);  // logged once
@@ -159,20 +193,42 @@ TEST_F(NetworkShellLocks, FileAttributesTakeAndShareAFile) {
 TEST(NetworkShell, ConnectionNumberFromEnvironment) {
   struct Case {
     const char* value;  // null: not set
-    int connection;
+    int connection;     // 0: refused
   };
-  const Case cases[] = {{nullptr, 1}, {"", 1},     {"1", 1},   {"10", 10}, {"26", 26}, {"255", 255},
-                        {"256", 0},   {"0", 0},    {"-3", 0},  {" 5", 0},  {"7a", 0},  {"99999999999", 0}};
+  const Case cases[] = {{nullptr, 1}, {"", 1},   {"1", 1},   {"10", 10},  {"26", 26},  {"255", 255},
+                        {"02", 2},    {"256", 0}, {"0", 0},   {"-1", 0},   {"+2", 0},   {" 2", 0},
+                        {"2 ", 0},    {"abc", 0}, {"7a", 0},  {"99999999999", 0}};
   const char* saved = std::getenv("TK_STATION");
   std::string keep = saved ? saved : "";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "(not set)");
     if (c.value) setenv("TK_STATION", c.value, 1);
     else unsetenv("TK_STATION");
-    EXPECT_EQ(ConnectionNumberFromEnvironment(), c.connection);
+    if (c.connection > 0) {
+      EXPECT_EQ(ConnectionNumberFromEnvironment(), c.connection);
+      continue;
+    }
+    try {
+      ConnectionNumberFromEnvironment();
+      ADD_FAILURE() << "taken as a connection number";
+    } catch (const ProgramEnd& end) {
+      EXPECT_NE(end.exitStatus, 0);
+      EXPECT_EQ(end.message, std::string("TK_STATION \"") + c.value +
+                                 "\" is not a connection number: give a whole number from 1 to 255 in digits "
+                                 "alone, such as TK_STATION=2");
+    }
   }
   if (saved) setenv("TK_STATION", keep.c_str(), 1);
   else unsetenv("TK_STATION");
+}
+
+TEST_F(NetworkShellLocks, AStationNumberIsClaimedByOneShellAtATime) {
+  EXPECT_TRUE(a_->ClaimStation(2));
+  EXPECT_TRUE(a_->ClaimStation(2));  // claiming again what it holds
+  EXPECT_FALSE(b_->ClaimStation(2));
+  EXPECT_TRUE(b_->ClaimStation(3));
+  a_.reset();  // the process of station 2 ends
+  EXPECT_TRUE(b_->ClaimStation(2));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/durable_files.h"
 
 namespace tk {
@@ -14,7 +16,14 @@ RecordFile::~RecordFile() { Close(); }
 bool RecordFile::Open(const std::string& hostPath, int recordLength) {
   Close();
   if (recordLength <= 0) return false;
-  fd_ = ::open(hostPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0664);
+  created_ = false;
+  fd_ = ::open(hostPath.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd_ < 0 && errno == ENOENT) {
+    fd_ = ::open(hostPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
+    created_ = fd_ >= 0;
+    // Another station may have made it at the same moment.
+    if (fd_ < 0 && errno == EEXIST) fd_ = ::open(hostPath.c_str(), O_RDWR | O_CLOEXEC);
+  }
   if (fd_ < 0) fd_ = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return false;
   recordLength_ = recordLength;
@@ -24,7 +33,10 @@ bool RecordFile::Open(const std::string& hostPath, int recordLength) {
 }
 
 void RecordFile::Close() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ < 0) return;
+  // What was written is not left behind unsynced when the file closes.
+  Sync();
+  ::close(fd_);
   fd_ = -1;
 }
 
@@ -42,8 +54,9 @@ std::string RecordFile::Read(int recordNumber) const {
 }
 
 bool RecordFile::Write(int recordNumber, const std::string& bytes) {
-  if (fd_ < 0 || recordNumber < 1) return false;
-  std::string record = bytes.substr(0, recordLength_);
+  // A record longer than the file's would lose its tail: it is refused, never cut.
+  if (fd_ < 0 || recordNumber < 1 || bytes.size() > static_cast<size_t>(recordLength_)) return false;
+  std::string record = bytes;
   record.resize(recordLength_, '\0');
   off_t offset = static_cast<off_t>(recordNumber - 1) * recordLength_;
   size_t done = 0;
@@ -68,6 +81,17 @@ bool RecordFile::Sync() {
   if (!written_) return true;
   if (fdatasync(fd_) != 0) return false;
   NoteFileOperation("sync", path_);
+  if (created_) {
+    // A new file's name is only durable once its directory is synced.
+    size_t slash = path_.find_last_of('/');
+    std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path_.substr(0, slash);
+    int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool synced = dir >= 0 && fsync(dir) == 0;
+    if (dir >= 0) ::close(dir);
+    if (!synced) return false;
+    NoteFileOperation("sync", directory);
+    created_ = false;
+  }
   written_ = false;
   return true;
 }

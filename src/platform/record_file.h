@@ -13,24 +13,31 @@ class RecordFile {
 
   // Opens (creating when missing) the host file with the given record length.
   bool Open(const std::string& hostPath, int recordLength);
+  // Closes the file, syncing first what was written since the last sync.
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   int RecordLength() const { return recordLength_; }
   const std::string& Path() const { return path_; }
   // Record n; a record past the end of the file, or its missing tail, reads as zero bytes.
   std::string Read(int recordNumber) const;
-  // Writes record n (the text is cut or zero-filled to the record length); false on failure.
+  // Writes record n (a shorter text zero-filled to the record length); false on failure and
+  // for a text longer than a record, which is never cut.
   bool Write(int recordNumber, const std::string& bytes);
   // Number of whole records in the file.
   int RecordCount() const;
-  // Puts what this open wrote since the last sync on the disk or file server, so that
-  // stations on other hosts see appended records; nothing to do when nothing was written.
+  // Puts what this open wrote since the last sync on stable storage (fdatasync: the
+  // records and the file's size, on the disk or the file server, so stations on other
+  // hosts see appended records); a file this open created also gets its directory entry
+  // synced. Nothing to do when nothing was written.
   bool Sync();
+  // Whether this open wrote anything not yet synced: what a power cut now could lose.
+  bool HasUnsyncedWrites() const { return written_; }
 
  private:
   int fd_ = -1;
   int recordLength_ = 0;
   bool written_ = false;  // written since the last sync
+  bool created_ = false;  // made by this open; its directory not yet synced
   std::string path_;
 };
 

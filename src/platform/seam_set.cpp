@@ -5,6 +5,8 @@
 
 #include <climits>
 
+#include "platform/program_end.h"
+
 namespace tk {
 
 PrinterPort* SeamSet::OpenPrinter(int stationNumber) {
@@ -21,7 +23,10 @@ std::unique_ptr<SeamSet> MakeSeams(const std::string& shopDirectory, std::unique
   seams->clock = std::move(clock);
   seams->files = std::make_unique<FileSystem>(shopDirectory, seams->settings);
   seams->network = std::make_unique<NetworkShell>(shopDirectory, connectionNumber);
-  seams->kit = std::make_unique<IndexKit>(seams->files.get(), &seams->network->Claims());
+  IndexKitOptions options;
+  std::string problem;
+  if (!IndexJournalFromSettings(seams->settings, options.journal, problem)) throw ProgramEnd{2, problem, "", ""};
+  seams->kit = std::make_unique<IndexKit>(seams->files.get(), &seams->network->Claims(), options);
   seams->serial = std::make_unique<SerialPorts>(seams->settings, shopDirectory);
   seams->sort = std::make_unique<SortKit>(seams->files.get());
   return seams;

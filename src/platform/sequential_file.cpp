@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/file_replace.h"
 #include "platform/program_end.h"
 
 namespace tk {
@@ -112,10 +113,8 @@ void SequentialWriter::EndLine() {
   lineStarted_ = false;
 }
 
-bool SequentialWriter::Save(const std::string& hostPath) const {
-  std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
-  out << text_;
-  return static_cast<bool>(out);
+bool SequentialWriter::Save(const std::string& hostPath, std::string& error) const {
+  return ReplaceFile(hostPath, text_, error);
 }
 
 }  // namespace tk

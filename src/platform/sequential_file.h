@@ -18,6 +18,8 @@ class SequentialReader {
   // Next value as an integer (its numeric prefix, rounded; 0 when there is none).
   int ReadInteger();
   bool AtEnd() const;
+  // Bytes not read yet: an upper bound on the values left, as every value takes one at least.
+  size_t BytesLeft() const { return text_.size() - pos_; }
   const std::string& Name() const { return name_; }
 
  private:
@@ -39,8 +41,9 @@ class SequentialWriter {
   void Number(long value);
   void EndLine();
   const std::string& Text() const { return text_; }
-  // Writes the text to a host file; false on failure.
-  bool Save(const std::string& hostPath) const;
+  // Replaces a host file by the text (written aside, synced, renamed over it); false with
+  // a reason in error, the old file left as it was.
+  bool Save(const std::string& hostPath, std::string& error) const;
 
  private:
   std::string text_;

@@ -118,7 +118,8 @@ TEST(SequentialFile, SavedFileOpensAgain) {
   SequentialWriter out;
   out.Value("one");
   out.Value("two, three");
-  ASSERT_TRUE(out.Save(t.Path("S.TXT")));
+  std::string error;
+  ASSERT_TRUE(out.Save(t.Path("S.TXT"), error)) << error;
   SequentialReader in;
   ASSERT_TRUE(in.Open(t.Path("S.TXT")));
   EXPECT_EQ(in.Name(), "S.TXT");
@@ -128,7 +129,8 @@ TEST(SequentialFile, SavedFileOpensAgain) {
 
   SequentialReader missing;
   EXPECT_FALSE(missing.Open(t.Path("NONE.TXT")));
-  EXPECT_FALSE(out.Save(t.Path("no/such/dir/S.TXT")));
+  EXPECT_FALSE(out.Save(t.Path("no/such/dir/S.TXT"), error));
+  EXPECT_NE(error.find("no/such/dir/S.TXT"), std::string::npos) << error;
 }
 
 TEST(ReadFixedRecord, RecordsByNumberAndZeroFilledPastTheEnd) {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -290,7 +291,9 @@ struct TerminalConsole::Backend {
   void Draw(const VideoMemory& video, int cursorRow, int cursorColumn, int cursorStart, int cursorEnd);
   void TakeEndSignal(const std::string& program);
   int TakeKey(std::string& key);
-  bool WaitForInput(int device = -1);
+  // What ended a wait for input.
+  enum class Wake { kInput, kDevice, kTimeUp };
+  Wake WaitForInput(int device = -1, int timeoutMs = -1);
   void Release();
 };
 
@@ -322,11 +325,17 @@ TerminalConsole::TerminalConsole(std::string programName, int inputFd, int outpu
   InstallHandlers();
   g_active = true;
 
-  if (b.input && b.output && TerminalTypeKnown(terminalType, b.outputFd))
-    b.screen = newterm(terminalType, b.output, b.input);
+  const TerminalTypeFit fit =
+      b.input && b.output ? CheckTerminalType(terminalType, b.outputFd) : TerminalTypeFit::kUnknown;
+  if (fit == TerminalTypeFit::kUsable) b.screen = newterm(terminalType, b.output, b.input);
   if (b.screen == nullptr) {
     const char* type = terminalType ? terminalType : std::getenv("TERM");
-    std::string message = programName_ + ": cannot drive terminal type \"" + (type ? type : "") + "\"";
+    std::string message = programName_ + ": " +
+                          (fit == TerminalTypeFit::kNoCursorMoves
+                               ? "terminal type \"" + std::string(type ? type : "") +
+                                     "\" cannot place the cursor; set TERM to the terminal's own type, such as "
+                                     "xterm or linux"
+                               : "cannot drive terminal type \"" + std::string(type ? type : "") + "\"");
     b.Release();  // the destructor is not run for a throwing constructor
     throw ProgramEnd{1, message, "", ""};
   }
@@ -465,10 +474,10 @@ void TerminalConsole::Backend::TakeEndSignal(const std::string& program) {
   if (signalNumber != 0) throw ProgramEnd{128 + signalNumber, SignalMessage(program, signalNumber), "", ""};
 }
 
-// Sleeps until the terminal has input, a signal arrives or the device (when there is one)
-// polls ready; true for the device. A terminal that has gone away (hang-up, end of input)
-// ends the program instead of waking the loop for ever.
-bool TerminalConsole::Backend::WaitForInput(int device) {
+// Sleeps until the terminal has input, a signal arrives, the device (when there is one)
+// polls ready, or timeoutMs have passed (-1: no limit). A terminal that has gone away
+// (hang-up, end of input) ends the program instead of waking the loop for ever.
+TerminalConsole::Backend::Wake TerminalConsole::Backend::WaitForInput(int device, int timeoutMs) {
   struct pollfd waits[3] = {{inputFd, POLLIN, 0}};
   nfds_t count = 1;
   int wake = -1, dev = -1;
@@ -480,9 +489,10 @@ bool TerminalConsole::Backend::WaitForInput(int device) {
     dev = static_cast<int>(count);
     waits[count++] = {device, POLLIN, 0};
   }
-  int ready = poll(waits, count, -1);
+  int ready = poll(waits, count, timeoutMs);
+  if (ready == 0) return Wake::kTimeUp;
   if (ready < 0) {
-    if (errno == EINTR) return false;
+    if (errno == EINTR) return Wake::kInput;
     throw ProgramEnd{128 + SIGHUP, "", "", ""};
   }
   if (wake >= 0 && (waits[wake].revents & POLLIN)) {
@@ -495,7 +505,7 @@ bool TerminalConsole::Backend::WaitForInput(int device) {
     int waiting = 0;
     if (ioctl(inputFd, FIONREAD, &waiting) == 0 && waiting == 0) throw ProgramEnd{128 + SIGHUP, "", "", ""};
   }
-  return dev >= 0 && waits[dev].revents != 0;
+  return dev >= 0 && waits[dev].revents != 0 ? Wake::kDevice : Wake::kInput;
 }
 
 // One look at the keyboard: 1 with a key, 0 when nothing is typed, -1 for input that
@@ -511,15 +521,26 @@ int TerminalConsole::Backend::TakeKey(std::string& key) {
   return key.empty() ? -1 : 1;
 }
 
-std::string TerminalConsole::ReadKey() {
+std::string TerminalConsole::ReadKey() { return ReadKeyWithin(-1); }
+
+std::string TerminalConsole::ReadKeyWithin(int milliseconds) {
   Backend& b = *backend_;
+  using Steady = std::chrono::steady_clock;
+  const Steady::time_point deadline = Steady::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
   for (;;) {
     b.TakeEndSignal(programName_);
     b.Draw(video_, cursorRow_, cursorColumn_, cursorStart_, cursorEnd_);
     std::string key;
     int got = b.TakeKey(key);
     if (got > 0) return key;
-    if (got == 0) b.WaitForInput();
+    if (got < 0) continue;
+    int left = -1;
+    if (milliseconds >= 0) {
+      auto rest = std::chrono::ceil<std::chrono::milliseconds>(deadline - Steady::now()).count();
+      if (rest <= 0) return "";
+      left = static_cast<int>(rest);
+    }
+    if (b.WaitForInput(-1, left) == Backend::Wake::kTimeUp) return "";
   }
 }
 
@@ -530,7 +551,7 @@ bool TerminalConsole::WaitForKeyOr(int descriptor, std::string& key) {
     b.Draw(video_, cursorRow_, cursorColumn_, cursorStart_, cursorEnd_);
     int got = b.TakeKey(key);
     if (got > 0) return true;
-    if (got == 0 && b.WaitForInput(descriptor)) return false;
+    if (got == 0 && b.WaitForInput(descriptor) == Backend::Wake::kDevice) return false;
   }
 }
 

@@ -46,6 +46,8 @@ class TerminalConsole : public Console {
   // Shows the screen, then waits (without polling) for a key. Ends the program by throwing
   // ProgramEnd on Ctrl-C, SIGTERM, SIGHUP or when the terminal has gone away.
   std::string ReadKey() override;
+  // As ReadKey, giving up (empty) after the milliseconds; a negative time has no limit.
+  std::string ReadKeyWithin(int milliseconds) override;
   // As ReadKey, also waking when the device descriptor polls ready.
   bool WaitForKeyOr(int descriptor, std::string& key) override;
   void Beep() override;

@@ -156,17 +156,27 @@ class PseudoTerminal {
     ioctl(master_, TIOCSWINSZ, &size);
   }
   void Type(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
-  // Output so far, once the terminal has been quiet for a moment.
+  // Everything the console has written so far. A marker written to the terminal after it
+  // comes out after all of it, so once the marker has been read nothing is still on the way.
   std::string SettledOutput() {
-    size_t last = static_cast<size_t>(-1);
-    for (int i = 0; i < 100; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-      std::lock_guard<std::mutex> hold(mutex_);
-      if (output_.size() == last) break;
-      last = output_.size();
+    const std::string marker = "\x01" "settled-" + std::to_string(++marks_) + "\x01";
+    if (write(slave_, marker.data(), marker.size()) != static_cast<ssize_t>(marker.size())) return "";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> hold(mutex_);
+        size_t at = output_.find(marker);
+        if (at != std::string::npos) {
+          output_.erase(at, marker.size());
+          return output_;
+        }
+      }
+      if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "the terminal output did not come through";
+        return "";
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    std::lock_guard<std::mutex> hold(mutex_);
-    return output_;
   }
   void ClearOutput() {
     SettledOutput();
@@ -191,6 +201,7 @@ class PseudoTerminal {
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
   std::string output_;
+  int marks_ = 0;
 };
 
 void PutCell(Console& console, int row, int column, uint8_t character, uint8_t attribute) {
@@ -216,6 +227,16 @@ TEST(TerminalConsole, TerminalSequencesArriveAsKeyTexts) {
     pty.Type(c.bytes);
     EXPECT_EQ(console.ReadKey(), c.key);
   }
+}
+
+TEST(TerminalConsole, AKeyReadWithATimeGivesUpWithoutAKey) {
+  PseudoTerminal pty(25, 80);
+  ASSERT_TRUE(pty.Ok());
+  TerminalConsole console("tktest", pty.Slave(), pty.Slave(), "xterm");
+  EXPECT_EQ(console.ReadKeyWithin(20), "");
+  EXPECT_EQ(console.ReadKeyWithin(0), "");
+  pty.Type("7");
+  EXPECT_EQ(console.ReadKeyWithin(60000), "55");  // a key that came is read at once
 }
 
 TEST(TerminalConsole, WaitForAKeyOrADeviceWakesForEither) {
@@ -296,6 +317,19 @@ TEST(TerminalConsole, SignalHandledOnAnotherThreadWakesABlockedKeyRead) {
   EXPECT_EQ(status, 143);
 }
 
+// Reads what a child wrote to its terminal until some output has come (the child has drawn
+// its screen); false when nothing comes within a generous limit.
+bool WaitForChildOutput(int master) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    struct pollfd wait = {master, POLLIN, 0};
+    if (poll(&wait, 1, 100) <= 0 || !(wait.revents & POLLIN)) continue;
+    char buffer[4096];
+    if (read(master, buffer, sizeof buffer) > 0) return true;
+  }
+  return false;
+}
+
 // Runs body in a child process on a fresh pseudo-terminal whose master side the parent
 // holds; act runs in the parent once the child is started. Gives the child's wait status,
 // or -1 when the child had to be killed because it did not end within ten seconds.
@@ -346,7 +380,7 @@ TEST(TerminalConsole, ClosedTerminalEndsTheProgramInsteadOfSpinning) {
         }
       },
       [&master](int m, pid_t) {
-        usleep(300000);
+        EXPECT_TRUE(WaitForChildOutput(m)) << "the program did not draw its screen";
         close(m);  // the terminal window is closed
         master = -1;
       },
@@ -370,13 +404,13 @@ TEST(TerminalConsole, ResizeDuringAKeyWaitRedrawsAndGoesOnWaiting) {
         }
       },
       [](int m, pid_t child) {
-        usleep(200000);
+        ASSERT_TRUE(WaitForChildOutput(m)) << "the program did not draw its screen";
         struct winsize size = {};
         size.ws_row = 30;
         size.ws_col = 100;
         ioctl(m, TIOCSWINSZ, &size);
         kill(child, SIGWINCH);
-        usleep(200000);
+        ASSERT_TRUE(WaitForChildOutput(m)) << "the screen was not drawn again after the resize";
         ASSERT_EQ(write(m, "a", 1), 1);
       },
       master, slave);
@@ -517,7 +551,14 @@ TEST(TerminalConsole, RefusesWhatIsNotATerminal) {
   } catch (const ProgramEnd& end) {
     EXPECT_NE(end.message.find("no-such-terminal-type"), std::string::npos) << end.message;
   }
-  // The failed attempt left nothing behind: a console can be opened again.
+  // A type that cannot place the cursor could show no screen at all.
+  try {
+    TerminalConsole console("tktest", pty.Slave(), pty.Slave(), "dumb");
+    ADD_FAILURE() << "a terminal that cannot place the cursor was accepted";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.message.rfind("tktest: terminal type \"dumb\" cannot place the cursor", 0), 0u) << end.message;
+  }
+  // The failed attempts left nothing behind: a console can be opened again.
   TerminalConsole console("tktest", pty.Slave(), pty.Slave(), "xterm");
   EXPECT_FALSE(console.TooSmall());
 }

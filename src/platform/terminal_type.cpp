@@ -8,11 +8,13 @@
 
 namespace tk {
 
-bool TerminalTypeKnown(const char* type, int fd) {
+TerminalTypeFit CheckTerminalType(const char* type, int fd) {
   int error = 0;
-  if (setupterm(type, fd, &error) != OK) return false;
+  if (setupterm(type, fd, &error) != OK) return TerminalTypeFit::kUnknown;
+  const char* cursorAddress = tigetstr("cup");
+  bool moves = cursorAddress != nullptr && cursorAddress != reinterpret_cast<const char*>(-1);
   del_curterm(cur_term);
-  return true;
+  return moves ? TerminalTypeFit::kUsable : TerminalTypeFit::kNoCursorMoves;
 }
 
 }  // namespace tk

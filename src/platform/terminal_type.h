@@ -4,7 +4,13 @@
 
 namespace tk {
 
-// True when the description of the type (null: $TERM) loads for the terminal on fd.
-bool TerminalTypeKnown(const char* type, int fd);
+enum class TerminalTypeFit {
+  kUsable,
+  kUnknown,        // no description of the type loads
+  kNoCursorMoves,  // the type cannot place the cursor (such as "dumb"): no screen can be drawn
+};
+
+// How the description of the type (null: $TERM) fits a screen program on the terminal on fd.
+TerminalTypeFit CheckTerminalType(const char* type, int fd);
 
 }  // namespace tk

@@ -46,14 +46,17 @@ constexpr HelperAction kHelpers[] = {
     {"7  Mark-In Tags    ", std::nullopt, "PRINT MARK-IN TAGS", 10, RunMarkInTags},
 };
 constexpr const char* kTimeClockCommandLine = "RTCLOCK TKDESK  ";
+constexpr int kMessageBarRow = 22;
 
 // Outcome of a menu choice: start the cycle again, or show the same menu again.
 enum class Next { kCycle, kSameMenu };
 
 void ShowTitleBar(Context& ctx) { ShowHeader(ctx, kMainTitle, ctx.shell.ScreenTitle, ctx.shell.TodayText); }
 
-[[noreturn]] void HandOver(const std::string& program, const std::string& commandLine) {
-  throw ProgramEnd{0, "", program, commandLine};
+// Ends the program handing over to the next one; keptRow is a row of the last screen left
+// on the terminal meanwhile (0: none).
+[[noreturn]] void HandOver(const std::string& program, const std::string& commandLine, int keptRow = 0) {
+  throw ProgramEnd{0, "", program, commandLine, keptRow, keptRow};
 }
 
 void PunchTheClock(Context& ctx) {
@@ -70,7 +73,7 @@ void ExitMenu(Context& ctx) {
   if (UpperCase(ctx.screen.FieldResult) != "Y") return;
   CloseFiles(ctx);
   ShowMessage(ctx, "Please Stand By...");
-  HandOver("E$ORB", "");
+  HandOver("E$ORB", "", kMessageBarRow);
 }
 
 Next RunHelperChoice(Context& ctx, int choice) {

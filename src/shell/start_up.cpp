@@ -11,6 +11,7 @@
 #include "data/ticket_record.h"
 #include "devices/station.h"
 #include "ui/field_input.h"
+#include "ui/text_justify.h"
 
 namespace tk {
 
@@ -33,6 +34,8 @@ void OpenFilesAndLoadTables(Context& ctx) {
   LoadOperatorsAndStationSettings(ctx);
   // The department file stays open as file 13 for the whole run.
   LoadDepartments(ctx);
+  // The journal mode of the host settings must be in force for every index, or nothing opens.
+  CheckIndexJournals(ctx);
   OpenTicketMaster(ctx);
   OpenCustomerMaster(ctx);
 }
@@ -43,6 +46,9 @@ void CloseFiles(Context& ctx) {
     if (DataFile(ctx, fileNumber)) FileCommand(ctx, "K", fileNumber);
   for (int fileNumber : {1, 2, 13}) CloseDataFile(ctx, fileNumber);
   for (int entry : {1, 2, 13}) {
+    // A start-up that stopped before the file parameter table was read has nothing to
+    // release, and its screen must stay as it is.
+    if (Trim(ctx.config.FileParameterTable[entry][5]).empty()) continue;
     ResolveFileParameters(ctx, entry);
     ReleaseFile(ctx, ctx.config.DataPath);
   }

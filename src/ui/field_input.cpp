@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "data/configuration.h"
+#include "data/index_layer.h"
 #include "data/money.h"
 #include "data/program_context.h"
 #include "devices/station.h"
@@ -142,7 +143,9 @@ void InputFieldTyped(Context& ctx, int column, int row, const std::string& type,
   bool endedByExitKey = false;
   // 4. Key loop.
   for (;;) {
-    std::string key = pending.empty() ? console.ReadKey() : pending;
+    // No read snapshot may stay open while the clerk is awaited.
+    if (pending.empty()) EndReadSnapshots(ctx);
+    std::string key = pending.empty() ? ReadKeyKeepingClock(ctx) : pending;
     pending.clear();
     int code = 0;
     if (IsExtendedKey(key) && (!buffer.empty() || s.ExitKeys.empty())) {
@@ -206,12 +209,27 @@ void InputFieldTyped(Context& ctx, int column, int row, const std::string& type,
 void LoadTables(Context& ctx, const std::string& fileName, int /*fileNumber*/) {
   SequentialReader in;
   if (!in.Open(ctx.os.files->HostPath(fileName))) RequireFile(ctx, fileName);
-  int count = in.ReadInteger();
-  if (count < 0) count = 0;
-  std::vector<int> sizes(count);
-  for (int& size : sizes) size = std::max(in.ReadInteger(), 0);
+  // Each count is held to what the rest of the file can hold (a value takes a byte at
+  // least), so a damaged count ends with its name instead of a table the size of the count.
+  auto readCount = [&](const std::string& what, long most) {
+    const std::string text = in.ReadText();
+    const long count = IntegerValueOf(text);
+    if (count < 0 || count > most)
+      EndWithConfigurationError(ctx, fileName + ": " + what + " \"" + Trim(text).substr(0, 20) +
+                                         "\" is not a count the file can hold");
+    return static_cast<int>(count);
+  };
+  const int count = readCount("the number of tables", static_cast<long>(in.BytesLeft()));
+  std::vector<int> sizes(static_cast<size_t>(count));
+  long values = 0;
+  for (int& size : sizes) {
+    size = readCount("an entry count", static_cast<long>(in.BytesLeft() / 2));
+    values += 2L * size;
+    if (values > static_cast<long>(in.BytesLeft()))
+      EndWithConfigurationError(ctx, fileName + ": the entry counts are more than the file holds");
+  }
   auto& tables = ctx.screen.keyTables.tables;
-  tables.assign(count, {});
+  tables.assign(static_cast<size_t>(count), {});
   for (int t = 0; t < count; ++t) {
     for (int e = 0; e < sizes[t]; ++e) {
       std::string key = in.ReadText();
@@ -231,7 +249,7 @@ void TableLookup(Context& ctx, const std::string& key, std::string& value, int t
   if (tableNumber < 1 || tableNumber > static_cast<int>(tables.size())) {
     static constexpr const char* kUndefined = " TABLE STRING REFERS TO UNDEFINED TABLE";
     ShowAt(ctx, 25, 1, kUndefined, 1);
-    throw ProgramEnd{3, kUndefined, "", ""};
+    throw ProgramEnd{3, kUndefined, "", "", kLastScreenRow, kLastScreenRow};
   }
   const auto& table = tables[tableNumber - 1];
   std::string wanted = RightJustified(key, 3);

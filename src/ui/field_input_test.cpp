@@ -434,7 +434,7 @@ TEST(LoadTables, ReadsTheTableFileAndReleasesItsClaim) {
   }
 }
 
-TEST(LoadTables, MissingOrShortFileEndsTheProgramWithAClearMessage) {
+TEST(LoadTables, MissingShortOrDamagedFileEndsTheProgramWithAClearMessage) {
   const struct {
     const char* name;
     std::string contents;  // empty: no file
@@ -444,6 +444,15 @@ TEST(LoadTables, MissingOrShortFileEndsTheProgramWithAClearMessage) {
       {"sizes missing", "3\r\n1,1\r\n", "OB3.MAS"},
       {"entries missing", "2\r\n1,2\r\n27,ESC\r\n43,PLUS\r\n", "OB3.MAS"},
       {"value missing", "1\r\n1\r\n27", "OB3.MAS"},
+      // Counts are held to what the file can hold, so none is taken as a size unchecked.
+      {"two thousand million tables", "2000000000\r\n1\r\n27,ESC\r\n",
+       "OB3.MAS: the number of tables \"2000000000\" is not a count the file can hold"},
+      {"a negative table count", "-1\r\n", "OB3.MAS: the number of tables \"-1\""},
+      {"a count past any integer", "99999999999\r\n", "OB3.MAS: the number of tables \"99999999999\""},
+      {"two thousand million entries", "1\r\n2000000000\r\n27,ESC\r\n", "OB3.MAS: an entry count \"2000000000\""},
+      {"a negative entry count", "2\r\n1,-1\r\n27,ESC\r\n", "OB3.MAS: an entry count \"-1\""},
+      {"entry counts that add up past the file", "3\r\n5,5,5\r\n27,ESC,13,CR\r\n",
+       "OB3.MAS: the entry counts are more than the file holds"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

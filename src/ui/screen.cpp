@@ -127,10 +127,56 @@ void ShowHeader(Context& ctx, const std::string& leftText, const std::string& ti
   SetColour(ctx, 1);
 }
 
+namespace {
+
+constexpr int kStatusRow = 25;
+constexpr int kStatusColumn = 64;
+
+std::string StatusText(Context& ctx) { return "Stn:" + ctx.config.ConfigurationTable[7] + "  " + ctx.date.ClockText; }
+
+// Whether the cells from (row, column) hold text in an attribute.
+bool ScreenHolds(Context& ctx, int row, int column, const std::string& text, uint8_t attribute) {
+  if (column + static_cast<int>(text.size()) - 1 > kScreenColumns) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    size_t at = static_cast<size_t>(((row - 1) * kScreenColumns + column - 1 + static_cast<int>(i)) * 2);
+    if (Video(ctx)[at] != static_cast<uint8_t>(text[i]) || Video(ctx)[at + 1] != attribute) return false;
+  }
+  return true;
+}
+
+// Brings the status line's clock up to the clock, where the status line still shows.
+void KeepStatusClock(Context& ctx) {
+  std::string& shown = ctx.screen.statusShown;
+  const uint8_t attribute = ColourAttribute(0);
+  if (shown.empty() || !ScreenHolds(ctx, kStatusRow, kStatusColumn, shown, attribute)) return;
+  Now(ctx);
+  const std::string text = StatusText(ctx);
+  if (text.size() != shown.size()) return;
+  for (size_t i = 0; i < text.size(); ++i)
+    Video(ctx)[static_cast<size_t>(((kStatusRow - 1) * kScreenColumns + kStatusColumn - 1 + static_cast<int>(i)) * 2)] =
+        static_cast<uint8_t>(text[i]);
+  shown = text;
+}
+
+}  // namespace
+
 void ShowStatus(Context& ctx) {
   Now(ctx);
   ClearWindow(ctx, 24, 71, 24, 80);
-  ShowAt(ctx, 25, 64, "Stn:" + ctx.config.ConfigurationTable[7] + "  " + ctx.date.ClockText, 0);
+  ctx.screen.statusShown = StatusText(ctx);
+  ShowAt(ctx, kStatusRow, kStatusColumn, ctx.screen.statusShown, 0);
+}
+
+std::string ReadKeyKeepingClock(Context& ctx) {
+  Console& console = *ctx.os.console;
+  if (!ctx.os.clock) return console.ReadKey();
+  for (;;) {
+    // Up to the next minute, when the clock text changes.
+    const int untilNextMinute = (60 - std::clamp(ctx.os.clock->Now().second, 0, 59)) * 1000;
+    std::string key = console.ReadKeyWithin(untilNextMinute);
+    if (!key.empty()) return key;
+    KeepStatusClock(ctx);
+  }
 }
 
 void ShowPrompt(Context& ctx, const std::string& text) {

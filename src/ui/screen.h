@@ -30,6 +30,7 @@ struct ScreenState {
   std::string bell;
   std::string boldOn, boldReverse, normal;
   std::string boxCodes;                      // double-line box characters 185-188 and 200-206
+  std::string statusShown;                   // what ShowStatus last wrote at row 25, column 64
 };
 
 // Attribute byte of a colour code 0-9; any other code gives 00h.
@@ -47,6 +48,10 @@ void DrawBox(Context& ctx, int top, int left, int bottom, int right, int joined)
 void ShowHeader(Context& ctx, const std::string& leftText, const std::string& title, const std::string& rightText);
 void ShowPrompt(Context& ctx, const std::string& text);
 void ShowStatus(Context& ctx);
+// The next key. While none comes, the clock of the status line is kept to the minute where
+// the status line still shows as ShowStatus wrote it (one wake-up a minute at most); the
+// cursor and the current colour stay as they are.
+std::string ReadKeyKeepingClock(Context& ctx);
 void ShowMessage(Context& ctx, const std::string& text);
 void ShowNotice(Context& ctx, const std::string& text);
 void MessageWaitEsc(Context& ctx, const std::string& text);

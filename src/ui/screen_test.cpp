@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/test_context.h"
+#include "ui/field_input.h"
 
 namespace tk {
 namespace {
@@ -274,6 +275,56 @@ TEST_F(Screen, StatusShowsStationAndClockAtRow25Column64) {
     EXPECT_NE(Char(24, 70), ' ');
     EXPECT_NE(Char(25, 63), ' ');
   }
+}
+
+TEST_F(Screen, StatusClockKeepsTheMinuteWhileAFieldWaitsForAKey) {
+  ctx.config.ConfigurationTable[7] = " 1";
+  t.clock.Set(ClockReading{2026, 12, 22, 9, 30, 45});
+  ShowPrompt(ctx, "OPERATOR ID");
+  // The wait gives up at the next minute; the status line then shows it.
+  int firstWait = 0;
+  std::string shownAfterFirst;
+  console.PushWaitWithoutKey([&] {
+    firstWait = console.LastWait();
+    t.clock.Set(ClockReading{2026, 12, 22, 9, 31, 0});
+  });
+  console.PushWaitWithoutKey([&] {
+    shownAfterFirst = console.Text(25, 64, 16);
+    t.clock.Set(ClockReading{2026, 12, 22, 13, 0, 0});
+  });
+  console.PushKeys({"49", "13"});
+  InputField(ctx, 14, 24, "PI", 3, 0);
+  EXPECT_EQ(ctx.screen.FieldResult, "1");
+  EXPECT_EQ(firstWait, 15000);  // 9:30:45 is fifteen seconds from the next minute
+  EXPECT_EQ(shownAfterFirst, "Stn: 1   9:31 AM");
+  EXPECT_EQ(console.Text(25, 64, 16), "Stn: 1   1:00 PM");
+  EXPECT_EQ(console.LastWait(), 60000);  // from 13:00:00 the next minute is a minute away
+  EXPECT_TRUE(AttributeRun(25, 64, 79, kNormal));
+  EXPECT_EQ(console.Text(25, 1, 11), "OPERATOR ID");
+
+  // The cursor and the colour stay as the field left them while the clock moves.
+  t.clock.Set(ClockReading{2026, 12, 22, 9, 30, 0});
+  ShowPrompt(ctx, "OPERATOR ID");
+  int row = 0, column = 0;
+  console.PushWaitWithoutKey([&] {
+    t.clock.Set(ClockReading{2026, 12, 22, 9, 31, 0});
+    row = console.CursorRow();
+    column = console.CursorColumn();
+  });
+  console.PushKeys({"13"});
+  InputField(ctx, 14, 24, "PI", 3, 0);
+  EXPECT_EQ(console.Text(25, 64, 16), "Stn: 1   9:31 AM");
+  EXPECT_EQ(row, 25);
+  EXPECT_EQ(column, 14);
+  EXPECT_EQ(ctx.screen.attribute, kBright);
+
+  // Where something else has been written over the status line, it stays.
+  ShowPrompt(ctx, "OPERATOR ID");
+  ShowAt(ctx, 25, 60, "A MESSAGE OVER IT", 2);
+  console.PushWaitWithoutKey([&] { t.clock.Set(ClockReading{2026, 12, 22, 9, 45, 0}); });
+  console.PushKeys({"13"});
+  InputField(ctx, 14, 24, "PI", 3, 0);
+  EXPECT_EQ(console.Text(25, 60, 17), "A MESSAGE OVER IT");
 }
 
 TEST_F(Screen, PromptBlanksRow25AndWritesTheTextBeforeTheStatus) {

@@ -3,7 +3,13 @@
 
 #include <fstream>
 
+#include "data/customer_record.h"
+#include "data/ticket_record.h"
 #include "desk_shop.h"
+#include "devices/station.h"
+#include "platform/network_shell.h"
+#include "platform/seam_set.h"
+#include "platform/file_claims.h"
 #include "shell/main_cycle.h"
 #include "shell/start_up.h"
 #include "shop_files.h"
@@ -45,6 +51,9 @@ TEST_F(DeskStartUp, DateCheckRefusesYearsBefore1986ByTheFullYear) {
     EXPECT_EQ(console->Attribute(10, 28), 0x70);
     EXPECT_EQ(console->Text(18, 1, 18), " Reenter The Date ");
     EXPECT_NE(end.exitStatus, 0);
+    // Closing the files at the end leaves the screen as it is.
+    EXPECT_EQ(RunUntilEnd(CloseFiles).message, "returned");
+    EXPECT_EQ(console->Text(10, 28, 29), " Invalid System Date 12/31/85");
   }
 }
 
@@ -66,12 +75,174 @@ TEST_F(DeskStartUp, StationComesFromTheConnectionWhenOb5Exists) {
   EXPECT_EQ(ctx->config.ConfigurationTable[7], " 1");
 }
 
+TEST_F(DeskStartUp, ASecondProgramAsARunningStationIsRefused) {
+  Open(2);
+  ASSERT_EQ(RunUntilEnd(StartUp).message, "returned");
+  // Another terminal given the same connection number while station 2 runs.
+  auto startSecond = [&] {
+    auto seams2 = MakeSeams(dir, std::make_unique<HeadlessConsole>(),
+                            std::make_unique<FixedClock>(ClockReading{2026, 12, 22, 9, 31, 0}), 2);
+    Context second;
+    AttachSeams(second, *seams2);
+    ProgramEnd end{-1, "returned", "", ""};
+    try {
+      StartUp(second);
+    } catch (const ProgramEnd& thrown) {
+      end = thrown;
+    }
+    CloseAllDataFiles(second);
+    return end;
+  };
+  ProgramEnd end = startSecond();
+  EXPECT_EQ(end.message, "Station 2 is already running at another terminal");
+  EXPECT_NE(end.exitStatus, 0);
+  // Once the first program has ended, the station starts again.
+  CloseAllDataFiles(*ctx);
+  ctx.reset();
+  seams.reset();
+  EXPECT_EQ(startSecond().message, "returned");
+}
+
+TEST_F(DeskStartUp, ADamagedPasswordHashEndsStartUpSayingHowToMendIt) {
+  std::string record;
+  ASSERT_TRUE(StationFileRecord("2,$A2$notbase64$either,0", record));
+  WriteFile("Ob2.Mas", record + FileBytes("Ob2.Mas").substr(kStationFileRecordLength));
+  Open();
+  ProgramEnd end = RunUntilEnd(StartUp);
+  EXPECT_NE(end.exitStatus, 0);
+  EXPECT_EQ(end.message.rfind("Ob2.Mas: the manager password is stored as a damaged hash", 0), 0u) << end.message;
+  EXPECT_NE(end.message.find("tkshop password"), std::string::npos) << end.message;
+  EXPECT_EQ(console->Text(10, 10, 8), "Ob2.Mas:");
+}
+
 TEST_F(DeskStartUp, ShortOperatorFileEndsWithAClearMessage) {
   WriteFile("OBOPER.MAS", "MARY JONES,1\r\n");
   Open();
   ProgramEnd end = RunUntilEnd(StartUp);
   EXPECT_NE(end.exitStatus, 0);
   EXPECT_NE(end.message.find("OBOPER.MAS"), std::string::npos) << end.message;
+}
+
+TEST_F(DeskStartUp, JournalModeOfTheHostSettingsMustBeInForce) {
+  auto journalInHeader = [&](const std::string& name) {
+    std::string bytes = FileBytes(name);
+    return bytes.size() > 19 ? static_cast<int>(bytes[18]) : -1;
+  };
+  // The demo shop's indexes keep the write-ahead log; a host set to rollback puts each
+  // one in that mode as it opens, no other station having it open.
+  EXPECT_EQ(journalInHeader("OB02.IDX"), 2);
+  WriteFile("tkhost.cfg", "index_journal = rollback\n");
+  Open();
+  EXPECT_EQ(RunUntilEnd(StartUp).message, "returned");
+  EXPECT_EQ(journalInHeader("OB02.IDX"), 1);
+  EXPECT_EQ(journalInHeader("OB01.IDX"), 1);
+  ctx.reset();
+  seams.reset();
+
+  // Back to the write-ahead log while another station still has the index open the old way.
+  FileClaims theirClaims(dir + "/locks/files", dir);
+  IndexKitOptions rollback;
+  rollback.journal = IndexJournal::kRollback;
+  FileSystem theirFiles(dir, HostSettings{});
+  IndexKit theirs(&theirFiles, &theirClaims, rollback);
+  int record = 0, position = 0;
+  ASSERT_EQ(theirs.Run("O\\C:OB02.IDX\\2", record, position), 0);
+  WriteFile("tkhost.cfg", "index_journal = wal\n");
+  Open();
+  ProgramEnd end = RunUntilEnd(StartUp);
+  EXPECT_NE(end.exitStatus, 0);
+  EXPECT_NE(end.message.find("OB02.IDX is in index_journal = rollback mode and open at another station"),
+            std::string::npos)
+      << end.message;
+  EXPECT_EQ(console->Text(11, 1, 52), "stop every station before changing index_journal    ");
+  EXPECT_EQ(journalInHeader("OB02.IDX"), 1);
+
+  // A mode the settings name wrongly stops the program before anything opens.
+  WriteFile("tkhost.cfg", "index_journal = sometimes\n");
+  try {
+    MakeSeams(dir, std::make_unique<HeadlessConsole>(), std::make_unique<FixedClock>(ClockReading{}), 1);
+    ADD_FAILURE() << "the seams were made";
+  } catch (const ProgramEnd& refused) {
+    EXPECT_EQ(refused.message, "tkhost.cfg: index_journal = sometimes is neither wal nor rollback");
+  }
+}
+
+// Ob1.Mas of the demo shop with one text replaced.
+class DeskFileTable : public DeskStartUp {
+ protected:
+  void EditFileTable(const std::string& from, const std::string& to) {
+    std::string table = FileBytes("Ob1.Mas");
+    size_t at = table.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    WriteFile("Ob1.Mas", table.replace(at, from.size(), to));
+  }
+};
+
+TEST_F(DeskFileTable, MasterRecordsTooShortForTheirLayoutEndStartUp) {
+  const struct {
+    const char* from;
+    const char* to;
+    const char* message;
+  } cases[] = {
+      {"256,OB02.MAS", "200,OB02.MAS",
+       "Ob1.Mas entry 2 gives C:OB02.MAS records of 200 bytes; a ticket record needs 256"},
+      {"248,OB01.MAS", "242,OB01.MAS",
+       "Ob1.Mas entry 1 gives C:OB01.MAS records of 242 bytes; a customer record needs 248"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from);
+    SetUp();
+    EditFileTable(c.from, c.to);
+    Open();
+    ProgramEnd end = RunUntilEnd(StartUp);
+    EXPECT_EQ(end.message, c.message);
+    EXPECT_NE(end.exitStatus, 0);
+    EXPECT_EQ(console->Text(10, 10, 12), "Ob1.Mas entr");
+    EXPECT_EQ(console->Row(1), std::string(80, ' '));
+  }
+}
+
+TEST_F(DeskFileTable, MastersInFoldersStartWithLockNamesOfTheirOwn) {
+  const struct {
+    const char* name;
+    const char* customers;  // Ob1.Mas values 1-5 of entries 1 and 2, and where the files go
+    const char* tickets;
+    const char* customerFolder;
+    const char* ticketFolder;
+  } cases[] = {
+      {"one folder", "C,C,0,248,DATA\\OB01.MAS", "C,C,0,256,DATA\\OB02.MAS", "DATA", "DATA"},
+      {"a way up from a drive's folder", "C,C,0,248,OB01.MAS", "D,D,0,256,..\\OTHER\\OB02.MAS", "", "OTHER"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    WriteFile("tkhost.cfg", "drive.d = data\n");
+    std::filesystem::create_directories(dir + "/data");
+    const std::pair<const char*, const char*> moves[] = {{"OB01", c.customerFolder}, {"OB02", c.ticketFolder}};
+    for (const auto& [stem, folder] : moves) {
+      if (!*folder) continue;
+      std::filesystem::create_directories(dir + "/" + folder);
+      for (const char* extension : {".MAS", ".IDX", ".MAP"})
+        std::filesystem::rename(dir + "/" + stem + extension, dir + "/" + folder + "/" + stem + extension);
+    }
+    EditFileTable("C,C,0,248,OB01.MAS", c.customers);
+    EditFileTable("C,C,0,256,OB02.MAS", c.tickets);
+    Open();
+    ASSERT_EQ(RunUntilEnd(StartUp).message, "returned") << console->Dump();
+    // Record 20 of the tickets is held here; another station takes record 20 of the customers.
+    const std::string tickets = RecordLockName(*ctx, kTicketMasterFile, 20);
+    const std::string customers = RecordLockName(*ctx, kCustomerMasterFile, 20);
+    EXPECT_NE(tickets, customers);
+    int status = 9;
+    LogRecord(*ctx, status, kTicketMasterFile, 20);
+    LockSet(*ctx, status, 0);
+    ASSERT_EQ(status, 0);
+    NetworkShell other(dir, 2);
+    ASSERT_EQ(other.LogRecord(customers.substr(1)), kShellSuccess);
+    EXPECT_EQ(other.LockSet(0), kShellSuccess);
+    ASSERT_EQ(other.LogRecord(tickets.substr(1)), kShellSuccess);
+    EXPECT_EQ(other.LockSet(0), kShellTimeout);
+  }
 }
 
 class DeskMenus : public DeskShop {

@@ -1,7 +1,8 @@
 // A station process for the index tests: inserts into a shared index alongside another
 // station, writes to one until it is killed, or fills one until the file size limit stops it.
 //   index_station_helper insert <shop> <index> <tag> <count>   one record number a line
-//   index_station_helper churn <shop> <index>                  inserts, replaces, deletes until killed
+//   index_station_helper churn <shop> <index>                  inserts, replaces, deletes until killed,
+//                                                              a line "done N" after each round N
 //   index_station_helper fill <shop> <index> <bytes>           inserts under a file size limit
 //   index_station_helper fill-new <shop> <index> <bytes>       builds a new index under that limit
 // Each waits for a file "go" in the shop directory before its first command.
@@ -62,6 +63,7 @@ int Churn(tk::IndexKit& kit, const std::string& index) {
     Run(kit, "I\\1\\K" + n + "\\C" + n + "\\NAME", record);
     if (i % 3 == 1) Run(kit, "R\\2\\" + std::to_string(record) + "\\1\\C" + n + "\\X" + n, record);
     if (i % 3 == 2) Run(kit, "D\\" + std::to_string(record) + "\\Y\\1\\K" + n + "\\C" + n + "\\NAME", record);
+    std::printf("done %u\n", i);
   }
 }
 
@@ -108,8 +110,13 @@ int main(int argc, char** argv) {
   }
   std::string mode = argv[1], shop = argv[2], index = argv[3];
   setvbuf(stdout, nullptr, _IOLBF, 0);
-  tk::FileSystem files(shop, tk::HostSettings{});
-  tk::IndexKit kit(&files);
+  // The shop's host settings choose the journal mode, as in the programs.
+  tk::HostSettings settings = tk::LoadHostSettings(shop);
+  tk::IndexKitOptions options;
+  std::string problem;
+  if (!tk::IndexJournalFromSettings(settings, options.journal, problem)) return 1;
+  tk::FileSystem files(shop, settings);
+  tk::IndexKit kit(&files, nullptr, options);
   WaitForGo(shop);
   if (mode == "insert" && argc == 6) return Insert(kit, index, argv[4], std::atoi(argv[5]));
   if (mode == "churn") return Churn(kit, index);

@@ -1,7 +1,9 @@
 // Index kit between station processes: two stations inserting at once, a station killed
-// in the middle of its commands, and a station that runs out of file space.
+// in the middle of its commands, and a station that runs out of file space; each with the
+// write-ahead log and with the rollback journal.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -9,13 +11,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
 #include <set>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -32,13 +34,17 @@ std::string HelperPath() {
   return std::string(dir ? dir : TK_BIN_DIR) + "/index_station_helper";
 }
 
-// A shop directory, a kit over it and helper station processes.
-class IndexStations : public testing::Test {
+// A shop directory in one journal mode (its tkhost.cfg tells the helper stations), kits
+// over it and helper station processes.
+class IndexStations : public testing::TestWithParam<tk::IndexJournal> {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/tk_index_stations_XXXXXX";
     dir_ = mkdtemp(pattern);
     files_ = std::make_unique<tk::FileSystem>(dir_, tk::HostSettings{});
+    std::ofstream(dir_ + "/tkhost.cfg") << tk::kIndexJournalSetting << " = " << tk::IndexJournalText(GetParam())
+                                        << "\n";
+    options_.journal = GetParam();
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
@@ -50,13 +56,14 @@ class IndexStations : public testing::Test {
   }
 
   void CreateIndex(const std::string& name) {
-    tk::IndexKit kit(files_.get());
+    tk::IndexKit kit(files_.get(), nullptr, options_);
     ASSERT_EQ(Run(kit, "C\\G:" + name + "\\3\\3\\A\\ 1"), 0);
     ASSERT_EQ(Run(kit, "K\\1"), 0);
   }
 
-  // Starts a helper with its output going to a file; returns its process id.
-  pid_t Spawn(const std::vector<std::string>& args, const std::string& output) {
+  // Starts a helper with its output going to a file (or, with reports, to a pipe whose
+  // reading end it gives); returns its process id.
+  pid_t Spawn(const std::vector<std::string>& args, const std::string& output, int* reports = nullptr) {
     std::vector<std::string> all = {HelperPath()};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -64,12 +71,38 @@ class IndexStations : public testing::Test {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int channel[2] = {-1, -1};
+    if (reports && pipe2(channel, O_CLOEXEC) == 0) {
+      posix_spawn_file_actions_adddup2(&actions, channel[1], 1);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     pid_t pid = 0;
     int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    if (channel[1] >= 0) ::close(channel[1]);
+    if (reports) *reports = channel[0];
     EXPECT_EQ(rc, 0) << "cannot start " << argv[0];
     return rc == 0 ? pid : -1;
+  }
+  // Reads a helper's report lines until one says "done N" with N at least round; false
+  // when none comes within a generous limit (the helper is stuck or gone).
+  bool WaitForRound(int reports, unsigned round) {
+    std::string buffer;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+      for (size_t end; (end = buffer.find('\n')) != std::string::npos; buffer.erase(0, end + 1)) {
+        unsigned done = 0;
+        if (std::sscanf(buffer.c_str(), "done %u", &done) == 1 && done >= round) return true;
+      }
+      struct pollfd wait {reports, POLLIN, 0};
+      if (poll(&wait, 1, 1000) <= 0) continue;
+      char chunk[4096];
+      ssize_t n = ::read(reports, chunk, sizeof chunk);
+      if (n <= 0) return false;
+      buffer.append(chunk, static_cast<size_t>(n));
+    }
+    return false;
   }
   void Go() { std::ofstream(dir_ + "/go") << "go"; }
   void NoGo() { std::filesystem::remove(dir_ + "/go"); }
@@ -106,9 +139,10 @@ class IndexStations : public testing::Test {
 
   std::string dir_;
   std::unique_ptr<tk::FileSystem> files_;
+  tk::IndexKitOptions options_;
 };
 
-TEST_F(IndexStations, TwoStationsInsertingAtOnceGetDifferentNumbers) {
+TEST_P(IndexStations, TwoStationsInsertingAtOnceGetDifferentNumbers) {
   CreateIndex("SHARED.IDX");
   constexpr int kEach = 300;
   pid_t a = Spawn({"insert", dir_, "G:SHARED.IDX", "A", std::to_string(kEach)}, dir_ + "/a.out");
@@ -136,29 +170,35 @@ TEST_F(IndexStations, TwoStationsInsertingAtOnceGetDifferentNumbers) {
   EXPECT_EQ(given.begin()->first, 1);
   EXPECT_EQ(given.rbegin()->first, 2 * kEach);
 
-  tk::IndexKit kit(files_.get());
+  tk::IndexKit kit(files_.get(), nullptr, options_);
   ASSERT_EQ(Run(kit, "O\\G:SHARED.IDX\\1"), 0);
   for (const auto& [record, name] : given) ASSERT_EQ(Run(kit, "S\\2\\1\\C" + name), record) << name;
   EXPECT_EQ(kit.CheckIndex(1), "");
 }
 
-TEST_F(IndexStations, AStationKilledInTheMiddleLeavesASoundIndex) {
+TEST_P(IndexStations, AStationKilledInTheMiddleLeavesASoundIndex) {
   CreateIndex("CRASH.IDX");
+  // Each round the station is killed once it has finished a number of its rounds of
+  // commands (a different number each time), in the middle of the commands that follow.
   std::mt19937 random(20261222);
-  std::uniform_int_distribution<int> delayMs(5, 120);
+  std::uniform_int_distribution<unsigned> roundsDone(0, 60);
   int lastCount = -1;
   for (int round = 0; round < 12; ++round) {
     SCOPED_TRACE(round);
     NoGo();
-    pid_t pid = Spawn({"churn", dir_, "G:CRASH.IDX"}, dir_ + "/churn.out");
+    int reports = -1;
+    pid_t pid = Spawn({"churn", dir_, "G:CRASH.IDX"}, "", &reports);
     ASSERT_GT(pid, 0);
+    ASSERT_GE(reports, 0);
     Go();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20 + delayMs(random)));
+    const bool progressed = WaitForRound(reports, roundsDone(random));
     kill(pid, SIGKILL);
     int status = Wait(pid);
+    ::close(reports);
+    ASSERT_TRUE(progressed) << "the station did not get through its first rounds";
     ASSERT_TRUE(WIFSIGNALED(status));
 
-    tk::IndexKit kit(files_.get());
+    tk::IndexKit kit(files_.get(), nullptr, options_);
     ASSERT_EQ(Run(kit, "O\\G:CRASH.IDX\\1"), 0);
     ASSERT_EQ(kit.CheckIndex(1), "");
     std::set<int> used = RecordsWithKeys(kit, 1);
@@ -172,10 +212,12 @@ TEST_F(IndexStations, AStationKilledInTheMiddleLeavesASoundIndex) {
   }
 }
 
-TEST_F(IndexStations, AFullDiskIsCode24AndLosesNothingCommitted) {
+TEST_P(IndexStations, AFullDiskIsCode24AndLosesNothingCommitted) {
   CreateIndex("FULL.IDX");
   auto size = std::filesystem::file_size(dir_ + "/FULL.IDX");
-  pid_t pid = Spawn({"fill", dir_, "G:FULL.IDX", std::to_string(size + 96 * 1024)}, dir_ + "/fill.out");
+  // Each commit adds whole pages to the write-ahead log, a few keys to a rolled-back index.
+  auto room = GetParam() == tk::IndexJournal::kWriteAhead ? 3 * 1024 * 1024 : 96 * 1024;
+  pid_t pid = Spawn({"fill", dir_, "G:FULL.IDX", std::to_string(size + room)}, dir_ + "/fill.out");
   ASSERT_GT(pid, 0);
   Go();
   EXPECT_EQ(Wait(pid), 0);
@@ -188,14 +230,14 @@ TEST_F(IndexStations, AFullDiskIsCode24AndLosesNothingCommitted) {
   EXPECT_GT(inserted, 100);
 
   // Every insert that succeeded is there, the one that failed is not.
-  tk::IndexKit kit(files_.get());
+  tk::IndexKit kit(files_.get(), nullptr, options_);
   ASSERT_EQ(Run(kit, "O\\G:FULL.IDX\\1"), 0);
   EXPECT_EQ(kit.CheckIndex(1), "");
   EXPECT_EQ(static_cast<int>(RecordsWithKeys(kit, 1).size()), inserted);
   EXPECT_EQ(Run(kit, "S\\1\\1\\K" + std::to_string(inserted)), -code::kSearchMiss);
 }
 
-TEST_F(IndexStations, ANewIndexThatDoesNotFitIsCode24AtClose) {
+TEST_P(IndexStations, ANewIndexThatDoesNotFitIsCode24AtClose) {
   pid_t pid = Spawn({"fill-new", dir_, "G:TNEWR1.IDX", std::to_string(64 * 1024)}, dir_ + "/new.out");
   ASSERT_GT(pid, 0);
   Go();
@@ -203,10 +245,16 @@ TEST_F(IndexStations, ANewIndexThatDoesNotFitIsCode24AtClose) {
   std::string out = Output(dir_ + "/new.out");
   EXPECT_TRUE(out == "close 24\n" || out == "insert 24\n") << out;
   // The build was dropped whole: the index is still the empty one that was created.
-  tk::IndexKit kit(files_.get());
+  tk::IndexKit kit(files_.get(), nullptr, options_);
   ASSERT_EQ(Run(kit, "O\\G:TNEWR1.IDX\\1"), 0);
   EXPECT_EQ(kit.CheckIndex(1), "");
   EXPECT_EQ(Run(kit, "G\\1\\1\\"), -code::kGetMiss);
 }
+
+INSTANTIATE_TEST_SUITE_P(Journals, IndexStations,
+                         testing::Values(tk::IndexJournal::kWriteAhead, tk::IndexJournal::kRollback),
+                         [](const testing::TestParamInfo<tk::IndexJournal>& param) {
+                           return std::string(tk::IndexJournalText(param.param));
+                         });
 
 }  // namespace

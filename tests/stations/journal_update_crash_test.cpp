@@ -125,7 +125,7 @@ class JournalUpdateCrash : public ::testing::Test {
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
       std::string name = entry.path().filename().string();
-      if (name.rfind("TNew", 0) == 0 || name == kUpdateLogName || name.find(".tk-new") != std::string::npos ||
+      if (name.rfind("TNew", 0) == 0 || name == kUpdateLogName || name.find(".tk-") != std::string::npos ||
           name.find("-journal") != std::string::npos || name.find("-wal") != std::string::npos)
         left.push_back(name);
     }

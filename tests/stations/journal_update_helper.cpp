@@ -24,6 +24,7 @@
 #include "journal/journal_update.h"
 #include "platform/clock.h"
 #include "platform/durable_files.h"
+#include "platform/file_replace.h"
 #include "platform/headless_console.h"
 #include "platform/program_end.h"
 #include "platform/seam_set.h"
@@ -178,7 +179,8 @@ int Fill(const std::string& shop, int count, int journalTickets) {
     journal += record;
   }
   tk::ResolveFileParameters(ctx, tk::kJournalEntry);
-  if (!tk::ReplaceFileDurably(ctx.os.files->HostPath(ctx.config.DataPath), journal)) return 3;
+  std::string error;
+  if (!tk::ReplaceFile(ctx.os.files->HostPath(ctx.config.DataPath), journal, error)) return 3;
   return 0;
 }
 

@@ -1,10 +1,12 @@
 // One counter station as a separate process for the multi-station tests: it runs the
-// station wrappers on a shop directory, one command per input line, one answer line each.
+// station wrappers on a shop directory, one command per input line, one answer line each;
+// a message put on the screen and shown at once (posting's "Stand By") is a line of its own,
+// "message" and the text of the message bar.
 //
 // Commands:
 //   open N LENGTH PATH | close N | log N RECORD | lock TICKS | clear N RECORD | clearset
 //   attr ATTRIBUTES PATH | clearfile PATH | write N RECORD TEXT | section A B | leave A B
-//   sleep MILLISECONDS | station | exit
+//   sleep MILLISECONDS | station | claim STATION | exit
 #include <time.h>
 
 #include <cstdio>
@@ -23,6 +25,17 @@
 namespace {
 
 std::string StatusReply(int status) { return "status " + std::to_string(status); }
+
+// A headless console that tells the test what it shows when the screen is put on view.
+class ReportingConsole : public tk::HeadlessConsole {
+ public:
+  void Refresh() override {
+    std::string bar = Row(22);
+    size_t first = bar.find_first_not_of(' ');
+    if (first == std::string::npos) return;
+    std::cout << "message " << bar.substr(first, bar.find_last_not_of(' ') - first + 1) << std::endl;
+  }
+};
 
 void SleepMilliseconds(int ms) {
   struct timespec wait {};
@@ -104,6 +117,11 @@ std::string Run(tk::Context& ctx, const std::string& line, bool& done) {
     tk::GetStation(ctx, text);
     return "station " + text;
   }
+  if (command == "claim") {
+    int station = 0;
+    in >> station;
+    return tk::ClaimStation(ctx, station) ? "claimed" : "refused";
+  }
   if (command == "exit") {
     done = true;
     return "bye";
@@ -121,7 +139,7 @@ int main(int argc, char** argv) {
   std::string shop = argv[1];
   tk::HostSettings settings = tk::LoadHostSettings(shop);
   tk::FileSystem files(shop, settings);
-  tk::HeadlessConsole console;
+  ReportingConsole console;
   tk::NetworkShell network(shop, tk::ConnectionNumberFromEnvironment());
   tk::Context ctx;
   ctx.os.console = &console;

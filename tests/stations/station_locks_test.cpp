@@ -1,22 +1,31 @@
 // Record locks and file claims between real station processes on one shop: a second
-// station refused at once, waiting and timing out, a killed station's locks and claims
-// gone, taking the ticket master for one station, and posting's waiting section.
+// station refused at once, waiting (asleep) and timing out, a killed station's locks and
+// claims gone, taking the ticket master for one station, and posting's waiting section.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "data/data_files.h"
 #include "data/program_context.h"
 #include "devices/station.h"
 #include "platform/file_system.h"
 #include "platform/headless_console.h"
+#include "platform/lock_files.h"
 #include "platform/network_shell.h"
+#include "ui/text_justify.h"
 #include "station_process.h"
 
 namespace tk {
 namespace {
 
+using testing::ActivityOf;
+using testing::LockWaiterOn;
+using testing::ProcessActivity;
 using testing::StationProcess;
+using testing::WaitUntil;
 
 // This test process as one more station on a fresh shop directory.
 class StationLocks : public ::testing::Test {
@@ -60,6 +69,23 @@ class StationLocks : public ::testing::Test {
     LockSet(ctx_, status, ticks);
     ClearSet(ctx_);
     return status;
+  }
+
+  // Logs one (file, record) alone and locks it without waiting, keeping the lock.
+  int LockAloneKept(int file, int record) {
+    int status = 9;
+    ClearSet(ctx_);
+    LogRecord(ctx_, status, file, record);
+    LockSet(ctx_, status, 0);
+    return status;
+  }
+
+  // The lock file of the records of file 2 (OB02.MAS on drive F), where waits on them sleep.
+  std::string RecordLockFile(int file) {
+    std::string name = "F:OB0" + std::to_string(file) + ".MAS";
+    NormalizeFileName(ctx_, name);
+    std::string lockName = LogicalRecordName(FileControlBlock(ControlBlockText(name)), 0);
+    return shop_ + "/locks/records/" + LockFileNameOf(lockName.substr(1, 12)) + ".lock";
   }
 
   std::string shop_;
@@ -160,20 +186,17 @@ TEST_F(StationLocks, TakingAFileIsRefusedWhileOpenElsewhereThenKeepsOthersOut) {
 
 TEST_F(StationLocks, PostingWaitsWithMessageUntilTheOtherStationLeaves) {
   auto other = OtherStation();
-  ASSERT_EQ(other->Ask("section 2 13"), "entered");
   OpenHere();
-  other->Send("sleep 300");
-  other->Send("leave 2 13");
   EnterExclusiveSection(ctx_, 2, 13);
-  EXPECT_NE(console_.Row(22).find(kPostingLockedMessage), std::string::npos) << console_.Row(22);
-  EXPECT_EQ(other->Reply(), "ok");
-  EXPECT_EQ(other->Reply(), "ok");
-  // Inside the section: the other station is held off from both names.
-  EXPECT_EQ(other->Ask("log 13 0"), "status 0");
-  EXPECT_EQ(other->Ask("lock 0"), "status 1");
+  // The other station waits for this one's section, saying so once, and enters when it ends.
   other->Send("section 2 13");
+  EXPECT_EQ(other->Reply(), "message " + Trim(kPostingLockedMessage));
   LeaveExclusiveSection(ctx_, 2, 13);
   EXPECT_EQ(other->Reply(), "entered");
+  // Inside its section this station is held off from both names.
+  for (int file : {2, 13}) EXPECT_EQ(LockAlone(file, 0, 0), 1) << file;
+  ASSERT_EQ(other->Ask("leave 2 13"), "ok");
+  EXPECT_EQ(LockAlone(13, 0, 0), 0);
 }
 
 TEST_F(StationLocks, PostingWithoutContentionShowsNoMessage) {
@@ -198,6 +221,72 @@ TEST_F(StationLocks, RecordUpdateGoesOnWhenTheLockStaysTaken) {
   EXPECT_TRUE(WriteRecordUnderLock(ctx_, 2, 3, "AGAIN", 3));
   EXPECT_EQ(other->Ask("log 2 3"), "status 0");
   EXPECT_EQ(other->Ask("lock 0"), "status 0");
+}
+
+TEST_F(StationLocks, AWaitingStationSleepsUntilTheLockIsLetGo) {
+  struct Case {
+    const char* wait;
+    int record;  // the record of file 2 waited for
+    std::function<void()> hold, letGo;
+    std::string notice;  // what the waiting station reports as it starts to wait ("": nothing)
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"lock 180", 5, [&] { ASSERT_EQ(LockAloneKept(2, 5), 0); }, [&] { ClearSet(ctx_); }, "", "status 0"},
+      {"section 2 13", 0, [&] { EnterExclusiveSection(ctx_, 2, 13); }, [&] { LeaveExclusiveSection(ctx_, 2, 13); },
+       "message " + Trim(kPostingLockedMessage), "entered"},
+  };
+  OpenHere();
+  const std::string lockFile = RecordLockFile(2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wait);
+    c.hold();
+    auto other = OtherStation();
+    if (c.record != 0) {
+      ASSERT_EQ(other->Ask("log 2 " + std::to_string(c.record)), "status 0");
+    }
+    other->Send(c.wait);
+    if (!c.notice.empty()) {
+      EXPECT_EQ(other->Reply(), c.notice);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return LockWaiterOn(lockFile); })) << "the other station never waited";
+    // A quarter of a second of waiting: a station that looked again every few
+    // milliseconds would wake dozens of times; one asleep in the kernel does not wake.
+    ProcessActivity before = ActivityOf(other->Pid());
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    ProcessActivity during = ActivityOf(other->Pid());
+    EXPECT_LE(during.wakeUps - before.wakeUps, 2);
+    EXPECT_LT(during.cpuNs - before.cpuNs, 1000000);
+    EXPECT_EQ(other->Reply(0), "<no answer>");  // still waiting
+    // Let go, and the lock is the waiter's at once.
+    c.letGo();
+    EXPECT_EQ(other->Reply(), c.answer);
+    EXPECT_EQ(LockAlone(2, c.record, 0), 1);
+    EXPECT_EQ(other->Ask("clearset"), "ok");
+  }
+}
+
+TEST_F(StationLocks, AWaiterTakesTheLockWhenItsHolderIsKilled) {
+  auto holder = OtherStation(2);
+  auto waiter = OtherStation(3);
+  ASSERT_EQ(holder->Ask("log 2 5"), "status 0");
+  ASSERT_EQ(holder->Ask("lock 0"), "status 0");
+  ASSERT_EQ(waiter->Ask("log 2 5"), "status 0");
+  waiter->Send("lock 180");
+  ASSERT_TRUE(WaitUntil([&] { return LockWaiterOn(RecordLockFile(2)); }));
+  holder->Kill();
+  EXPECT_EQ(waiter->Reply(), "status 0");
+  OpenHere();
+  EXPECT_EQ(LockAlone(2, 5, 0), 1);
+}
+
+TEST_F(StationLocks, AStationClaimEndsWithItsProcess) {
+  auto other = OtherStation();
+  ASSERT_EQ(other->Ask("claim 2"), "claimed");
+  EXPECT_FALSE(ClaimStation(ctx_, 2));
+  EXPECT_TRUE(ClaimStation(ctx_, 1));
+  other->Kill();
+  EXPECT_TRUE(ClaimStation(ctx_, 2));
 }
 
 TEST_F(StationLocks, StationNumberComesFromTheConnection) {

@@ -1,10 +1,12 @@
-// Drives a station helper process from a test: starts station_lock_helper on a shop with
-// a connection number, sends line commands, reads one-line answers, and can kill it.
+// Drives a station helper process from a test: starts a helper (station_lock_helper unless
+// named) on a shop with a connection number, sends line commands, reads one-line answers,
+// and can kill it or wait for its end.
 #pragma once
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +14,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,8 +35,10 @@ inline std::string HelperDirectory() {
 
 class StationProcess {
  public:
-  // Starts a station; connection 0 leaves TK_STATION unset.
-  StationProcess(const std::string& shop, int connection) {
+  // Starts a station; connection 0 leaves TK_STATION unset. The helper gets the shop and
+  // then the extra arguments.
+  StationProcess(const std::string& shop, int connection, const std::string& helper = "station_lock_helper",
+                 const std::vector<std::string>& extra = {}) {
     int toChild[2], fromChild[2];
     if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0) return;
     std::vector<std::string> env;
@@ -42,14 +48,17 @@ class StationProcess {
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string program = HelperDirectory() + "/station_lock_helper";
-    std::string shopArg = shop;
-    char* argv[] = {program.data(), shopArg.data(), nullptr};
+    std::string program = HelperDirectory() + "/" + helper;
+    std::vector<std::string> args = {program, shop};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
     posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(toChild[0]);
     ::close(fromChild[1]);
@@ -76,6 +85,7 @@ class StationProcess {
   StationProcess& operator=(const StationProcess&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
 
   // Sends a command without waiting for its answer.
   void Send(const std::string& command) {
@@ -121,6 +131,16 @@ class StationProcess {
     return Reply();
   }
 
+  // Waits for the helper to end by itself; its wait status (-1 when it was not running).
+  int WaitForEnd() {
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    return status;
+  }
+
   // Ends the station the way a crash or a power cut would: no clean-up at all.
   void Kill() {
     if (pid_ <= 0) return;
@@ -138,5 +158,45 @@ class StationProcess {
   int output_ = -1;
   std::string buffer_;
 };
+
+// Polls a state every millisecond until it holds; false when it does not within the limit.
+inline bool WaitUntil(const std::function<bool()>& state, int limitMs = 20000) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  while (!state()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    usleep(1000);
+  }
+  return true;
+}
+
+// Whether some process is asleep in the kernel waiting for a lock on the file at path
+// (a "->" line of /proc/locks on the file's inode).
+inline bool LockWaiterOn(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return false;
+  std::ifstream locks("/proc/locks");
+  const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+  std::string line;
+  while (std::getline(locks, line))
+    if (line.find(" -> ") != std::string::npos && line.find(inode) != std::string::npos) return true;
+  return false;
+}
+
+// How much a process has run: the times it gave up the processor of its own accord
+// (slept) and its processor time, of its main thread.
+struct ProcessActivity {
+  long long wakeUps = -1;  // voluntary context switches
+  long long cpuNs = -1;
+};
+inline ProcessActivity ActivityOf(pid_t pid) {
+  ProcessActivity activity;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) activity.wakeUps = std::atoll(line.c_str() + 24);
+  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+  schedstat >> activity.cpuNs;
+  return activity;
+}
 
 }  // namespace tk::testing

@@ -166,6 +166,18 @@ bool OpenFile(Context& ctx, const std::string& path, int fileNumber, int recordL
   return false;
 }
 
+// Puts what was written to a data file on the disk and closes it; false with a reason when
+// writing failed (ok false) or the disk refused the data.
+bool FinishFile(Context& ctx, int fileNumber, bool ok, std::string& error) {
+  OpenDataFile* file = DataFile(ctx, fileNumber);
+  if (ok && file && !file->file.Sync()) {
+    error = "cannot write " + file->dosPath + " to the disk";
+    ok = false;
+  }
+  CloseDataFile(ctx, fileNumber);
+  return ok;
+}
+
 // Opens a file parameter entry's data file under a file number.
 bool OpenEntry(Context& ctx, int entry, int fileNumber, std::string& error) {
   ResolveFileParameters(ctx, entry);
@@ -188,14 +200,14 @@ RecordValues DepartmentValues(const DemoDepartment& d) {
 
 bool WriteDepartments(Context& ctx, std::string& error) {
   if (!OpenEntry(ctx, kDepartmentEntry, kDepartmentFile, error)) return false;
-  for (int d = 1; d <= kDepartments; ++d)
-    if (!WriteRecordValues(ctx, kDepartmentFile, d, DepartmentValues(kDemoDepartments[d - 1]), error)) return false;
+  bool ok = true;
+  for (int d = 1; d <= kDepartments && ok; ++d)
+    ok = WriteRecordValues(ctx, kDepartmentFile, d, DepartmentValues(kDemoDepartments[d - 1]), error);
   RecordValues counter;
   counter.SetText(department_value::kNextTicketNumber, kSharedCounter);
   counter.SetInteger(department_value::kCount, 0);
-  bool ok = WriteRecordValues(ctx, kDepartmentFile, kTicketCounterRecord, counter, error);
-  CloseDataFile(ctx, kDepartmentFile);
-  return ok;
+  ok = ok && WriteRecordValues(ctx, kDepartmentFile, kTicketCounterRecord, counter, error);
+  return FinishFile(ctx, kDepartmentFile, ok, error);
 }
 
 // The values of a category record; a category that is not listed has blank items.
@@ -241,9 +253,8 @@ bool WriteCategories(Context& ctx, std::string& error) {
            WriteRecordValues(ctx, kCategoryNameFile, record, CategoryNameValues(category), error);
     }
   }
-  CloseDataFile(ctx, kCategoryFile);
-  CloseDataFile(ctx, kCategoryNameFile);
-  return ok;
+  ok = FinishFile(ctx, kCategoryFile, ok, error);
+  return FinishFile(ctx, kCategoryNameFile, ok, error);
 }
 
 bool WriteTaxTable(Context& ctx, std::string& error) {
@@ -260,8 +271,7 @@ bool WriteTaxTable(Context& ctx, std::string& error) {
     v.AddText(t.description);
     ok = WriteRecordValues(ctx, kTableFile, static_cast<int>(code), v, error);
   }
-  CloseDataFile(ctx, kTableFile);
-  return ok;
+  return FinishFile(ctx, kTableFile, ok, error);
 }
 
 bool WriteCreditLimits(Context& ctx, std::string& error) {
@@ -275,8 +285,7 @@ bool WriteCreditLimits(Context& ctx, std::string& error) {
     v.AddText("");
     ok = WriteRecordValues(ctx, kTableFile, static_cast<int>(code), v, error);
   }
-  CloseDataFile(ctx, kTableFile);
-  return ok;
+  return FinishFile(ctx, kTableFile, ok, error);
 }
 
 bool WriteTicketMessages(Context& ctx, std::string& error) {
@@ -291,8 +300,7 @@ bool WriteTicketMessages(Context& ctx, std::string& error) {
     v.AddText("");
     ok = WriteRecordValues(ctx, kTableFile, static_cast<int>(n), v, error);
   }
-  CloseDataFile(ctx, kTableFile);
-  return ok;
+  return FinishFile(ctx, kTableFile, ok, error);
 }
 
 // An empty data file and an empty index created with the kit's "C" command.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_replace.h"
 #include "preview_command.h"
 #include "price_book.h"
 #include "shop_files.h"
@@ -28,7 +29,7 @@ int Init(const std::string& dir) {
   if (stat((dir + "/Ob1.Mas").c_str(), &st) == 0) return Fail(dir + " already holds a shop (Ob1.Mas exists)");
   if (stat(dir.c_str(), &st) != 0 && mkdir(dir.c_str(), 0775) != 0) return Fail("cannot create " + dir);
   std::string error;
-  if (!tk::WriteDemoConfiguration(dir, error)) return Fail(error);
+  if (!tk::WriteDemoConfiguration(dir, error)) return Fail(error + "; no shop was set up in " + dir);
   std::printf("Demo shop written to %s\n", dir.c_str());
   return 0;
 }
@@ -46,6 +47,7 @@ std::string ReadSecretLine(const char* prompt) {
   }
   std::string line;
   std::getline(std::cin, line);
+  if (!line.empty() && line.back() == '\r') line.pop_back();  // a line from a DOS text file
   if (terminal) {
     tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     std::fprintf(stderr, "\n");
@@ -61,7 +63,7 @@ int Password(const std::string& dir, bool hashExisting) {
     if (password.find_first_not_of(' ') == std::string::npos) return Fail("the password must not be blank");
     if (password.size() > 8) return Fail("the password is longer than the 8 characters the counter reads");
   }
-  if (!tk::SetManagerPassword(dir, password, error)) return Fail(error);
+  if (!tk::SetManagerPassword(dir, password, error)) return Fail(error + "; Ob2.Mas was left as it was");
   std::printf("Manager password stored as a salted hash in %s/Ob2.Mas\n", dir.c_str());
   return 0;
 }
@@ -71,12 +73,11 @@ int ExportPrices(const std::string& dir, const std::string& file) {
   std::string csv, error;
   if (!tk::ExportPriceBook(dir, csv, error)) return Fail(error);
   if (file == "-") {
-    std::cout << csv;
+    std::cout << csv << std::flush;
+    if (!std::cout) return Fail("cannot write the price book to standard output");
     return 0;
   }
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << csv;
-  if (!out) return Fail("cannot write " + file);
+  if (!tk::ReplaceFile(file, csv, error)) return Fail(error);
   std::printf("Price book of %s written to %s\n", dir.c_str(), file.c_str());
   return 0;
 }
@@ -93,7 +94,8 @@ int ImportPrices(const std::string& dir, const std::string& file) {
   }
   tk::PriceBookImport result;
   if (!tk::ImportPriceBook(dir, all.str(), result)) {
-    for (const std::string& e : result.errors) std::fprintf(stderr, "tkshop: %s: %s\n", file.c_str(), e.c_str());
+    for (const std::string& e : result.errors.Lines())
+      std::fprintf(stderr, "tkshop: %s: %s\n", file.c_str(), e.c_str());
     std::fprintf(stderr, "tkshop: nothing was changed\n");
     return 1;
   }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/cp437.h"
+#include "platform/file_replace.h"
 
 namespace tk {
 
@@ -108,11 +109,17 @@ bool WritePreviewPicture(const Paper& paper, int first, int count, const std::st
     top += page.height + kGap;
   }
   cairo_surface_flush(surface.get());
-  if (cairo_surface_write_to_png(surface.get(), pngPath.c_str()) != CAIRO_STATUS_SUCCESS) {
-    error = "cannot write " + pngPath;
+  // The picture is made in memory and written as every owner file is, whole or not at all.
+  std::string png;
+  auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+  };
+  if (cairo_surface_write_to_png_stream(surface.get(), append, &png) != CAIRO_STATUS_SUCCESS) {
+    error = "cannot make the picture for " + pngPath;
     return false;
   }
-  return true;
+  return ReplaceFile(pngPath, png, error);
 }
 
 }  // namespace tk

@@ -3,14 +3,19 @@
 #include "price_book.h"
 
 #include <array>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "data/categories.h"
 #include "data/configuration.h"
 #include "data/data_files.h"
 #include "data/departments.h"
+#include "csv_text.h"
 #include "data/record_values.h"
+#include "devices/station.h"
 #include "platform/cp437.h"
+#include "platform/file_replace.h"
 #include "shop_context.h"
 #include "ui/text_justify.h"
 
@@ -60,19 +65,6 @@ std::string CategoryName(Context& ctx, int department, int category) {
 
 // --- CSV text --------------------------------------------------------------------------
 
-// A field as CSV: quoted when it holds a separator, a quote or blanks at its ends.
-std::string CsvField(const std::string& text) {
-  bool quote = text.find_first_of(",\"\r\n") != std::string::npos ||
-               (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-  if (!quote) return text;
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
 void AddRow(std::string& csv, const std::array<std::string, kColumns>& fields) {
   for (int i = 0; i < kColumns; ++i) {
     if (i > 0) csv += ',';
@@ -81,83 +73,12 @@ void AddRow(std::string& csv, const std::array<std::string, kColumns>& fields) {
   csv += "\r\n";
 }
 
-// The fields of one CSV line; false with a reason when a quote is not closed.
-bool SplitCsvLine(const std::string& line, std::vector<std::string>& fields, std::string& reason) {
-  fields.clear();
-  size_t p = 0;
-  for (;;) {
-    std::string field;
-    size_t start = p;
-    while (p < line.size() && line[p] == ' ') ++p;
-    if (p < line.size() && line[p] == '"') {
-      ++p;
-      for (;;) {
-        if (p >= line.size()) {
-          reason = "a quote that is not closed";
-          return false;
-        }
-        if (line[p] == '"') {
-          if (p + 1 < line.size() && line[p + 1] == '"') {
-            field += '"';
-            p += 2;
-            continue;
-          }
-          ++p;
-          break;
-        }
-        field += line[p++];
-      }
-      while (p < line.size() && line[p] == ' ') ++p;
-      if (p < line.size() && line[p] != ',') {
-        reason = "text after a closing quote";
-        return false;
-      }
-    } else {
-      p = start;
-      while (p < line.size() && line[p] != ',') field += line[p++];
-    }
-    fields.push_back(field);
-    if (p >= line.size()) return true;
-    ++p;  // the comma
-  }
-}
-
-// UTF-8 text as CP437 bytes; false with a reason when a character has no CP437 code.
-bool ToCp437(const std::string& utf8, std::string& out, std::string& reason) {
-  out.clear();
-  for (size_t i = 0; i < utf8.size();) {
-    unsigned char lead = static_cast<unsigned char>(utf8[i]);
-    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > utf8.size()) {
-      reason = "text that is not UTF-8";
-      return false;
-    }
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-      unsigned char next = static_cast<unsigned char>(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) {
-        reason = "text that is not UTF-8";
-        return false;
-      }
-      c = (c << 6) | (next & 0x3F);
-    }
-    int code = c == '\t' ? ' ' : UnicodeToCp437(c);
-    if (code < 0 || code == 0) {
-      reason = "the character \"" + utf8.substr(i, length) + "\", which the counter cannot show";
-      return false;
-    }
-    out += static_cast<char>(code);
-    i += length;
-  }
-  return true;
-}
-
 // --- Values of a row -------------------------------------------------------------------
 
 // A price as written in the file: "-", digits, ".", at most two decimals. Empty is 0.
 std::optional<Decimal> ParsePrice(const std::string& text, std::string& reason) {
   if (text.empty()) return Decimal();
-  const std::string quoted = "price \"" + text + "\"";
+  const std::string quoted = "price " + Quoted(text);
   for (const char* sign : kCurrencySigns) {
     if (text.find(sign) != std::string::npos) {
       reason = quoted + " has a currency sign; write the number alone, such as 12.50";
@@ -205,12 +126,12 @@ std::optional<int> ParsePieces(const std::string& text, std::string& reason) {
   bool whole = p < text.size() && text.size() - p <= 3;
   for (size_t i = p; i < text.size(); ++i) whole = whole && text[i] >= '0' && text[i] <= '9';
   if (!whole) {
-    reason = "pieces per unit \"" + text + "\" is not a whole number from -9 to 99";
+    reason = "pieces per unit " + Quoted(text) + " is not a whole number from -9 to 99";
     return std::nullopt;
   }
   int pieces = std::stoi(text);
   if (pieces < kLowestPieces || pieces > kHighestPieces) {
-    reason = "pieces per unit " + text + " is not from -9 to 99";
+    reason = "pieces per unit " + Quoted(text) + " is not from -9 to 99";
     return std::nullopt;
   }
   return pieces;
@@ -241,13 +162,10 @@ struct ImportState {
   PriceBookImport& result;
   std::array<DepartmentPlan, kDepartments + 1> plan{};
   int line = 0;
-  // The category the previous row added to, for rows that go on with it.
-  int lastDepartment = 0;
-  std::string lastCategory;
 };
 
 void Fail(ImportState& s, const std::string& reason) {
-  s.result.errors.push_back("line " + std::to_string(s.line) + ": " + reason);
+  s.result.errors.Add("line " + std::to_string(s.line) + ": " + reason);
 }
 
 // The department position a row names: a used department of that name, matched without case.
@@ -257,13 +175,13 @@ bool FindDepartment(ImportState& s, const std::string& name, int& department) {
   for (int d = 1; d <= kDepartments; ++d) {
     if (!IsDepartmentUsed(s.ctx, d) || UpperCase(Trim(s.ctx.departments.DepartmentName[d])) != wanted) continue;
     if (department != 0) {
-      Fail(s, "department \"" + name + "\" is the name of departments " + std::to_string(department) + " and " +
+      Fail(s, "department " + Quoted(name) + " is the name of departments " + std::to_string(department) + " and " +
            std::to_string(d) + "; give them different names in the department file");
       return false;
     }
     department = d;
   }
-  if (department == 0) Fail(s, "unknown department \"" + name + "\"");
+  if (department == 0) Fail(s, "unknown department " + Quoted(name));
   return department != 0;
 }
 
@@ -275,12 +193,20 @@ void ReadRow(ImportState& s, const std::vector<std::string>& raw) {
   };
   // A price written with a decimal comma and no quotes reads as one value too many.
   if (raw.size() == kColumns + 1 && digits(raw[3], 3) && digits(raw[4], 2)) {
-    Fail(s, "price \"" + raw[3] + "," + raw[4] + "\" has a comma; write a decimal point, such as 12.50");
+    Fail(s, "price " + Quoted(raw[3] + "," + raw[4]) + " has a comma; write a decimal point, such as 12.50");
     return;
   }
   for (size_t i = kColumns; i < raw.size(); ++i) {
     if (!raw[i].empty()) {
       Fail(s, "more than five values; the columns are " + std::string(kPriceBookHeader));
+      return;
+    }
+  }
+  std::array<std::string, kColumns> typed;  // the values as written, for the refusals
+  for (int i = 0; i < kColumns && i < static_cast<int>(raw.size()); ++i) {
+    typed[i] = raw[i];
+    if (raw[i].find_first_of("\r\n") != std::string::npos) {
+      Fail(s, std::string(kColumnNames[i]) + " holds a line break; a value must stay on one line");
       return;
     }
   }
@@ -304,28 +230,31 @@ void ReadRow(ImportState& s, const std::vector<std::string>& raw) {
   DepartmentPlan& d = s.plan[department];
   d.listed = true;
 
-  // Goes on with the category of the row before, or starts the next position.
-  const bool goesOn = !categoryName.empty() && department == s.lastDepartment && categoryName == s.lastCategory;
-  s.lastDepartment = department;
-  s.lastCategory = categoryName;
+  // A category is its department and its name: a row joins the category of that name
+  // wherever its earlier rows stand, or starts the department's next position. Every row
+  // without a category name is a position of its own, left empty.
+  CategoryPlan* known = nullptr;
+  for (CategoryPlan& c : d.categories)
+    if (!categoryName.empty() && c.name == categoryName) known = &c;
   if (categoryName.empty() && !(itemName.empty() && f[3].empty() && f[4].empty())) {
     Fail(s, "an item without a category name");
     return;
   }
-  if (!goesOn) {
+  if (!known) {
     if (d.categories.size() == kCategories) {
-      Fail(s, "more than ten categories in department \"" + departmentName + "\"");
+      Fail(s, "more than ten categories in department " + Quoted(typed[0]));
       return;
     }
     if (categoryName.size() > kCategoryNameWidth) {
-      Fail(s, "category name \"" + categoryName + "\" is longer than " + std::to_string(kCategoryNameWidth) +
+      Fail(s, "category name " + Quoted(typed[1]) + " is longer than " + std::to_string(kCategoryNameWidth) +
            " characters");
     }
     d.categories.push_back(CategoryPlan{categoryName, {}, s.line});
+    known = &d.categories.back();
   }
   if (categoryName.empty()) return;  // an empty category position
 
-  CategoryPlan& category = d.categories.back();
+  CategoryPlan& category = *known;
   ItemPlan item;
   item.name = itemName;
   if (itemName.empty()) {
@@ -335,7 +264,7 @@ void ReadRow(ImportState& s, const std::vector<std::string>& raw) {
     }
   } else {
     if (itemName.size() > kItemNameWidth)
-      Fail(s, "item name \"" + itemName + "\" is longer than " + std::to_string(kItemNameWidth) + " characters");
+      Fail(s, "item name " + Quoted(typed[2]) + " is longer than " + std::to_string(kItemNameWidth) + " characters");
     std::optional<Decimal> price = ParsePrice(f[3], reason);
     if (!price) Fail(s, reason);
     std::optional<int> pieces = ParsePieces(f[4], reason);
@@ -348,7 +277,7 @@ void ReadRow(ImportState& s, const std::vector<std::string>& raw) {
     item.pieces = *pieces;
   }
   if (category.items.size() == kCategoryItems) {
-    Fail(s, "more than ten items in category \"" + categoryName + "\"");
+    Fail(s, "more than ten items in category " + Quoted(typed[1]));
     return;
   }
   category.items.push_back(item);
@@ -356,19 +285,14 @@ void ReadRow(ImportState& s, const std::vector<std::string>& raw) {
 
 // Reads every line of the CSV into the plan; the first line must be the header.
 void ReadAll(ImportState& s, const std::string& csv) {
-  size_t start = 0;
+  CsvReader reader(csv);
   bool header = true;
-  while (start < csv.size()) {
-    size_t end = csv.find('\n', start);
-    if (end == std::string::npos) end = csv.size();
-    std::string text = csv.substr(start, end - start);
-    start = end + 1;
-    ++s.line;
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    if (s.line == 1 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);  // a spreadsheet's byte order mark
-    std::vector<std::string> fields;
-    std::string reason;
-    if (!SplitCsvLine(text, fields, reason)) {
+  std::vector<std::string> fields;
+  bool readable = true;
+  std::string reason;
+  while (reader.Next(fields, readable, reason)) {
+    s.line = reader.Line();
+    if (!readable) {
       Fail(s, reason);
       if (header) return;
       continue;
@@ -391,7 +315,7 @@ void ReadAll(ImportState& s, const std::string& csv) {
     ++s.result.rows;
     ReadRow(s, fields);
   }
-  if (s.line == 0) s.result.errors.push_back(std::string("the file is empty; the first line must be ") + kPriceBookHeader);
+  if (header) s.result.errors.Add(std::string("the file is empty; the first line must be ") + kPriceBookHeader);
 }
 
 // --- Applying the plan -----------------------------------------------------------------
@@ -422,7 +346,7 @@ void Queue(Context& ctx, int fileNumber, int recordNumber, RecordValues& values,
   PendingWrite w{fileNumber, recordNumber, ""};
   std::string error;
   if (!EncodeRecordValues(values, length, w.bytes, error)) {
-    result.errors.push_back("line " + std::to_string(line) + ": " + what + " does not fit its record of " +
+    result.errors.Add("line " + std::to_string(line) + ": " + what + " does not fit its record of " +
                             std::to_string(length) + " bytes; shorten its names");
     return;
   }
@@ -454,6 +378,50 @@ void PlanCategory(Context& ctx, int department, int category, const CategoryPlan
     EditNumber(values, category_value::ItemPieces(i), Decimal::FromInteger(item.pieces), changed);
   }
   if (changed) Queue(ctx, kCategoryFile, record, values, category_value::kCount, line, what, writes, result);
+}
+
+// Takes the two price files for this import alone; false while a station has one open.
+bool TakePriceFiles(Context& ctx, PriceBookImport& result) {
+  for (int fileNumber : {kCategoryFile, kCategoryNameFile}) {
+    const std::string path = DataFile(ctx, fileNumber)->dosPath;
+    int status = 0;
+    SetFileAttributes(ctx, status, "NNNN", path);
+    if (status != 0) {
+      result.errors.Add("a station has " + path +
+                              " open (a clerk is entering items or looking up prices); import again when no clerk "
+                              "is entering items");
+      return false;
+    }
+  }
+  return true;
+}
+
+// Puts the changed records into new copies of their files and swaps both in together, so a
+// write that fails (a full disk) leaves both files as they were.
+bool WriteChanges(Context& ctx, const std::vector<PendingWrite>& writes, PriceBookImport& result) {
+  std::vector<FileContents> files;
+  for (int fileNumber : {kCategoryNameFile, kCategoryFile}) {
+    const RecordFile& file = DataFile(ctx, fileNumber)->file;
+    std::ifstream in(file.Path(), std::ios::binary);
+    FileContents contents{file.Path(), std::string(std::istreambuf_iterator<char>(in), {})};
+    const size_t length = static_cast<size_t>(file.RecordLength());
+    bool changed = false;
+    for (const PendingWrite& w : writes) {
+      if (w.fileNumber != fileNumber) continue;
+      const size_t at = static_cast<size_t>(w.recordNumber - 1) * length;
+      if (contents.bytes.size() < at + length) contents.bytes.resize(at + length, '\0');
+      contents.bytes.replace(at, length, w.bytes);
+      changed = true;
+    }
+    if (changed) files.push_back(std::move(contents));
+  }
+  std::string error;
+  if (!ReplaceFiles(files, error)) {
+    result.errors.Add(error);
+    return false;
+  }
+  result.recordsChanged = static_cast<int>(writes.size());
+  return true;
 }
 
 // Price with at least two decimals, as an owner writes it.
@@ -509,13 +477,14 @@ bool ImportPriceBook(const std::string& directory, const std::string& csv, Price
   ShopContext shop;
   std::string error;
   if (!OpenPriceFiles(shop, directory, error)) {
-    result.errors.push_back(error);
+    result.errors.Add(error);
     return false;
   }
   Context& ctx = shop.ctx;
+  if (!TakePriceFiles(ctx, result)) return false;
   ImportState reader{ctx, result};
   ReadAll(reader, csv);
-  if (!result.errors.empty()) return false;
+  if (!result.errors.Empty()) return false;
 
   std::vector<PendingWrite> writes;
   for (int d = 1; d <= kDepartments; ++d) {
@@ -526,16 +495,8 @@ bool ImportPriceBook(const std::string& directory, const std::string& csv, Price
       PlanCategory(ctx, d, c, category, writes, result);
     }
   }
-  if (!result.errors.empty()) return false;
-  for (const PendingWrite& w : writes) {
-    if (!WriteRecord(ctx, w.fileNumber, w.recordNumber, w.bytes)) {
-      result.errors.push_back("cannot write record " + std::to_string(w.recordNumber) + " of " +
-                              DataFile(ctx, w.fileNumber)->dosPath + "; " + std::to_string(result.recordsChanged) +
-                              " records were written before it");
-      return false;
-    }
-    ++result.recordsChanged;
-  }
+  if (!result.errors.Empty()) return false;
+  return WriteChanges(ctx, writes, result);
   return true;
 }
 

@@ -2,23 +2,26 @@
 // read back into the category file and "ObP0.Trn". One row per item position:
 //   Department,Category,Item,Price,Pieces
 //   DRY CLEANING,SUITS & JACKETS,2-Pc Suit,12.95,2
-// Rows of a category follow each other; their order gives the item positions 1-10, and
-// the order of a department's categories gives the category positions 1-10. A row with an
-// empty item keeps an empty item position; a row with only the department keeps an empty
-// category position. The department is named as in the department file.
+// A category is its department and its name: its rows need not follow each other, and
+// their order gives the item positions 1-10; the order in which a department's categories
+// first appear gives the category positions 1-10. A row with an empty item keeps an empty
+// item position; a row with only the department keeps an empty category position. The
+// department is named as in the department file. Export writes a category's rows together.
 #pragma once
 #include <string>
-#include <vector>
+
+#include "csv_text.h"
 
 namespace tk {
 
 constexpr const char* kPriceBookHeader = "Department,Category,Item,Price,Pieces";
 
-// Outcome of an import: rows read, records rewritten, and the refusals ("line N: reason").
+// Outcome of an import: rows read, records rewritten, and the refusals ("line N: reason";
+// the first twenty, then how many more).
 struct PriceBookImport {
   int rows = 0;
   int recordsChanged = 0;
-  std::vector<std::string> errors;
+  Refusals errors;
 };
 
 // The CSV (UTF-8, CRLF line ends) of the categories and items of every named department;

@@ -4,37 +4,31 @@
 #include "price_book.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <vector>
 
 #include "data/categories.h"
+#include "data/configuration.h"
 #include "data/record_values.h"
+#include "flow/file_size_limit.h"
+#include "flow/temp_shop.h"
 #include "shop_files.h"
 
 namespace tk {
 namespace {
 
-class PriceBook : public ::testing::Test {
+class PriceBook : public TempShop {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tk-prices-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
+    TempShop::SetUp();
     std::string error;
     ASSERT_TRUE(WriteDemoConfiguration(dir, error)) << error;
     ASSERT_TRUE(ExportPriceBook(dir, exported, error)) << error;
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
 
-  std::string Bytes(const std::string& name) const {
-    std::ifstream in(dir + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Bytes(const std::string& name) const { return FileBytes(name); }
   // The values of record n of a file of the shop.
   RecordValues Record(const std::string& name, int length, int record) const {
     return DecodeRecordValues(Bytes(name).substr(static_cast<size_t>((record - 1) * length), length));
@@ -70,7 +64,6 @@ class PriceBook : public ::testing::Test {
     return 0;
   }
 
-  std::string dir;
   std::string exported;
 };
 
@@ -80,7 +73,7 @@ TEST_F(PriceBook, ExportThenImportGivesIdenticalFiles) {
   EXPECT_NE(exported.find("DRY CLEANING,SPECIALS,Senior Discount 10%,0.10,-1\r\n"), std::string::npos);
   EXPECT_NE(exported.find("DRY CLEANING,,,,\r\n"), std::string::npos);  // the blank category 6
   PriceBookImport result;
-  ASSERT_TRUE(ImportPriceBook(dir, exported, result)) << (result.errors.empty() ? "" : result.errors[0]);
+  ASSERT_TRUE(ImportPriceBook(dir, exported, result)) << (result.errors.Empty() ? "" : result.errors.shown[0]);
   EXPECT_EQ(result.recordsChanged, 0);
   EXPECT_EQ(result.rows, static_cast<int>(Lines().size()) - 1);
   EXPECT_EQ(Bytes("OBP1.MAS"), categories);
@@ -102,7 +95,7 @@ TEST_F(PriceBook, AnEditedBookChangesExactlyWhatWasEdited) {
   lines.erase(lines.begin() + static_cast<long>(LineWith(lines, "Drapes per Pleat")));
   lines.erase(lines.begin() + static_cast<long>(LineWith(lines, "Sheer Panel")));
   PriceBookImport result;
-  ASSERT_TRUE(ImportPriceBook(dir, Join(lines), result)) << (result.errors.empty() ? "" : result.errors[0]);
+  ASSERT_TRUE(ImportPriceBook(dir, Join(lines), result)) << (result.errors.Empty() ? "" : result.errors.shown[0]);
   EXPECT_EQ(result.recordsChanged, 5);
 
   EXPECT_EQ(Category(2, 1).Text(category_value::ItemPrice(1)), "3.15");
@@ -125,11 +118,46 @@ TEST_F(PriceBook, AnEditedBookChangesExactlyWhatWasEdited) {
   EXPECT_EQ(again.find("Drapes"), std::string::npos);
 }
 
+TEST_F(PriceBook, ACategoryIsItsDepartmentAndNameWhereverItsRowsStand) {
+  const std::string header = std::string(kPriceBookHeader) + "\r\n";
+  struct Case {
+    const char* name;
+    std::string rows;
+    std::vector<std::string> pressing;  // items of PRESS ONLY category 1 after the import
+  } cases[] = {
+      {"rows of a category split by another department",
+       "PRESS ONLY,PRESSING,Press Suit,7.50,2\r\nSHIRT LAUNDRY,SHIRTS,Dress Shirt,2.95,1\r\n"
+       "PRESS ONLY,PRESSING,Press Coat,8.00,1\r\n",
+       {"Press Suit", "Press Coat"}},
+      {"split by another category and an empty position of the department",
+       "PRESS ONLY,PRESSING,Press Suit,7.50,2\r\nPRESS ONLY,STEAMING,Steam Coat,6.00,1\r\nPRESS ONLY,,,,\r\n"
+       "PRESS ONLY,PRESSING,,,\r\nPRESS ONLY,PRESSING,Press Vest,3.00,1\r\n",
+       {"Press Suit", "", "Press Vest"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    PriceBookImport result;
+    ASSERT_TRUE(ImportPriceBook(dir, header + c.rows, result)) << (result.errors.Empty() ? "" : result.errors.shown[0]);
+    EXPECT_EQ(CategoryName(10, 1), "PRESSING");
+    for (size_t i = 0; i < c.pressing.size(); ++i)
+      EXPECT_EQ(Category(10, 1).Text(category_value::ItemName(static_cast<int>(i) + 1)), c.pressing[i]) << i;
+    EXPECT_NE(CategoryName(10, 2), "PRESSING");
+    // Export, import, export: the same bytes, and the import changes nothing.
+    std::string first, second, error;
+    ASSERT_TRUE(ExportPriceBook(dir, first, error)) << error;
+    ASSERT_TRUE(ImportPriceBook(dir, first, result)) << (result.errors.Empty() ? "" : result.errors.shown[0]);
+    EXPECT_EQ(result.recordsChanged, 0);
+    ASSERT_TRUE(ExportPriceBook(dir, second, error)) << error;
+    EXPECT_EQ(second, first);
+  }
+}
+
 TEST_F(PriceBook, DepartmentsTheFileDoesNotNameAreLeftAlone) {
   const std::string before = Bytes("OBP1.MAS");
   PriceBookImport result;
   std::string csv = std::string(kPriceBookHeader) + "\nPRESS ONLY,PRESSING,Press Suit,7.95,2\n";
-  ASSERT_TRUE(ImportPriceBook(dir, csv, result)) << (result.errors.empty() ? "" : result.errors[0]);
+  ASSERT_TRUE(ImportPriceBook(dir, csv, result)) << (result.errors.Empty() ? "" : result.errors.shown[0]);
   EXPECT_EQ(result.recordsChanged, 1);
   EXPECT_EQ(Category(10, 1).Text(category_value::ItemPrice(1)), "7.95");
   EXPECT_EQ(Category(10, 1).Text(category_value::ItemName(2)), "");
@@ -191,12 +219,35 @@ TEST_F(PriceBook, ABadRowChangesNothingAndIsNamedWithItsLine) {
     if (!c.append.empty()) csv = csv.substr(0, csv.size() - 2) + c.append + "\r\n";
     PriceBookImport result;
     EXPECT_FALSE(ImportPriceBook(dir, csv, result));
-    ASSERT_FALSE(result.errors.empty());
-    EXPECT_NE(result.errors[0].find(c.expected), std::string::npos) << result.errors[0];
+    ASSERT_FALSE(result.errors.Empty());
+    EXPECT_NE(result.errors.shown[0].find(c.expected), std::string::npos) << result.errors.shown[0];
     EXPECT_EQ(result.recordsChanged, 0);
     EXPECT_EQ(Bytes("OBP1.MAS"), categories);
     EXPECT_EQ(Bytes("ObP0.Trn"), names);
   }
+}
+
+TEST_F(PriceBook, RefusalsAreFewShortAndNameTheRightLines) {
+  const std::string header = std::string(kPriceBookHeader) + "\r\n";
+  // A line break inside a quoted name is one refusal; the rows after it keep their lines.
+  PriceBookImport result;
+  EXPECT_FALSE(ImportPriceBook(dir, header + "PRESS ONLY,PRESSING,\"Press\r\nSuit\",7.50,2\r\nNOWHERE,X,Y,1.00,1\r\n",
+                               result));
+  EXPECT_EQ(result.errors.shown, (std::vector<std::string>{
+                                     "line 2: Item holds a line break; a value must stay on one line",
+                                     "line 4: unknown department \"NOWHERE\""}));
+  // A huge value is quoted in part.
+  const std::string huge(5000000, 'S');
+  EXPECT_FALSE(ImportPriceBook(dir, header + "PRESS ONLY,PRESSING," + huge + ",7.50,2\r\n", result));
+  ASSERT_EQ(result.errors.shown.size(), 1u);
+  EXPECT_LT(result.errors.shown[0].size(), 120u) << result.errors.shown[0].substr(0, 200);
+  // Thousands of bad rows: the first twenty, then how many more.
+  std::string csv = header;
+  for (int i = 0; i < 5000; ++i) csv += "NOWHERE,X,Y,1.00,1\r\n";
+  EXPECT_FALSE(ImportPriceBook(dir, csv, result));
+  ASSERT_EQ(result.errors.shown.size(), 20u);
+  EXPECT_EQ(result.errors.shown[19], "line 21: unknown department \"NOWHERE\"");
+  EXPECT_EQ(result.errors.leftOut, 4980);
 }
 
 TEST_F(PriceBook, HeaderMustComeFirstAndItsLineIsNamed) {
@@ -212,14 +263,50 @@ TEST_F(PriceBook, HeaderMustComeFirstAndItsLineIsNamed) {
     SCOPED_TRACE(c.name);
     PriceBookImport result;
     EXPECT_FALSE(ImportPriceBook(dir, c.csv, result));
-    ASSERT_EQ(result.errors.size(), 1u);
-    EXPECT_NE(result.errors[0].find(kPriceBookHeader), std::string::npos) << result.errors[0];
+    ASSERT_EQ(result.errors.shown.size(), 1u);
+    EXPECT_NE(result.errors.shown[0].find(kPriceBookHeader), std::string::npos) << result.errors.shown[0];
   }
   // A spreadsheet's byte order mark, LF line ends and blank lines are all fine.
   PriceBookImport result;
   std::string csv = "\xEF\xBB\xBF" + std::string(kPriceBookHeader) + "\n\nPRESS ONLY,PRESSING,Press Suit,7.50,2\n,,,,\n";
-  EXPECT_TRUE(ImportPriceBook(dir, csv, result)) << (result.errors.empty() ? "" : result.errors[0]);
+  EXPECT_TRUE(ImportPriceBook(dir, csv, result)) << (result.errors.Empty() ? "" : result.errors.shown[0]);
   EXPECT_EQ(result.rows, 1);
+}
+
+TEST_F(PriceBook, AWriteThatFailsPartWayChangesNothing) {
+  // A price in the first department and one in the last: the rewritten records lie at the
+  // start and past the file size limit of the category file.
+  std::vector<std::string> lines = Lines();
+  lines[LineWith(lines, "2-Pc Suit,")] = "DRY CLEANING,SUITS & JACKETS,2-Pc Suit,13.95,2";
+  lines[LineWith(lines, "Press Suit,")] = "PRESS ONLY,PRESSING,Press Suit,8.25,2";
+  const std::string categories = Bytes("OBP1.MAS"), names = Bytes("ObP0.Trn");
+  LimitedRun run = RunWithFileSizeLimit(20000, [&](std::string& said) {
+    PriceBookImport result;
+    bool ok = ImportPriceBook(dir, Join(lines), result);
+    for (const std::string& e : result.errors.shown) said += e + "\n";
+    return ok;
+  });
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.said.find("OBP1.MAS: File too large"), std::string::npos) << run.said;
+  EXPECT_EQ(Bytes("OBP1.MAS"), categories);
+  EXPECT_EQ(Bytes("ObP0.Trn"), names);
+}
+
+TEST_F(PriceBook, ImportIsRefusedWhileAStationHasThePriceFilesOpen) {
+  const std::string categories = Bytes("OBP1.MAS");
+  std::vector<std::string> lines = Lines();
+  lines[LineWith(lines, "2-Pc Suit,")] = "DRY CLEANING,SUITS & JACKETS,2-Pc Suit,13.95,2";
+  Open(1);
+  LoadFileParameterTable(*ctx);
+  OpenCategoryFile(*ctx, kCategoryFile);  // a clerk is choosing items
+  PriceBookImport result;
+  EXPECT_FALSE(ImportPriceBook(dir, Join(lines), result));
+  ASSERT_EQ(result.errors.shown.size(), 1u);
+  EXPECT_NE(result.errors.shown[0].find("a station has C:OBP1.MAS open"), std::string::npos) << result.errors.shown[0];
+  EXPECT_EQ(Bytes("OBP1.MAS"), categories);
+  CloseCategoryFile(*ctx, kCategoryFile);
+  EXPECT_TRUE(ImportPriceBook(dir, Join(lines), result)) << (result.errors.Empty() ? "" : result.errors.shown[0]);
+  EXPECT_EQ(Category(1, 1).Text(category_value::ItemPrice(1)), "13.95");
 }
 
 TEST_F(PriceBook, ADirectoryWithoutAShopIsRefused) {

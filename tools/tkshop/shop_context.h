@@ -1,5 +1,6 @@
 // A program context over a shop directory for the shop tool: the files seam, the index kit
-// and the shop's file parameter table, with an off-screen console and no station.
+// and the shop's file parameter table, with an off-screen console. Its file claims are a
+// station's, without a station number, so the tool can take files that no station has open.
 #pragma once
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/headless_console.h"
 #include "platform/index_kit.h"
+#include "platform/network_shell.h"
 
 namespace tk {
 
@@ -16,6 +18,7 @@ struct ShopContext {
   HeadlessConsole console;  // never shown; the shared routines may draw on it
   SystemClock clock;
   std::unique_ptr<FileSystem> files;
+  std::unique_ptr<NetworkShell> network;
   std::unique_ptr<IndexKit> kit;
   Context ctx;
 

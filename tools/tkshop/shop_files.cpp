@@ -1,12 +1,20 @@
 // Writing a demo shop's configuration files, and setting the manager password.
 #include "shop_files.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <vector>
 
 #include "data/manager_password.h"
+#include "csv_text.h"
 #include "demo_shop_data.h"
+#include "platform/file_replace.h"
+#include "platform/file_system.h"
+#include "platform/host_settings.h"
 #include "platform/sequential_file.h"
 #include "ui/standard_keys.h"
 #include "ui/text_justify.h"
@@ -44,10 +52,20 @@ constexpr DemoOperator kDemoOperators[] = {{"MARY JONES", 1}, {"TOM BAKER", 2}, 
 
 constexpr int kStations = 2;
 
+// The files and folders in every directory a drive letter of the shop maps to.
+std::set<std::string> ShopFilesIn(const std::string& dir) {
+  FileSystem files(dir, LoadHostSettings(dir));
+  std::set<std::string> directories, found;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) directories.insert(files.DriveDirectory(letter));
+  for (const std::string& d : directories) {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(d, ignored)) found.insert(entry.path().string());
+  }
+  return found;
+}
+
 bool Save(const SequentialWriter& out, const std::string& path, std::string& error) {
-  if (out.Save(path)) return true;
-  error = "cannot write " + path;
-  return false;
+  return out.Save(path, error);
 }
 
 bool WriteFileParameterTable(const std::string& dir, std::string& error) {
@@ -84,10 +102,7 @@ bool WriteStationFile(const std::string& dir, std::string& error) {
     }
     bytes += record;
   }
-  std::ofstream out(dir + "/Ob2.Mas", std::ios::binary | std::ios::trunc);
-  out << bytes;
-  if (!out) error = "cannot write Ob2.Mas";
-  return static_cast<bool>(out);
+  return ReplaceFile(dir + "/Ob2.Mas", bytes, error);
 }
 
 bool WriteShopIdentity(const std::string& dir, std::string& error) {
@@ -160,9 +175,13 @@ bool WriteStationSettings(const std::string& dir, std::string& error) {
   return Save(out, dir + "/OBSTN.MAS", error);
 }
 
+// The host settings file with every setting at its default; one the owner already wrote
+// (drive letters for data kept elsewhere, say) is kept, and the shop is written by it.
 bool WriteHostSettings(const std::string& dir, std::string& error) {
-  std::ofstream out(dir + "/tkhost.cfg", std::ios::trunc);
-  out << "# Host settings of this shop: what the shop's own files do not say about this host.\n"
+  struct stat st;
+  if (stat((dir + "/" + kHostSettingsFile).c_str(), &st) == 0) return true;
+  return ReplaceFile(dir + "/" + kHostSettingsFile,
+         "# Host settings of this shop: what the shop's own files do not say about this host.\n"
          "# Lines of key = value; a # starts a comment. Every setting below shows its default.\n"
          "#\n"
          "# Drive letters used in Ob1.Mas map to directories (relative to this shop directory):\n"
@@ -177,9 +196,12 @@ bool WriteHostSettings(const std::string& dir, std::string& error) {
          "# printer.1 = file:spool/station01.prn\n"
          "# Serial ports COM1-COM4 (serial.C for every station, serial.C.N for station N):\n"
          "# the device file of the port on this host; unset = not assigned. For example:\n"
-         "# serial.3 = /dev/ttyUSB0\n";
-  if (!out) error = "cannot write tkhost.cfg";
-  return static_cast<bool>(out);
+         "# serial.3 = /dev/ttyUSB0\n"
+         "# Journal of the index files: wal (a write-ahead log, one sync per commit; the shop\n"
+         "# directory on a disk of this host) or rollback (for a shop directory on a network\n"
+         "# file system, where wal cannot work). Stop every station before changing it.\n"
+         "# index_journal = wal\n",
+         error);
 }
 
 }  // namespace
@@ -192,11 +214,21 @@ bool StationFileRecord(const std::string& values, std::string& record) {
 }
 
 bool WriteDemoConfiguration(const std::string& directory, std::string& error) {
-  std::ofstream(directory + "/Ob5.Mas", std::ios::trunc) << "Stations take their number from the terminal.\r\n";
-  return WriteFileParameterTable(directory, error) && WriteStationFile(directory, error) &&
-         WriteShopIdentity(directory, error) && WriteKeyTables(directory, error) &&
-         WriteOperators(directory, error) && WriteStationSettings(directory, error) &&
-         WriteHostSettings(directory, error) && WriteDemoShopData(directory, error);
+  const std::set<std::string> before = ShopFilesIn(directory);
+  bool ok = WriteHostSettings(directory, error) &&
+            ReplaceFile(directory + "/Ob5.Mas", "Stations take their number from the terminal.\r\n", error) &&
+            WriteFileParameterTable(directory, error) && WriteStationFile(directory, error) &&
+            WriteShopIdentity(directory, error) && WriteKeyTables(directory, error) &&
+            WriteOperators(directory, error) && WriteStationSettings(directory, error) &&
+            WriteDemoShopData(directory, error);
+  // A shop that could not be written whole is taken away again (with the lock folder its
+  // file claims made), so that init can be run once more; what was there before stays.
+  if (!ok) {
+    std::error_code ignored;
+    for (const std::string& path : ShopFilesIn(directory))
+      if (!before.count(path)) std::filesystem::remove_all(path, ignored);
+  }
+  return ok;
 }
 
 bool SetManagerPassword(const std::string& directory, const std::string& newPassword, std::string& error) {
@@ -218,11 +250,22 @@ bool SetManagerPassword(const std::string& directory, const std::string& newPass
   std::string stations = values.AtEnd() ? "1" : values.ReadText();
   std::string stored = values.AtEnd() ? "" : values.ReadText();
   std::string kept = values.AtEnd() ? "0" : values.ReadText();
-  std::string plain = newPassword.empty() ? stored : NormalizeManagerPassword(newPassword);
+  // The counter hashes the bytes it reads (CP437): the same bytes are hashed here.
+  std::string typed, reason;
+  if (!ToCp437(newPassword, typed, reason) || !IsTypeableManagerPassword(typed)) {
+    error = "the counter's password field takes plain letters, digits, blanks and the signs ! to } alone; "
+            "this password could never be typed there";
+    return false;
+  }
+  if (newPassword.empty() && IsDamagedManagerHash(stored)) {
+    error = "the manager password in Ob2.Mas is a damaged hash; set a new one with: tkshop password " + directory;
+    return false;
+  }
   if (newPassword.empty() && IsHashedManagerPassword(stored)) {
     error = "the manager password is already stored as a hash";
     return false;
   }
+  std::string plain = NormalizeManagerPassword(newPassword.empty() ? stored : typed);
   std::string hash = HashManagerPassword(plain);
   std::string record;
   if (hash.empty() || !StationFileRecord(Trim(stations) + "," + hash + "," + Trim(kept), record)) {
@@ -230,10 +273,7 @@ bool SetManagerPassword(const std::string& directory, const std::string& newPass
     return false;
   }
   bytes.replace(0, kStationFileRecordLength, record);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  if (!out) error = "cannot write " + path;
-  return static_cast<bool>(out);
+  return ReplaceFile(path, bytes, error);
 }
 
 }  // namespace tk

@@ -17,8 +17,9 @@ bool WriteDemoConfiguration(const std::string& directory, std::string& error);
 // Builds record n of "Ob2.Mas" from its values: comma-separated, blank-padded to 64 bytes;
 // false when they do not fit.
 bool StationFileRecord(const std::string& values, std::string& record);
-// Replaces the manager password in record 1 of "Ob2.Mas" by the hash of a new password,
-// or (when newPassword is empty) by the hash of the plain password stored there.
+// Replaces the manager password in record 1 of "Ob2.Mas" by the hash of a new password
+// (UTF-8, as typed at a terminal; refused unless the counter's password field can take
+// it), or (when newPassword is empty) by the hash of the plain password stored there.
 bool SetManagerPassword(const std::string& directory, const std::string& newPassword, std::string& error);
 
 }  // namespace tk

@@ -1,0 +1,168 @@
+// Whole-file replacement over write(2), fsync(2) and rename(2): written aside, checked,
+// synced, then swapped in; several files swapped together or not at all.
+#include "platform/file_replace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <dirent.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/durable_files.h"
+
+namespace tk {
+
+namespace {
+
+std::string BaseOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Reason(const std::string& path, int err) { return "cannot write " + path + ": " + std::strerror(err); }
+
+// A new, empty, uniquely named file beside path; its name, or empty with errno set.
+std::string AsidePrefix(const std::string& path, const char* tag) { return "." + BaseOf(path) + "." + tag + "-"; }
+
+std::string UniqueFileBeside(const std::string& path, const char* tag) {
+  std::string pattern = DirectoryOf(path) + "/" + AsidePrefix(path, tag) + "XXXXXX";
+  int fd = mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) return "";
+  ::close(fd);
+  return pattern;
+}
+
+// Writes bytes to a temporary file beside path, with the permissions path has (or a new
+// file's), synced and closed; its name in tempPath. Nothing is left behind on failure.
+bool WriteAside(const std::string& path, const std::string& bytes, std::string& tempPath, std::string& error) {
+  tempPath = UniqueFileBeside(path, "tk-new");
+  if (tempPath.empty()) {
+    error = Reason(path, errno);
+    return false;
+  }
+  int fd = ::open(tempPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  int err = fd < 0 ? errno : 0;
+  if (fd >= 0) {
+    struct stat old;
+    mode_t mode;
+    if (::stat(path.c_str(), &old) == 0) {
+      mode = old.st_mode & 07777;
+      // Another owner or group is kept where this user may give it; stations of other
+      // users reach the file through its group.
+      if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+      }
+    } else {
+      mode_t mask = ::umask(0);
+      ::umask(mask);
+      mode = 0666 & ~mask;
+    }
+    if (::fchmod(fd, mode) != 0) err = errno;
+    for (size_t done = 0; err == 0 && done < bytes.size();) {
+      ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) err = n < 0 ? errno : ENOSPC;
+      else done += static_cast<size_t>(n);
+    }
+    if (err == 0) NoteFileOperation("write", tempPath);
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    if (err == 0) NoteFileOperation("sync", tempPath);
+    if (::close(fd) != 0 && err == 0) err = errno;
+  }
+  if (err != 0) {
+    ::unlink(tempPath.c_str());
+    tempPath.clear();
+    error = Reason(path, err);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReplaceFile(const std::string& hostPath, const std::string& bytes, std::string& error) {
+  std::string temp;
+  if (!WriteAside(hostPath, bytes, temp, error)) return false;
+  if (::rename(temp.c_str(), hostPath.c_str()) != 0) {
+    error = Reason(hostPath, errno);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  NoteFileOperation("rename", hostPath);
+  // A directory that cannot be synced is left as it is.
+  SyncDirectory(DirectoryOf(hostPath));
+  return true;
+}
+
+void RemoveLeftAsideFiles(const std::string& hostPath) {
+  const std::string prefix = AsidePrefix(hostPath, "tk-new");
+  const std::string directory = DirectoryOf(hostPath);
+  DIR* listing = opendir(directory.c_str());
+  if (!listing) return;
+  std::vector<std::string> left;
+  while (dirent* entry = readdir(listing))
+    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) left.push_back(entry->d_name);
+  closedir(listing);
+  for (const std::string& name : left) RemoveDurably(directory + "/" + name);
+}
+
+bool ReplaceFiles(const std::vector<FileContents>& files, std::string& error) {
+  struct Swap {
+    std::string temp;    // the new contents, until swapped in
+    std::string backup;  // the old file while the swap is under way
+    bool swapped = false;
+  };
+  std::vector<Swap> swaps(files.size());
+  auto undo = [&] {
+    for (size_t i = swaps.size(); i-- > 0;) {
+      Swap& s = swaps[i];
+      if (s.swapped) {
+        if (s.backup.empty()) ::unlink(files[i].hostPath.c_str());
+        else ::rename(s.backup.c_str(), files[i].hostPath.c_str());
+      } else if (!s.backup.empty()) {
+        ::rename(s.backup.c_str(), files[i].hostPath.c_str());
+      }
+      if (!s.temp.empty()) ::unlink(s.temp.c_str());
+    }
+  };
+  // 1. Every new content written aside, so a full disk stops the work before any swap.
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!WriteAside(files[i].hostPath, files[i].bytes, swaps[i].temp, error)) {
+      undo();
+      return false;
+    }
+  }
+  // 2. Each old file moved to a backup name and the new one put in its place.
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string& path = files[i].hostPath;
+    Swap& s = swaps[i];
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0) {
+      s.backup = UniqueFileBeside(path, "tk-old");
+      if (s.backup.empty() || ::rename(path.c_str(), s.backup.c_str()) != 0) {
+        error = Reason(path, errno);
+        if (!s.backup.empty()) ::unlink(s.backup.c_str());
+        s.backup.clear();
+        undo();
+        return false;
+      }
+    }
+    if (::rename(s.temp.c_str(), path.c_str()) != 0) {
+      error = Reason(path, errno);
+      undo();
+      return false;
+    }
+    s.temp.clear();
+    s.swapped = true;
+  }
+  // 3. The old files go.
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!swaps[i].backup.empty()) ::unlink(swaps[i].backup.c_str());
+    SyncDirectory(DirectoryOf(files[i].hostPath));
+  }
+  return true;
+}
+
+}  // namespace tk

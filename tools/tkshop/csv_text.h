@@ -1,0 +1,52 @@
+// CSV texts an owner edits in a spreadsheet: fields written and read back (a quoted field
+// may hold commas, doubled quotes and line ends), UTF-8 turned into the counter's CP437,
+// and refusals kept to what a screen can show.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace tk {
+
+// A field as CSV: quoted when it holds a separator, a quote or blanks at its ends.
+std::string CsvField(const std::string& text);
+
+// Reads a CSV text record by record. Records end at a line end (CRLF or LF) outside quotes;
+// a field in double quotes may hold commas, line ends and quotes written twice; blanks
+// around a quoted field are dropped. A byte order mark at the start is skipped.
+class CsvReader {
+ public:
+  explicit CsvReader(const std::string& text);
+  // The fields of the next record; false at the end of the text. A record that does not
+  // read (a quote not closed, text after a closing quote) gives false in readable and a
+  // reason; the reader goes on after it.
+  bool Next(std::vector<std::string>& fields, bool& readable, std::string& reason);
+  // The line the last record started on, counted from 1.
+  int Line() const { return recordLine_; }
+
+ private:
+  const std::string& text_;
+  size_t pos_ = 0;
+  int line_ = 1;
+  int recordLine_ = 0;
+};
+
+// UTF-8 text as CP437 bytes (a tab as a blank); false with a reason when a character has
+// no CP437 code or the text is not UTF-8.
+bool ToCp437(const std::string& utf8, std::string& out, std::string& reason);
+
+// A value as a refusal quotes it: in double quotes, cut to a readable length (with "..."),
+// never in the middle of a UTF-8 character.
+std::string Quoted(const std::string& utf8);
+
+// The refusals of an import: the first ones a screen can show, and how many more there were.
+struct Refusals {
+  std::vector<std::string> shown;
+  int leftOut = 0;
+
+  void Add(const std::string& reason);
+  bool Empty() const { return shown.empty(); }
+  // The lines to print: the refusals shown, then the count of the others when there are any.
+  std::vector<std::string> Lines() const;
+};
+
+}  // namespace tk
