@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "data/journal_update_log.h"
@@ -68,7 +69,8 @@ struct ShopState {
   }
 };
 
-class JournalUpdateCrash : public ::testing::Test {
+// Run in each journal mode of the index files: the replacement must not depend on it.
+class JournalUpdateCrash : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/tk-crash-XXXXXX";
@@ -79,6 +81,7 @@ class JournalUpdateCrash : public ::testing::Test {
     ASSERT_EQ(RunProgram({testing::HelperDirectory() + "/tkshop", "init", Pristine()}, output), 0) << output;
     // 12 tickets: 3 open, 3 picked up and 3 voided before the cut-off, 3 picked up after;
     // the journal already holds 2.
+    std::ofstream(Pristine() + "/tkhost.cfg", std::ios::app) << "index_journal = " << GetParam() << "\n";
     ASSERT_EQ(RunProgram({helper, "fill", Pristine(), "12", "2"}, output), 0) << output;
   }
   void TearDown() override { std::filesystem::remove_all(base); }
@@ -136,7 +139,7 @@ class JournalUpdateCrash : public ::testing::Test {
   std::string helper;
 };
 
-TEST_F(JournalUpdateCrash, KilledAtAnyFileOperationTheNextStartLeavesTheOldOrTheNewState) {
+TEST_P(JournalUpdateCrash, KilledAtAnyFileOperationTheNextStartLeavesTheOldOrTheNewState) {
   std::string output, message, problem;
   // The old state, and the new one an uninterrupted update leaves.
   ShopState before = StartAndRead(Copy("before"), false, message, problem);
@@ -187,8 +190,10 @@ TEST_F(JournalUpdateCrash, KilledAtAnyFileOperationTheNextStartLeavesTheOldOrThe
   EXPECT_GT(outcomes["old, undone at the start"], 0);
   EXPECT_GT(outcomes["new, finished at the start"], 0);
   EXPECT_GT(outcomes["new"], 0);
-  for (const auto& [outcome, count] : outcomes) std::printf("%-28s %d\n", outcome.c_str(), count);
+  for (const auto& [outcome, count] : outcomes) std::printf("%s: %-28s %d\n", GetParam(), outcome.c_str(), count);
 }
+
+INSTANTIATE_TEST_SUITE_P(JournalModes, JournalUpdateCrash, ::testing::Values("wal", "rollback"));
 
 }  // namespace
 }  // namespace tk
