@@ -145,8 +145,9 @@ bool PutWorkFilesInPlace(Context& ctx, const UpdateLog& log) {
     if (!IsExistingFile(work)) continue;
     // A journal of the old index beside the name would be read into the new one.
     ok = RemoveCompanions(target) && ok;
-    if (!RenameDurably(work, target)) ok = false;
+    if (!RenameOver(work, target)) ok = false;
   }
+  // Every rename is on stable storage before the log goes.
   for (const std::string& folder : folders) ok = SyncDirectory(folder) && ok;
   return ok && RemoveDurably(Host(ctx, UpdateLogPath(ctx)));
 }

@@ -241,7 +241,8 @@ bool CreateWorkFiles(Context& ctx, UpdateFiles& files, Pass& pass) {
   RunIndexCommand(ctx);
   if (ctx.index.IndexStatus != 0) return false;
   const std::string journal = Host(ctx, files.journal), newJournal = Host(ctx, files.newJournal);
-  if (IsExistingFile(journal) && !CopyFileDurably(journal, newJournal)) return false;
+  // Synced with the records added to it, once the pass is done.
+  if (IsExistingFile(journal) && !CopyFile(journal, newJournal)) return false;
   if (!OpenRandomFile(ctx, kJournalFile, files.newJournal, files.journalRecordLength)) return false;
   pass.firstNext = pass.next = JournalNextFree(ReadRecord(ctx, kJournalFile, 1));
   return true;
@@ -297,7 +298,8 @@ bool Retain(Context& ctx, const std::string& recordBytes) {
 bool PassTicket(Context& ctx, Pass& pass, int recordNumber) {
   const std::string bytes = ReadRecord(ctx, kTicketMasterFile, recordNumber);
   TicketState& t = ctx.ticket;
-  static_cast<TicketRecord&>(t) = DecodeTicket(bytes);
+  // The garments go across with the record's bytes: only the header is looked at.
+  static_cast<TicketRecord&>(t) = DecodeTicketHeader(bytes);
   const std::string nameKey = t.NameKey;
   bool closed = t.TicketStatus == kTicketPickedUp || t.TicketStatus == kTicketVoided;
   if (closed && FullDateNumber(CloseDateOf(t.CloseStamp)) <= pass.cutOff && pass.next <= kLastJournalTicket) {

@@ -39,10 +39,12 @@ bool SyncDirectory(const std::string& directory) {
   return ok;
 }
 
-bool CopyFileDurably(const std::string& fromHostPath, const std::string& toHostPath) {
-  int in = ::open(fromHostPath.c_str(), O_RDONLY | O_CLOEXEC);
+namespace {
+
+bool ReadWholeFile(const std::string& hostPath, std::string& bytes) {
+  int in = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
-  std::string bytes;
+  bytes.clear();
   char buffer[65536];
   bool ok = true;
   for (;;) {
@@ -53,16 +55,38 @@ bool CopyFileDurably(const std::string& fromHostPath, const std::string& toHostP
     bytes.append(buffer, static_cast<size_t>(n));
   }
   ::close(in);
-  std::string error;
-  return ok && ReplaceFile(toHostPath, bytes, error);
+  return ok;
 }
 
-bool RenameDurably(const std::string& fromHostPath, const std::string& toHostPath) {
+}  // namespace
+
+bool CopyFileDurably(const std::string& fromHostPath, const std::string& toHostPath) {
+  std::string bytes, error;
+  return ReadWholeFile(fromHostPath, bytes) && ReplaceFile(toHostPath, bytes, error);
+}
+
+bool CopyFile(const std::string& fromHostPath, const std::string& toHostPath) {
+  std::string bytes;
+  if (!ReadWholeFile(fromHostPath, bytes)) return false;
+  int out = ::open(toHostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
+  if (out < 0) return false;
+  bool ok = true;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    ssize_t n = ::write(out, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<size_t>(n);
+  }
+  ok = ::close(out) == 0 && ok;
+  if (ok) NoteFileOperation("write", toHostPath);
+  else ::unlink(toHostPath.c_str());
+  return ok;
+}
+
+bool RenameOver(const std::string& fromHostPath, const std::string& toHostPath) {
   if (std::rename(fromHostPath.c_str(), toHostPath.c_str()) != 0) return false;
   NoteFileOperation("rename", toHostPath);
-  bool ok = SyncDirectory(DirectoryOf(toHostPath));
-  if (DirectoryOf(fromHostPath) != DirectoryOf(toHostPath)) ok = SyncDirectory(DirectoryOf(fromHostPath)) && ok;
-  return ok;
+  return true;
 }
 
 bool RemoveDurably(const std::string& hostPath) {

@@ -22,8 +22,11 @@ bool SyncDirectory(const std::string& directory);
 // Copies a file whole to a new name through ReplaceFile (replaced when it exists); false
 // on any failure, the new name then as it was.
 bool CopyFileDurably(const std::string& fromHostPath, const std::string& toHostPath);
-// Renames a file over another and syncs the directory.
-bool RenameDurably(const std::string& fromHostPath, const std::string& toHostPath);
+// Copies a file whole to a new name (replaced when it exists), not synced: for a work file
+// the caller syncs once it is complete. False on any failure.
+bool CopyFile(const std::string& fromHostPath, const std::string& toHostPath);
+// Renames a file over another; the caller syncs the directory before it relies on it.
+bool RenameOver(const std::string& fromHostPath, const std::string& toHostPath);
 // Removes a file (one already missing counts as removed) and syncs the directory.
 bool RemoveDurably(const std::string& hostPath);
 // Whether a host path names an existing regular file.

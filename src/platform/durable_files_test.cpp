@@ -72,9 +72,13 @@ TEST_F(DurableFiles, CopyRenameAndRemove) {
   EXPECT_EQ(Bytes("J.BAK"), "journal");
   EXPECT_FALSE(CopyFileDurably(Path("NONE.MAS"), Path("N.BAK")));
   EXPECT_FALSE(IsExistingFile(Path("N.BAK")));
-  ASSERT_TRUE(RenameDurably(Path("J.BAK"), Path("J.MAS")));
+  ASSERT_TRUE(CopyFile(Path("J.MAS"), Path("J.TMP")));
+  EXPECT_EQ(Bytes("J.TMP"), "journal");
+  EXPECT_FALSE(CopyFile(Path("NONE.MAS"), Path("N.TMP")));
+  ASSERT_TRUE(RenameOver(Path("J.TMP"), Path("J.MAS")));
+  ASSERT_TRUE(RemoveDurably(Path("J.BAK")));
   EXPECT_EQ(Names(), std::vector<std::string>{"J.MAS"});
-  EXPECT_FALSE(RenameDurably(Path("J.BAK"), Path("J.MAS")));
+  EXPECT_FALSE(RenameOver(Path("J.TMP"), Path("J.MAS")));
   EXPECT_TRUE(RemoveDurably(Path("J.MAS")));
   EXPECT_TRUE(RemoveDurably(Path("J.MAS")));  // already gone
   EXPECT_FALSE(IsExistingFile(Path("J.MAS")));
