@@ -2,6 +2,7 @@
 #include "data/account_tables.h"
 
 #include "data/configuration.h"
+#include "data/customer_record.h"
 #include "data/data_files.h"
 #include "data/program_context.h"
 #include "data/record_fields.h"
@@ -63,6 +64,17 @@ void ComputeTax(Context& ctx, int fileNumber, int departmentTaxCode, const std::
     code = departmentTaxCode;
   if (code == 0) return;
   tax = TaxOfRecord(ReadTableRecord(ctx, fileNumber, kTaxTableEntry, code), amount);
+}
+
+std::string CrossReferenceName(Context& ctx) {
+  ResolveFileParameters(ctx, kCustomerMasterEntry);
+  return ctx.config.DataPath.substr(0, 2) + "ObC3";
+}
+
+std::string MakeCrossReferenceKey(const std::string& customerClass, const std::string& accountCode,
+                                  const std::string& accountName) {
+  return FitText(customerClass, 2, Justify::kRight) + FitText(accountCode, 10, Justify::kLeft) +
+         FitText(accountName, 10, Justify::kLeft);
 }
 
 void MakeChargeKey(const std::string& customerCode, const std::string& entryType, const std::string& reference,

@@ -19,6 +19,13 @@ constexpr int kCreditTableEntry = 15;
 constexpr int kUnlimitedCredit = 999999;
 // Customer tax code of a tax-exempt customer.
 constexpr int kTaxExemptCode = 10;
+// The account cross-reference: house accounts by customer class, in "ObC3.Mas" (records
+// of 32 bytes, file number 6) with its index "ObC3.Idx" and map "ObC3.Map", on the drive
+// of the customer master's data file. Its key: class (2, right-justified), account code
+// (10) and account name (10).
+constexpr int kCrossReferenceFile = 6;
+constexpr int kCrossReferenceRecordLength = 32;
+constexpr int kCrossReferenceKeyLength = 22;
 
 // One charge to an account, in the order of its 14 record values.
 struct ChargeRecord {
@@ -48,6 +55,13 @@ void ComputeTax(Context& ctx, int fileNumber, int departmentTaxCode, const std::
                 const Decimal& amount, Decimal& tax);
 // amount x (rate 1 + rate 2 + rate 3) of a tax record (values 3, 6 and 9), rounded to cents.
 Decimal TaxOfRecord(const RecordValues& taxRecord, const Decimal& amount);
+
+// The cross-reference files' names without their extension: the customer master's drive
+// (the first two characters of DataPath of entry 1) and "ObC3".
+std::string CrossReferenceName(Context& ctx);
+// The cross-reference key of a house account.
+std::string MakeCrossReferenceKey(const std::string& customerClass, const std::string& accountCode,
+                                  const std::string& accountName);
 
 // The charges file's key: customer code left in 10, entry type left in 1, reference right in 9.
 void MakeChargeKey(const std::string& customerCode, const std::string& entryType, const std::string& reference,

@@ -24,6 +24,14 @@ void OpenExisting(Context& ctx, int fileNumber, const std::string& path, int rec
 
 }  // namespace
 
+std::string ColorName(int colorCode) {
+  return colorCode >= 0 && colorCode < static_cast<int>(kColorNames.size()) ? kColorNames[colorCode] : "";
+}
+
+std::string PatternName(int patternCode) {
+  return patternCode >= 0 && patternCode < static_cast<int>(kPatternNames.size()) ? kPatternNames[patternCode] : "";
+}
+
 int CategoryRecordNumber(int department, int category) { return 10 * (department - 1) + category; }
 
 void OpenCategoryFile(Context& ctx, int fileNumber) {

@@ -47,6 +47,9 @@ constexpr int kCount = 4;
 constexpr std::array<const char*, 13> kColorNames = {"",    "Grn", "Blu", "Pur", "Org", "Red", "Pnk",
                                                      "Brn", "Tan", "Yel", "Whi", "Gry", "Blk"};
 constexpr std::array<const char*, 6> kPatternNames = {"", "Mix", "Str", "Prn", "Pld", "Spt"};
+// The three-letter name of a colour or pattern code; "" for 0 and for codes outside the tables.
+std::string ColorName(int colorCode);
+std::string PatternName(int patternCode);
 
 // The items of one category, 1-10 (0 is not used). A blank name is an empty position; a
 // negative pieces count makes the item a rate item whose price is the discount rate.

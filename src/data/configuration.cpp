@@ -208,12 +208,6 @@ void LoadOperatorTable(Context& ctx) {
   ReleaseFile(ctx, operators);
 }
 
-std::string OperatorShortName(const Context& ctx, int operatorNumber) {
-  for (int i = 1; i <= kOperatorCount; ++i)
-    if (ctx.config.OperatorTable[i].number == operatorNumber) return ctx.config.OperatorTable[i].shortName;
-  return "";
-}
-
 void LoadOperatorsAndStationSettings(Context& ctx) {
   Configuration& c = ctx.config;
   // 1. The operator table: 40 pairs of name and number.
@@ -231,6 +225,17 @@ void LoadOperatorsAndStationSettings(Context& ctx) {
   ctx.printer.FormLengthTicket = TicketFormLength(ReceiptPrinterType(ctx),
                                                   static_cast<int>(IntegerValueOf(c.StationValues[5])),
                                                   ctx.printer.FormLengthTicket);
+}
+
+std::string OperatorShortName(const Context& ctx, int operatorNumber) {
+  std::string name;
+  for (int i = 1; i <= kOperatorCount && operatorNumber != 0; ++i) {
+    if (ctx.config.OperatorTable[i].number != operatorNumber) continue;
+    name = ctx.config.OperatorTable[i].shortName;
+    break;
+  }
+  name.resize(4, ' ');
+  return name;
 }
 
 }  // namespace tk

@@ -36,15 +36,14 @@ void LoadStationConfiguration(Context& ctx);
 void LoadShopIdentity(Context& ctx);
 // Reads the operator table: 40 pairs of name and number from the file of entry 11.
 void LoadOperatorTable(Context& ctx);
-// The short name of an operator number: the first operator table entry with that number
-// (empty when none has it).
-std::string OperatorShortName(const Context& ctx, int operatorNumber);
 // Reads the operator table and station settings and sets the ticket form length.
 void LoadOperatorsAndStationSettings(Context& ctx);
 // Receipt printer type: the first two digits of configuration entry 8.
 int ReceiptPrinterType(const Context& ctx);
 // The town line of entry 5 from the three values of the shop identity.
 std::string TownLine(const std::string& town, const std::string& state, const std::string& postalCode);
+// The 4-character short name of an operator number; 4 blanks for 0 or a number not in the table.
+std::string OperatorShortName(const Context& ctx, int operatorNumber);
 // Ends the program with "File <name> Not Found" at row 10, column 10 when the file is missing.
 void RequireFile(Context& ctx, const std::string& name);
 // Ends the program on a configuration file that cannot be used: the screen cleared and the

@@ -143,7 +143,8 @@ bool PutWorkFilesInPlace(Context& ctx, const UpdateLog& log) {
     folders.insert(DirectoryOf(target));
     // A work file already gone was put in place before the program stopped.
     if (!IsExistingFile(work)) continue;
-    // A journal of the old index beside the name would be read into the new one.
+    // The update checked that none is there before its commit; one found now beside the old
+    // index's name belongs to the file being replaced and would be read into the new one.
     ok = RemoveCompanions(target) && ok;
     if (!RenameOver(work, target)) ok = false;
   }

@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 
+#include "counter/customer_look_up.h"
 #include "data/categories.h"
 #include "data/configuration.h"
 #include "data/customer_record.h"
@@ -10,6 +11,7 @@
 #include "data/departments.h"
 #include "data/index_layer.h"
 #include "data/ticket_record.h"
+#include "data/transaction_record.h"
 #include "devices/printer_output.h"
 #include "devices/printer_texts.h"
 #include "devices/station.h"
@@ -61,6 +63,8 @@ struct Context {
   ShellState shell;
   DepartmentState departments;
   CategoryState categories;
+  CustomerLookUpState customerLookUp;
+  TransactionState transaction;
 };
 
 struct SeamSet;

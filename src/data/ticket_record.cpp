@@ -154,4 +154,22 @@ void BuildTicketKeys(Context& ctx, int mode, int status, std::string& customerCo
 
 void ClearTicket(Context& ctx) { ctx.ticket = TicketState{}; }
 
+bool InsertTicket(Context& ctx) {
+  TicketState& t = ctx.ticket;
+  // A ticket whose amounts a record cannot hold gets no keys that would point at nothing.
+  std::string bytes;
+  if (!EncodeTicket(t, bytes)) return false;
+  BuildTicketKeys(ctx, 0, t.TicketStatus, t.CustomerCode, t.TicketNumber, t.NameKey, t.DepartmentIndex);
+  KeyedCommand(ctx, "I", kTicketMasterFile, t.TicketKey);
+  if (ctx.index.IndexStatus != 0) return false;
+  const int record = ctx.index.IndexRecord;
+  if (!WriteTicket(ctx, record)) {
+    ctx.index.IndexRecord = record;
+    KeyedCommand(ctx, "D", kTicketMasterFile, t.TicketKey);
+    return false;
+  }
+  t.CurrentTicketRecord = record;
+  return true;
+}
+
 }  // namespace tk

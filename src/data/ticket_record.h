@@ -85,6 +85,12 @@ void BuildTicketKeys(Context& ctx, int mode, int status, std::string& customerCo
                      std::string& nameKey, int departmentIndex);
 // Empties the current ticket: numbers, texts, amounts, item tables, pieces and record number.
 void ClearTicket(Context& ctx);
+// Adds the current ticket to the ticket master as a new record: its three keys (BuildTicketKeys
+// mode 0, its own status) inserted into the index, then the record written at the number the
+// index returned, which becomes CurrentTicketRecord. False with nothing left behind when the
+// ticket does not fit its record, the insert fails (IndexStatus tells why), or the write fails
+// (its keys are deleted again).
+bool InsertTicket(Context& ctx);
 
 // Puts a ticket into the first 256 bytes of a record (bytes after them are kept); false,
 // with bytes unchanged, when an amount does not fit a dec4.

@@ -326,6 +326,36 @@ TEST_F(TicketMaster, KeysInsertedThroughTheIndexFindTheWrittenTicket) {
   EXPECT_EQ(ctx->ticket.TicketNumber, "  1501");
 }
 
+TEST_F(TicketMaster, InsertTicketKeysAndWritesTheCurrentTicketOrLeavesNothingBehind) {
+  auto searchKey1 = [&](const std::string& key) {
+    ctx->index.IndexKeyNumber = "1";
+    KeyedCommand(*ctx, "S", kTicketMasterFile, key);
+    return ctx->index.IndexStatus == 0 ? ctx->index.IndexRecord : 0;
+  };
+  FillSampleTicket(ctx->ticket);
+  ASSERT_TRUE(InsertTicket(*ctx));
+  const int record = ctx->ticket.CurrentTicketRecord;
+  ASSERT_GE(record, 1);
+  EXPECT_EQ(searchKey1("1  15013"), record);
+  EXPECT_EQ(FileBytes("OB02.MAS").substr(256 * (record - 1), 256), SampleTicketBytes());
+
+  // An amount no record can hold: no keys, no bytes.
+  ClearTicket(*ctx);
+  FillSampleTicket(ctx->ticket);
+  ctx->ticket.TicketNumber = "1502";
+  ctx->ticket.ItemPrice[3] = Decimal::FromParts(1, 70);
+  EXPECT_FALSE(InsertTicket(*ctx));
+  EXPECT_EQ(searchKey1("1  15023"), 0);
+  // A record that cannot be written takes its keys out of the index again.
+  ClearTicket(*ctx);
+  FillSampleTicket(ctx->ticket);
+  ctx->ticket.TicketNumber = "1503";
+  CloseDataFile(*ctx, kTicketMasterFile);
+  EXPECT_FALSE(InsertTicket(*ctx));
+  EXPECT_EQ(searchKey1("1  15033"), 0);
+  EXPECT_EQ(FileBytes("OB02.MAS").size(), 256u * record);
+}
+
 TEST(TicketRecord, ClearTicketEmptiesEveryField) {
   Context ctx;
   FillSampleTicket(ctx.ticket);

@@ -361,6 +361,8 @@ void JournalPrintStartUp(Context& ctx) {
   ReleaseFile(ctx, "JRNPRN.Exe");
   LoadTables(ctx, "OB3.MAS", 19);
   FinishInterruptedUpdate(ctx);
+  // As at the counter: the host settings' journal mode must be in force for every index.
+  CheckIndexJournals(ctx);
 }
 
 void RunJournalPrint(Context& ctx) {

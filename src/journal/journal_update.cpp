@@ -353,7 +353,9 @@ bool CompleteWorkFiles(Context& ctx, const UpdateFiles& files, const Pass& pass)
   ok = ctx.index.IndexStatus == 0 && ok;
   ok = SyncAndClose(ctx, kNewMasterFile) && ok;
   ok = SyncAndClose(ctx, kJournalFile) && ok;
-  ok = !HasIndexCompanions(Host(ctx, files.newIndex)) && ok;
+  // Closed here as the last open anywhere, neither index may have a log or journal beside
+  // it: one left beside the old name would be read into the new index once renamed.
+  ok = !HasIndexCompanions(Host(ctx, files.newIndex)) && !HasIndexCompanions(Host(ctx, files.index)) && ok;
   std::set<std::string> folders;
   for (const std::string& name : {files.newData, files.newIndex, files.newMap, files.newJournal})
     folders.insert(DirectoryOf(Host(ctx, name)));

@@ -2,20 +2,36 @@
 // build yet returns at once, the way a finished transaction returns to the main cycle.
 #include "shell/transactions.h"
 
+#include "counter/customer_look_up.h"
 #include "counter/price_look_up.h"
 #include "data/customer_record.h"
 #include "data/program_context.h"
 #include "data/ticket_record.h"
+#include "devices/station.h"
+#include "ui/screen.h"
 
 namespace tk {
 
 void ResetWorkState(Context& ctx) {
   ClearCustomer(ctx);
   ClearTicket(ctx);
+  ctx.customerLookUp = CustomerLookUpState{};
+  ctx.transaction = TransactionState{};
   ctx.shell.ActivityCode = 0;
 }
 
-void RunDropIn(Context&) {}
+// The drop-in as far as this build goes: its customer identified (found and locked, or
+// named as new with reference and route). Writing the tickets is not part of this build
+// yet: Esc goes on to the next customer, Esc at the first prompt back to the main cycle.
+void RunDropIn(Context& ctx) {
+  ctx.shell.ScreenTitle = "DROP-IN TICKETS";
+  ctx.shell.ActivityCode = 1;
+  while (IdentifyDropInCustomer(ctx) != DropInCustomer::kLeave) {
+    ShowMessage(ctx, "<Esc>");
+    WaitEsc(ctx);
+  }
+  ClearSet(ctx);
+}
 void RunRack(Context&) {}
 void RunPickUp(Context&) {}
 void RunCashDrawer(Context&) {}

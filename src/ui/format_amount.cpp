@@ -26,4 +26,10 @@ void FormatAmount(std::string& text, int width, int decimals, Decimal& value) {
   }
 }
 
+std::string FormattedAmount(Decimal value, int width, int decimals) {
+  std::string text;
+  FormatAmount(text, width, decimals, value);
+  return text;
+}
+
 }  // namespace tk

@@ -218,6 +218,8 @@ void WaitEsc(Context& ctx) {
   ClearWindow(ctx, 25, 1, 25, kScreenColumns);
 }
 
+void SoundBell(Context& ctx) { ctx.os.console->Beep(); }
+
 void SaveRegion(Context& ctx, int& top, int& left, int& bottom, int& right, std::string& buffer) {
   if (top == 0 && left == 0 && bottom == 0 && right == 0) {
     if (buffer.size() < 12) return;

@@ -56,6 +56,8 @@ void ShowMessage(Context& ctx, const std::string& text);
 void ShowNotice(Context& ctx, const std::string& text);
 void MessageWaitEsc(Context& ctx, const std::string& text);
 void WaitEsc(Context& ctx);
+// Sounds the bell without writing anything on the screen.
+void SoundBell(Context& ctx);
 // Saves the rectangle (corners decremented in place); all four 0 restores from buffer.
 void SaveRegion(Context& ctx, int& top, int& left, int& bottom, int& right, std::string& buffer);
 void SaveScreen(Context& ctx, int slot, int top, int left, int bottom, int right);

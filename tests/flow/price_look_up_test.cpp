@@ -19,12 +19,6 @@ namespace tk {
 namespace {
 
 
-// A text expected at a row and column.
-struct Cell {
-  int row, column;
-  std::string text;
-};
-
 class PriceLookUpFlow : public DeskShop {
  protected:
   void Start() {
@@ -36,13 +30,6 @@ class PriceLookUpFlow : public DeskShop {
     for (const std::string& key : keys) console->PushKeys({key});
     return RunUntilEnd(PriceLookUp).exitStatus == 99;
   }
-  void ExpectCells(const std::vector<Cell>& cells) {
-    for (const Cell& c : cells) {
-      SCOPED_TRACE("row " + std::to_string(c.row) + " column " + std::to_string(c.column));
-      EXPECT_EQ(console->Text(c.row, c.column, static_cast<int>(c.text.size())), c.text);
-    }
-  }
-  std::string Blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
 };
 
 TEST_F(PriceLookUpFlow, HelpersChoice2ShowsTheListsUnderItsTitle) {

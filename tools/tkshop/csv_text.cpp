@@ -2,6 +2,7 @@
 #include "csv_text.h"
 
 #include "platform/cp437.h"
+#include "ui/text_justify.h"
 
 namespace tk {
 
@@ -23,6 +24,14 @@ std::string CsvField(const std::string& text) {
     out += c;
   }
   return out + "\"";
+}
+
+std::string AmountText(const Decimal& value) {
+  std::string text = value.ToText();
+  size_t point = text.find('.');
+  if (point == std::string::npos) return text + ".00";
+  if (text.size() - point == 2) text += '0';
+  return text;
 }
 
 CsvReader::CsvReader(const std::string& text) : text_(text) {
@@ -140,6 +149,44 @@ std::vector<std::string> Refusals::Lines() const {
   std::vector<std::string> lines = shown;
   if (leftOut > 0) lines.push_back("... and " + std::to_string(leftOut) + " more refusals");
   return lines;
+}
+
+int ReadCsvRows(const std::string& csv, const std::vector<std::string>& columns, Refusals& refusals,
+                const std::function<void(int line, const std::vector<std::string>& fields)>& row) {
+  std::string header;
+  for (const std::string& column : columns) header += (header.empty() ? "" : ",") + column;
+  CsvReader reader(csv);
+  bool atHeader = true;
+  int rows = 0;
+  std::vector<std::string> fields;
+  bool readable = true;
+  std::string reason;
+  while (reader.Next(fields, readable, reason)) {
+    const std::string line = "line " + std::to_string(reader.Line()) + ": ";
+    if (!readable) {
+      refusals.Add(line + reason);
+      if (atHeader) return rows;
+      continue;
+    }
+    for (std::string& f : fields) f = Trim(f);
+    if (atHeader) {
+      atHeader = false;
+      bool matches = fields.size() >= columns.size();
+      for (size_t i = 0; i < columns.size() && matches; ++i) matches = UpperCase(fields[i]) == UpperCase(columns[i]);
+      if (!matches) {
+        refusals.Add(line + "the first line must be the header " + header);
+        return rows;
+      }
+      continue;
+    }
+    bool empty = true;
+    for (const std::string& f : fields) empty = empty && f.empty();
+    if (empty) continue;
+    ++rows;
+    row(reader.Line(), fields);
+  }
+  if (atHeader) refusals.Add("the file is empty; the first line must be " + header);
+  return rows;
 }
 
 }  // namespace tk

@@ -2,13 +2,19 @@
 // may hold commas, doubled quotes and line ends), UTF-8 turned into the counter's CP437,
 // and refusals kept to what a screen can show.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "data/money.h"
 
 namespace tk {
 
 // A field as CSV: quoted when it holds a separator, a quote or blanks at its ends.
 std::string CsvField(const std::string& text);
+
+// An amount as an owner writes money: at least two decimals ("12.50", "0.125").
+std::string AmountText(const Decimal& value);
 
 // Reads a CSV text record by record. Records end at a line end (CRLF or LF) outside quotes;
 // a field in double quotes may hold commas, line ends and quotes written twice; blanks
@@ -48,5 +54,13 @@ struct Refusals {
   // The lines to print: the refusals shown, then the count of the others when there are any.
   std::vector<std::string> Lines() const;
 };
+
+// Reads the rows of an import's CSV. The first record must be the header: its first fields
+// the column names, in any case (without it the columns are unknown: a spreadsheet may have
+// used ";"). A record that does not read, a wrong header and an empty file are refused as
+// "line N: ..." (after a wrong header nothing more is read). Empty rows are skipped; every
+// other row goes to row with its line and its fields trimmed. Returns how many rows went.
+int ReadCsvRows(const std::string& csv, const std::vector<std::string>& columns, Refusals& refusals,
+                const std::function<void(int line, const std::vector<std::string>& fields)>& row);
 
 }  // namespace tk

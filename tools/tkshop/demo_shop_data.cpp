@@ -4,9 +4,11 @@
 
 #include <array>
 
+#include "customer_book.h"
 #include "data/account_tables.h"
 #include "data/categories.h"
 #include "data/configuration.h"
+#include "data/customer_record.h"
 #include "data/data_files.h"
 #include "data/departments.h"
 #include "data/index_layer.h"
@@ -148,6 +150,47 @@ constexpr std::array<DemoMessage, 2> kDemoMessages = {{
     {"1", "THANK YOU FOR CHOOSING CRYSTAL CLEANERS", "NOT RESPONSIBLE FOR ITEMS LEFT 90 DAYS"},
     {"2", "CLOSED DECEMBER 25 AND JANUARY 1", "ASK ABOUT OUR WEDDING GOWN CARE"},
 }};
+
+// Demo customers, each showing a path of the look-up (the README lists who to type).
+// Codes are stable: demo tickets are written for them.
+struct DemoCustomer {
+  const char* code;
+  const char* lastName;
+  const char* firstName;
+  const char* address;
+  const char* type;           // "C" cash, "A" account
+  const char* customerClass;  // "" keeps the default class
+  const char* accountGroup;
+  const char* creditCode;
+  const char* balance;
+  const char* reference;
+  const char* route;
+};
+constexpr const char* kEveryJohnSmith[] = {"JOHN",  "JOHN A",    "JOHN B", "JOHNNY", "JOHANNA", "JOHAN",
+                                            "JOHN P", "JOHNATHAN", "JOHN R", "JOHN W", "JOHNETTE"};
+constexpr DemoCustomer kDemoCustomers[] = {
+    // Two customers sharing the seven phone digits 3426544.
+    {"3426544OKB", "OKAFOR", "BENJAMIN", "12 ELM STREET", "C", "", "", "0", "0", "", ""},
+    {"3426544OKA", "OKAFOR", "ADA", "12 ELM STREET", "C", "", "", "0", "0", "", ""},
+    // Names with an apostrophe, a hyphen and blanks.
+    {"5550199ONM", "O'NEIL", "MARY K", "8 HARBOR LANE", "C", "", "", "0", "0", "", "R2"},
+    {"5550123SJA", "SMITH-JONES", "ANNA", "301 OAK AVENUE", "C", "", "", "0", "0", "", ""},
+    {"5550145VDB", "VAN DER BERG", "PIETER", "77 MILL ROAD", "C", "", "", "0", "0", "", ""},
+    {"5550178DLR", "DE LA ROSA", "CARMEN", "5 PINE COURT", "C", "", "", "0", "0", "", ""},
+    // A customer without a phone, coded by its name key.
+    {"NGUYEN LIN", "NGUYEN", "LINH", "40 RIVER STREET", "C", "", "", "0", "0", "", ""},
+    // Account customers: unlimited credit (code 0), and one over its limit of 500.00.
+    {"5551234WGR", "WILSON", "GRACE", "19 CHURCH STREET", "A", "", "", "0", "45", "", ""},
+    {"5558877BHE", "BROOKS", "HENRY", "2200 MARKET STREET", "A", "", "", "2", "612.4", "LAW OFFICE", ""},
+    // A house account and a guest whose billed pick-ups are charged to it ("ObC3").
+    {"5550100GHT", "GRAND HOTEL", "", "1 PLAZA SQUARE", "A", "HT", "", "4", "1250", "HOUSE ACCOUNT", ""},
+    {"5553030PRV", "PATEL", "RAVI", "1 PLAZA SQUARE", "A", "HT", "HT", "4", "0", "ROOM 412", ""},
+};
+// The eleven JOHN SMITHs sharing the name key "SMITH  JOH" have codes 5552001JS to 5552011JS.
+constexpr const char* kSmithCodePrefix = "55520";
+// The house account of class HT in the account cross-reference.
+constexpr const char* kHouseClass = "HT";
+constexpr const char* kHouseCode = "5550100GHT";
 
 // Keyed masters created empty: entry, file number.
 struct DemoMaster {
@@ -331,6 +374,73 @@ bool WriteJournal(Context& ctx, std::string& error) {
   return ok;
 }
 
+CustomerRecord DemoCustomerRecord(Context& ctx, const DemoCustomer& d) {
+  ClearCustomer(ctx);
+  CustomerRecord c = ctx.customer;
+  c.CustomerCode = d.code;
+  c.LastName = d.lastName;
+  c.FirstName = d.firstName;
+  c.AddressLine1 = d.address;
+  c.City = "SPRINGFIELD";
+  c.StateCode = "IL";
+  c.PostalCode = "62701";
+  c.CustomerType = d.type;
+  if (*d.customerClass) c.CustomerClass = d.customerClass;
+  c.AccountGroup = d.accountGroup;
+  c.Rep = "01";
+  c.CreditCode = d.creditCode;
+  c.AccountBalance = *Decimal::Parse(d.balance);
+  c.AccountCharges = c.AccountBalance;
+  c.Reference = d.reference;
+  c.Route = d.route;
+  return c;
+}
+
+// The demo customers in the customer master, created empty just before.
+bool WriteCustomers(Context& ctx, std::string& error) {
+  if (!OpenCustomerFiles(ctx, error)) return false;
+  bool ok = true;
+  int record = 0;
+  for (const DemoCustomer& d : kDemoCustomers)
+    if (ok) ok = AddCustomerRecord(ctx, DemoCustomerRecord(ctx, d), record, error);
+  int n = 0;
+  for (const char* firstName : kEveryJohnSmith) {
+    const std::string number = std::to_string(++n);
+    const std::string code = kSmithCodePrefix + std::string(2 - number.size(), '0') + number + "JS";
+    const DemoCustomer d{code.c_str(), "SMITH", firstName, "9 MAPLE DRIVE", "C", "", "", "0", "0", "", ""};
+    if (ok) ok = AddCustomerRecord(ctx, DemoCustomerRecord(ctx, d), record, error);
+  }
+  ok = FinishFile(ctx, kCustomerMasterFile, ok, error);
+  CloseCustomerFiles(ctx);
+  return ok;
+}
+
+// The account cross-reference with the house account of class HT.
+bool WriteCrossReference(Context& ctx, std::string& error) {
+  const std::string name = CrossReferenceName(ctx);
+  const std::string number = " " + std::to_string(kCrossReferenceFile);
+  std::string houseName;
+  MakeNameKey("GRAND HOTEL", "", houseName);
+  const std::string key = MakeCrossReferenceKey(kHouseClass, kHouseCode, houseName);
+  int record = 0, position = 0;
+  int code = ctx.os.kit->Run("C\\" + QuoteKey(name + ".Idx") + "\\1\\3\\A\\" + number, record, position);
+  int entryRecord = 0;
+  if (code == 0)
+    code = ctx.os.kit->Run("I\\" + std::to_string(kCrossReferenceFile) + "\\" + QuoteKey(key), entryRecord, position);
+  if (code == 0) code = ctx.os.kit->Run("K\\" + number, record, position);
+  if (code != 0) {
+    error = "cannot write the account cross-reference " + name + ".Idx (index kit code " + std::to_string(code) + ")";
+    return false;
+  }
+  if (!OpenFile(ctx, name + ".Mas", kCrossReferenceFile, kCrossReferenceRecordLength, error)) return false;
+  RecordValues v;
+  v.AddText(kHouseClass);
+  v.AddText(kHouseCode);
+  v.AddText(Trim(houseName));
+  return FinishFile(ctx, kCrossReferenceFile, WriteRecordValues(ctx, kCrossReferenceFile, entryRecord, v, error),
+                    error);
+}
+
 }  // namespace
 
 bool WriteDemoShopData(const std::string& directory, std::string& error) {
@@ -340,7 +450,8 @@ bool WriteDemoShopData(const std::string& directory, std::string& error) {
   for (const DemoMaster& master : kDemoMasters)
     if (!CreateMaster(ctx, master, error)) return false;
   return WriteDepartments(ctx, error) && WriteCategories(ctx, error) && WriteTaxTable(ctx, error) &&
-         WriteCreditLimits(ctx, error) && WriteTicketMessages(ctx, error) && WriteJournal(ctx, error);
+         WriteCreditLimits(ctx, error) && WriteTicketMessages(ctx, error) && WriteCustomers(ctx, error) &&
+         WriteCrossReference(ctx, error) && WriteJournal(ctx, error);
 }
 
 }  // namespace tk

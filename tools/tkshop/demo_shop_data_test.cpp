@@ -106,10 +106,11 @@ TEST_F(DemoShopData, TaxCreditAndMessageTablesReadAsTheCounterReadsThem) {
 }
 
 TEST_F(DemoShopData, MastersAreEmptyWithIndexesOfTheirKeyCounts) {
+  // The customer master holds the demo customers (their tests read them at the counter).
   struct Case {
     int entry;
     int keys;
-  } cases[] = {{1, 2}, {2, 3}, {4, 1}, {9, 1}};
+  } cases[] = {{2, 3}, {4, 1}, {9, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
     ResolveFileParameters(ctx, c.entry);

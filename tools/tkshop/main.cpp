@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "customer_book.h"
 #include "platform/file_replace.h"
 #include "preview_command.h"
 #include "price_book.h"
@@ -68,38 +69,69 @@ int Password(const std::string& dir, bool hashExisting) {
   return 0;
 }
 
-// Writes the price book of a shop as CSV to a file, or to standard output for "-".
-int ExportPrices(const std::string& dir, const std::string& file) {
-  std::string csv, error;
-  if (!tk::ExportPriceBook(dir, csv, error)) return Fail(error);
+// Writes a CSV to a file (whole, beside the old one, then renamed over it), or to standard
+// output for "-".
+int WriteCsv(const std::string& csv, const std::string& file, const std::string& what, const std::string& dir) {
+  std::string error;
   if (file == "-") {
     std::cout << csv << std::flush;
-    if (!std::cout) return Fail("cannot write the price book to standard output");
+    if (!std::cout) return Fail("cannot write the " + what + " to standard output");
     return 0;
   }
   if (!tk::ReplaceFile(file, csv, error)) return Fail(error);
-  std::printf("Price book of %s written to %s\n", dir.c_str(), file.c_str());
+  std::printf("%s of %s written to %s\n", what.c_str(), dir.c_str(), file.c_str());
   return 0;
 }
 
-// Reads a CSV price book from a file (standard input for "-") into a shop.
-int ImportPrices(const std::string& dir, const std::string& file) {
+// The text of a file, or of standard input for "-".
+bool ReadInput(const std::string& file, std::string& text) {
   std::stringstream all;
   if (file == "-") {
     all << std::cin.rdbuf();
   } else {
     std::ifstream in(file, std::ios::binary);
-    if (!in) return Fail("cannot read " + file);
+    if (!in) return false;
     all << in.rdbuf();
   }
+  text = all.str();
+  return true;
+}
+
+// The refusals of an import, and that nothing was changed.
+int RefuseImport(const std::string& file, const tk::Refusals& errors) {
+  for (const std::string& e : errors.Lines()) std::fprintf(stderr, "tkshop: %s: %s\n", file.c_str(), e.c_str());
+  std::fprintf(stderr, "tkshop: nothing was changed\n");
+  return 1;
+}
+
+int ExportPrices(const std::string& dir, const std::string& file) {
+  std::string csv, error;
+  if (!tk::ExportPriceBook(dir, csv, error)) return Fail(error);
+  return WriteCsv(csv, file, "Price book", dir);
+}
+
+int ImportPrices(const std::string& dir, const std::string& file) {
+  std::string csv;
+  if (!ReadInput(file, csv)) return Fail("cannot read " + file);
   tk::PriceBookImport result;
-  if (!tk::ImportPriceBook(dir, all.str(), result)) {
-    for (const std::string& e : result.errors.Lines())
-      std::fprintf(stderr, "tkshop: %s: %s\n", file.c_str(), e.c_str());
-    std::fprintf(stderr, "tkshop: nothing was changed\n");
-    return 1;
-  }
+  if (!tk::ImportPriceBook(dir, csv, result)) return RefuseImport(file, result.errors);
   std::printf("%d rows read, %d records changed in %s\n", result.rows, result.recordsChanged, dir.c_str());
+  return 0;
+}
+
+int ExportCustomers(const std::string& dir, const std::string& file) {
+  std::string csv, error;
+  if (!tk::ExportCustomerBook(dir, csv, error)) return Fail(error);
+  return WriteCsv(csv, file, "Customers", dir);
+}
+
+int ImportCustomers(const std::string& dir, const std::string& file) {
+  std::string csv;
+  if (!ReadInput(file, csv)) return Fail("cannot read " + file);
+  tk::CustomerBookImport result;
+  if (!tk::ImportCustomerBook(dir, csv, result)) return RefuseImport(file, result.errors);
+  std::printf("%d rows read: %d customers added, %d changed in %s\n", result.rows, result.added, result.updated,
+              dir.c_str());
   return 0;
 }
 
@@ -117,6 +149,10 @@ int main(int argc, char** argv) {
   if (command == "preview") return tk::PreviewCommand(std::vector<std::string>(argv + 2, argv + argc));
   if (command == "prices" && argc == 5 && std::strcmp(argv[2], "export") == 0) return ExportPrices(argv[3], argv[4]);
   if (command == "prices" && argc == 5 && std::strcmp(argv[2], "import") == 0) return ImportPrices(argv[3], argv[4]);
+  if (command == "customers" && argc == 5 && std::strcmp(argv[2], "export") == 0)
+    return ExportCustomers(argv[3], argv[4]);
+  if (command == "customers" && argc == 5 && std::strcmp(argv[2], "import") == 0)
+    return ImportCustomers(argv[3], argv[4]);
   tk::PrintShopUsage();
   return command == "--help" ? 0 : 2;
 }

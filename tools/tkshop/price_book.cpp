@@ -285,37 +285,11 @@ void ReadRow(ImportState& s, const std::vector<std::string>& raw) {
 
 // Reads every line of the CSV into the plan; the first line must be the header.
 void ReadAll(ImportState& s, const std::string& csv) {
-  CsvReader reader(csv);
-  bool header = true;
-  std::vector<std::string> fields;
-  bool readable = true;
-  std::string reason;
-  while (reader.Next(fields, readable, reason)) {
-    s.line = reader.Line();
-    if (!readable) {
-      Fail(s, reason);
-      if (header) return;
-      continue;
-    }
-    for (std::string& f : fields) f = Trim(f);
-    if (header) {
-      header = false;
-      bool matches = fields.size() >= kColumns;
-      for (int i = 0; i < kColumns && matches; ++i) matches = UpperCase(fields[i]) == UpperCase(kColumnNames[i]);
-      if (!matches) {
-        // Without the header the columns are unknown (a spreadsheet may have used ";").
-        Fail(s, std::string("the first line must be the header ") + kPriceBookHeader);
-        return;
-      }
-      continue;
-    }
-    bool empty = true;
-    for (const std::string& f : fields) empty = empty && f.empty();
-    if (empty) continue;
-    ++s.result.rows;
+  const std::vector<std::string> columns(std::begin(kColumnNames), std::end(kColumnNames));
+  s.result.rows = ReadCsvRows(csv, columns, s.result.errors, [&](int line, const std::vector<std::string>& fields) {
+    s.line = line;
     ReadRow(s, fields);
-  }
-  if (header) s.result.errors.Add(std::string("the file is empty; the first line must be ") + kPriceBookHeader);
+  });
 }
 
 // --- Applying the plan -----------------------------------------------------------------
@@ -424,15 +398,6 @@ bool WriteChanges(Context& ctx, const std::vector<PendingWrite>& writes, PriceBo
   return true;
 }
 
-// Price with at least two decimals, as an owner writes it.
-std::string PriceText(const Decimal& price) {
-  std::string text = price.ToText();
-  size_t point = text.find('.');
-  if (point == std::string::npos) return text + ".00";
-  if (text.size() - point == 2) text += '0';
-  return text;
-}
-
 }  // namespace
 
 bool ExportPriceBook(const std::string& directory, std::string& csv, std::string& error) {
@@ -464,7 +429,7 @@ bool ExportPriceBook(const std::string& directory, std::string& csv, std::string
         if (item.empty())
           AddRow(csv, {department, category, "", "", ""});
         else
-          AddRow(csv, {department, category, item, PriceText(items.ItemPrices[i]),
+          AddRow(csv, {department, category, item, AmountText(items.ItemPrices[i]),
                        std::to_string(items.ItemPieceCounts[i])});
       }
     }

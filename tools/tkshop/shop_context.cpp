@@ -33,7 +33,7 @@ bool OpenShop(ShopContext& shop, const std::string& directory, std::string& erro
   shop.kit = std::make_unique<IndexKit>(shop.files.get(), &shop.network->Claims(), options);
   Context& ctx = shop.ctx;
   ctx.os.console = &shop.console;
-  ctx.os.clock = &shop.clock;
+  ctx.os.clock = shop.clock.get();
   ctx.os.files = shop.files.get();
   ctx.os.network = shop.network.get();
   ctx.os.kit = shop.kit.get();

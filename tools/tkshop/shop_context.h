@@ -16,7 +16,7 @@ namespace tk {
 
 struct ShopContext {
   HeadlessConsole console;  // never shown; the shared routines may draw on it
-  SystemClock clock;
+  std::unique_ptr<Clock> clock = MakeClockFromEnvironment();  // TK_NOW fixes it, as at the counter
   std::unique_ptr<FileSystem> files;
   std::unique_ptr<NetworkShell> network;
   std::unique_ptr<IndexKit> kit;

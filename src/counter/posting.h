@@ -1,0 +1,18 @@
+// Transaction posting: the daily transaction record of every change to a ticket and every
+// drawer exchange, the charge of a billed pick-up to the customer's (or its house) account,
+// all inside the one section the stations pass through one at a time.
+#pragma once
+
+namespace tk {
+
+struct Context;
+
+// Posts the current ticket and customer with TransactionCode and the payment fields: the
+// transaction record (and for a billed pick-up the charge) written under the stations'
+// exclusive section, then both masters reopened. TicketNumber is right-justified in 6
+// ("0" when empty or zero). IndexRecord is left as the transaction insert gave it. False
+// when a record could not be written (the index message, or " * Error Recording
+// Transaction * ", has been shown); nothing is written for a key that was not inserted.
+bool PostTransaction(Context& ctx);
+
+}  // namespace tk

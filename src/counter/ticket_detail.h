@@ -1,0 +1,31 @@
+// Naming a ticket by its number and showing it, for every transaction that works on one
+// ticket: finding the open ticket (choosing the department when the number is open in
+// several), the detail window of its lines and money, the history window of its stamps, and
+// the texts that name a due date.
+#pragma once
+#include <string>
+
+namespace tk {
+
+struct Context;
+
+// Finds the open ticket of a number (right-justified to 6 in place). found: whether there is
+// one; CurrentTicketRecord is then its record number. Open in several departments, the
+// departments are listed and the clerk must choose one of them. No open ticket: the
+// no-drop-in message, waiting for Esc.
+void FindOpenTicket(Context& ctx, std::string& number, bool& found);
+// Builds the detail table of the current ticket in MenuText rows 0-14 and recomputes its
+// SalesTax and TicketTotal. Mode 1 first shows the history window, then draws the detail
+// window at screen column 38; mode 0 only fills the table for the caller to place and draw.
+void ShowTicketDetail(Context& ctx, int mode);
+// The history window of the current ticket (drop-in, complete, due, close, location), drawn
+// only: mode non-zero at screen column 2, window line 6; mode 0 at column 24, line 8.
+void ShowTicketHistory(Context& ctx, int mode);
+// Texts of a due stamp MMDDYYhh: the weekday name ("MONDAY"... "" for no weekday), the month
+// and day ("Jan  5 ") and "AM" or "PM" of its hour.
+void DueTexts(const std::string& stamp, std::string& weekday, std::string& date, std::string& halfDay);
+// The quantity a line shows: its pieces, divided by the pieces per unit when that is above 1;
+// 0 (shown empty) when the line has no pieces.
+int LineQuantity(int itemPieces, int piecesPerUnit);
+
+}  // namespace tk

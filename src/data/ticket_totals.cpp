@@ -1,0 +1,82 @@
+// Ticket totals: taxable lines by their department, the tax of the ticket's department on
+// them, the discount rate taken off the items and the tax alike.
+#include "data/ticket_totals.h"
+
+#include <cstdint>
+
+#include "data/account_tables.h"
+#include "data/dec4.h"
+#include "data/departments.h"
+#include "data/program_context.h"
+#include "data/ticket_record.h"
+
+namespace tk {
+
+namespace {
+
+constexpr int kCents = 2;
+
+bool IsTaxExempt(const std::string& customerTaxCode) {
+  return Decimal::ValueOf(customerTaxCode) == Decimal::FromInteger(kTaxExemptCode);
+}
+
+// Whether a value is held by a dec4 without change.
+bool StoredExactly(const Decimal& value) { return FitsDec4(value) && RoundToDec4(value) == value; }
+
+bool FitsInt16(int value) { return value >= INT16_MIN && value <= INT16_MAX; }
+
+}  // namespace
+
+bool HasDiscount(const TicketRecord& ticket) { return ticket.DiscountRate < Decimal::FromInteger(1); }
+
+TicketTotals ItemTotals(const TicketRecord& ticket) {
+  TicketTotals t;
+  for (int line = 1; line <= kTicketItems; ++line) t.ItemTotal += ticket.ItemPrice[line];
+  if (HasDiscount(ticket)) t.Discount = (t.ItemTotal * ticket.DiscountRate).Round(kCents);
+  return t;
+}
+
+TicketTotals ComputeTicketTotals(Context& ctx, const TicketRecord& ticket, const std::string& customerTaxCode) {
+  TicketTotals t = ItemTotals(ticket);
+  // 1. The taxable amount: the lines whose own department (or the customer) bears tax.
+  const bool exempt = IsTaxExempt(customerTaxCode);
+  if (!exempt) {
+    for (int line = 1; line <= kTicketItems; ++line) {
+      const Decimal& price = ticket.ItemPrice[line];
+      if (price.IsZero() || ticket.ItemTable[line][ItemNumber] == 0) continue;
+      Decimal lineTax;
+      ComputeTax(ctx, kTotalsTaxFile, DepartmentTaxCode(ctx, ticket.ItemTable[line][ItemDepartment]),
+                 customerTaxCode, price, lineTax);
+      if (!lineTax.IsZero()) t.Taxable += price;
+    }
+  }
+  // 2. The tax of the taxable amount at the rate of the ticket's department (or the customer).
+  if (!t.Taxable.IsZero() && !exempt)
+    ComputeTax(ctx, kTotalsTaxFile, DepartmentTaxCode(ctx, ticket.DepartmentIndex + 1), customerTaxCode, t.Taxable,
+               t.Tax);
+  // 3-5. The rate comes off the tax as it comes off the items.
+  if (HasDiscount(ticket)) t.TaxDiscount = (t.Tax * ticket.DiscountRate).Round(kCents);
+  t.SalesTax = t.Tax - t.TaxDiscount;
+  t.TicketTotal = (t.ItemTotal - t.Discount).Round(kCents) + t.SalesTax;
+  return t;
+}
+
+TicketTotals TotalTicket(Context& ctx) {
+  TicketTotals t = ComputeTicketTotals(ctx, ctx.ticket, ctx.customer.TaxCode);
+  ctx.ticket.SalesTax = t.SalesTax;
+  ctx.ticket.TicketTotal = t.TicketTotal;
+  return t;
+}
+
+bool TicketFitsRecord(Context& ctx, const TicketRecord& ticket, const std::string& customerTaxCode) {
+  for (int line = 1; line <= kTicketItems; ++line) {
+    for (int column = ColorCode; column < kItemColumns; ++column)
+      if (!FitsInt16(ticket.ItemTable[line][column])) return false;
+    if (!StoredExactly(ticket.ItemPrice[line])) return false;
+  }
+  if (!StoredExactly(ticket.DiscountRate) || !StoredExactly(ticket.PrepaidAmount)) return false;
+  const TicketTotals t = ComputeTicketTotals(ctx, ticket, customerTaxCode);
+  return StoredExactly(t.SalesTax) && StoredExactly(t.TicketTotal);
+}
+
+}  // namespace tk

@@ -1,0 +1,251 @@
+// Flow tests of posting in a started demo shop: the posted amount and tax part of each
+// kind of transaction, all 23 values read back from the bytes of the transaction file,
+// typed texts that hold separators, charges to a customer's own and to a house account,
+// and a posting whose index refuses the insert: nothing written, every lock let go.
+#include "counter/posting.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "customer_shop.h"
+#include "data/account_tables.h"
+#include "data/transaction_record.h"
+#include "devices/station.h"
+#include "platform/key_texts.h"
+#include "platform/network_shell.h"
+#include "ui/text_justify.h"
+
+namespace tk {
+namespace {
+
+Decimal D(const char* text) { return *Decimal::Parse(text); }
+
+class Posting : public CustomerShop {
+ protected:
+  void SetUp() override {
+    CustomerShop::SetUp();
+    Start();
+    ctx->shell.OperatorId = 7;
+    Now(*ctx);
+  }
+  // A ticket of a customer as a pick-up holds it.
+  void SetTicket(const std::string& code, const std::string& number, const char* total, const char* prepaid,
+                 const char* tax) {
+    TicketState& t = ctx->ticket;
+    t.TicketStatus = 2;
+    t.CustomerCode = code;
+    t.TicketNumber = number;
+    t.NameKey = "OKAFOR BEN";
+    t.DepartmentIndex = 2;
+    t.Location = "A12";
+    t.TicketPieces = 3;
+    t.DiscountRate = D("1");
+    t.TicketTotal = D(total);
+    t.PrepaidAmount = D(prepaid);
+    t.SalesTax = D(tax);
+    t.CurrentTicketRecord = 42;
+  }
+  bool Post(const std::string& code) {
+    ctx->transaction.TransactionCode = code;
+    bool posted = false;
+    EXPECT_EQ(RunUntilEnd([&](Context& c) { posted = PostTransaction(c); }).exitStatus, -1);
+    return posted;
+  }
+  // The values of a record of a keyed entry, found by its key (empty when not there).
+  RecordValues Find(int entry, int fileNumber, const std::string& key, int* record = nullptr) {
+    ResolveFileParameters(*ctx, entry);
+    OpenKeyedFile(*ctx, 0, fileNumber);
+    ctx->index.IndexKeyNumber = "1";
+    KeyedCommand(*ctx, "S", fileNumber, key);
+    RecordValues values;
+    if (ctx->index.IndexStatus == 0) values = ReadRecordValues(*ctx, fileNumber, ctx->index.IndexRecord);
+    if (record) *record = ctx->index.IndexStatus == 0 ? ctx->index.IndexRecord : 0;
+    CloseDataFile(*ctx, fileNumber);
+    FileCommand(*ctx, "K", fileNumber);
+    return values;
+  }
+  // Values of record n of the transaction file, decoded from its bytes on disk.
+  std::vector<std::string> TransactionBytes(int n) {
+    const std::string bytes = FileBytes("OB04.TRN");
+    if (bytes.size() < static_cast<size_t>(n) * 256) return {};
+    return DecodeRecordValues(bytes.substr(static_cast<size_t>(n - 1) * 256, 256)).texts;
+  }
+  bool HeldHere(int file, int record) {
+    return seams->network->IsLocked(RecordLockName(*ctx, file, record).substr(1));
+  }
+  // The whole-file lock name of an entry's data file, open or not.
+  std::string FileLockName(int entry) {
+    ResolveFileParameters(*ctx, entry);
+    std::string name = ctx->config.DataPath;
+    NormalizeFileName(*ctx, name);
+    return LogicalRecordName(FileControlBlock(ControlBlockText(name)), 0).substr(1);
+  }
+  // Makes the shop's "ObC3" files with one house account.
+  void AddHouseAccount(const std::string& customerClass, const std::string& code, const std::string& name) {
+    const std::string files = CrossReferenceName(*ctx);
+    int record = 0, position = 0;
+    IndexKit& kit = *ctx->os.kit;
+    ASSERT_EQ(kit.Run("C\\" + files + ".Idx\\1\\3\\A\\ 6", record, position), 0);
+    ASSERT_EQ(kit.Run("I\\6\\" + MakeCrossReferenceKey(customerClass, code, name), record, position), 0);
+    ASSERT_EQ(kit.Run("K\\6", record, position), 0);
+    WriteFile("ObC3.Mas", std::string(kCrossReferenceRecordLength, ' '));
+  }
+};
+
+TEST_F(Posting, PostedAmountAndTaxPartOfEachKind) {
+  struct Case {
+    const char* code;
+    const char* total;
+    const char* prepaid;
+    const char* tax;
+    const char* amount;
+    const char* taxPart;
+  } cases[] = {
+      {"3", "30.00", "-10.00", "2.00", "20", "1.33"},  // the balance paid, its share of the tax
+      {"8", "30.00", "-10.00", "2.00", "20", "1.33"},
+      {"6", "0", "-15.00", "1.10", "15", "1.1"},       // prepaid on a total of 0: the ticket's tax
+      {"6", "30.00", "-15.00", "2.00", "15", "1"},
+      {"1", "30.00", "0", "2.00", "30", "2"},
+      {"5", "12.00", "0", "0.75", "12", "0.75"},
+      {"4", "10.00", "-4.00", "0.70", "10", "0.7"},
+      {"9", "0", "0", "0", "0", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    SetTicket("3426544OKB", "1501", c.total, c.prepaid, c.tax);
+    ASSERT_TRUE(Post(c.code));
+    std::vector<std::string> values = TransactionBytes(ctx->index.IndexRecord);
+    ASSERT_EQ(values.size(), 23u);
+    EXPECT_EQ(values[12], c.amount);
+    EXPECT_EQ(values[11], c.taxPart);
+  }
+}
+
+TEST_F(Posting, TwentyThreeValuesFromTheBytesOfTheTransactionFile) {
+  SetTicket("3426544OKB", "1501", "30.00", "-10.00", "2.00");
+  ctx->ticket.Location = "A,1\"2";
+  TransactionState& x = ctx->transaction;
+  x.AmountTendered = D("25");
+  x.ChangeGiven = D("5");
+  x.PayMethod = "2";
+  x.PayReference = "CHK,\"7\"\\9";
+  ctx->date.Stamp = "1222260931";
+  ASSERT_TRUE(Post("3"));
+  const int record = ctx->index.IndexRecord;
+  EXPECT_GT(record, 0);
+  const std::vector<std::string> expected = {
+      "OKAFOR BEN", "32  1501", "3", "2", "  1501", "3426544OKB", "1222260931", "7", "A,1\"2", "3", "2", "1.33",
+      "20", "25", "5", "42", "2", "CHK,\"7\"\\9", "1", "", "", "", "0"};
+  EXPECT_EQ(TransactionBytes(record), expected);
+  // The transaction's key leads to the same record, and the message said what was recorded.
+  int found = 0;
+  Find(kTransactionEntry, kTransactionFile, "32  1501", &found);
+  EXPECT_EQ(found, record);
+  EXPECT_EQ(Trim(console->Row(22)), "RECORDING 1501");
+}
+
+TEST_F(Posting, TicketNumberIsJustifiedAndTheMastersAreOpenAgain) {
+  SetTicket("", "", "0", "0", "0");
+  ASSERT_TRUE(Post("9"));
+  EXPECT_EQ(ctx->ticket.TicketNumber, "     0");
+  const int first = ctx->index.IndexRecord;
+  EXPECT_EQ(TransactionBytes(first)[1], "92     0");
+  ASSERT_TRUE(Post("9"));
+  EXPECT_EQ(ctx->index.IndexRecord, first + 1);  // as the transaction insert left it
+  for (int file : {kCustomerMasterFile, kTicketMasterFile}) {
+    SCOPED_TRACE(file);
+    EXPECT_NE(DataFile(*ctx, file), nullptr);
+    KeyedCommand(*ctx, "G", file, "");
+    EXPECT_NE(ctx->index.IndexStatus, index_code::kNotOpen);
+  }
+  // Nothing of the section or the transaction file stays locked.
+  for (auto [file, lockRecord] : {std::pair{kTicketMasterFile, 0}, std::pair{kDepartmentFile, 0}})
+    EXPECT_FALSE(HeldHere(file, lockRecord));
+}
+
+TEST_F(Posting, ChargesGoToTheOwnOrTheHouseAccount) {
+  struct Case {
+    const char* name;
+    const char* customerClass;
+    const char* group;
+    bool houseFiles;
+    const char* houseClass;
+    const char* accountCode;
+    const char* accountName;
+    const char* reference;
+    bool houseMessage;
+  } cases[] = {
+      {"own account", "NW", "", true, "HT", "5551234\"\\,", "PATEL  RAV", "  1501", false},
+      {"house account", "HT", "HT", true, "HT", "5550100GHT", "GRAND H   ", "RP  1501", true},
+      {"class not in the cross-reference", "HT", "HT", true, "CO", "5551234\"\\,", "PATEL  RAV", "  1501", false},
+      {"no cross-reference files", "HT", "HT", false, "", "5551234\"\\,", "PATEL  RAV", "  1501", false},
+      {"class and group differ", "HT", "CO", true, "HT", "5551234\"\\,", "PATEL  RAV", "  1501", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    if (c.houseFiles) AddHouseAccount(c.houseClass, "5550100GHT", "GRAND H");
+    CustomerRecord patel = Customer("5551234\"\\,", "PATEL", "RAVI");
+    patel.CustomerType = "A";
+    patel.CustomerClass = c.customerClass;
+    patel.AccountGroup = c.group;
+    ctx->customer = patel;
+    SetTicket(patel.CustomerCode, "1501", "30.00", "-10.00", "2.00");
+    ctx->ticket.DiscountRate = D("0.9");
+    ASSERT_TRUE(Post("8"));
+    const int transactionRecord = ctx->index.IndexRecord;
+    std::string key;
+    MakeChargeKey(c.accountCode, "4", c.reference, key);
+    ChargeRecord charge = ChargeFromValues(Find(kChargesEntry, kChargesFile, key));
+    EXPECT_EQ(charge.CustomerCode, c.accountCode);
+    EXPECT_EQ(charge.NameKey, c.accountName);
+    EXPECT_EQ(charge.Reference, c.reference);
+    EXPECT_EQ(charge.StoreNumber, "01");
+    EXPECT_EQ(charge.EntryType, "4");
+    EXPECT_EQ(charge.Date, "122226");
+    EXPECT_EQ(charge.DepartmentIndex, 2);
+    EXPECT_EQ(charge.OperatorNumber, 7);
+    EXPECT_EQ(charge.Pieces, 3);
+    EXPECT_EQ(charge.DiscountRate, D("0.9"));
+    EXPECT_EQ(charge.SalesTax, D("1.33"));
+    EXPECT_EQ(charge.Amount, D("20"));
+    EXPECT_TRUE(charge.LastAmount.IsZero());
+    EXPECT_EQ(console->Row(22).find("CHARGE POSTED TO: GRAND H") != std::string::npos, c.houseMessage);
+    // The transaction itself is there too, its record number left in IndexRecord.
+    EXPECT_EQ(TransactionBytes(transactionRecord)[2], "8");
+    EXPECT_EQ(DataFile(*ctx, kCrossReferenceFile), nullptr);
+  }
+}
+
+TEST_F(Posting, RefusedInsertWritesNothingAndLetsEveryLockGo) {
+  // The transaction file's index is gone: its open, the insert and the close are refused.
+  RemoveFile("OB04.IDX");
+  SetTicket("3426544OKB", "1501", "30.00", "0", "2.00");
+  console->PushKeys({kEsc});
+  ctx->transaction.TransactionCode = "1";
+  RunUntilEnd([](Context& c) { PostTransaction(c); });  // stops at the insert's message
+  EXPECT_EQ(Trim(console->Row(22)), "* Command:I     11:Index Access of UnOpened File *");
+
+  // After one posting that went through, the next one leaves the file as it was.
+  SetUp();
+  SetTicket("3426544OKB", "1500", "30.00", "0", "2.00");
+  ASSERT_TRUE(Post("1"));
+  const std::string before = FileBytes("OB04.TRN");
+  ASSERT_EQ(before.size(), 256u);
+  RemoveFile("OB04.IDX");
+  SetTicket("3426544OKB", "1501", "30.00", "0", "2.00");
+  console->PushKeys({kEsc, kEsc, kEsc});
+  EXPECT_FALSE(Post("1"));
+  EXPECT_EQ(FileBytes("OB04.TRN"), before);
+  for (auto [file, lockRecord] : {std::pair{kTicketMasterFile, 0}, std::pair{kDepartmentFile, 0}})
+    EXPECT_FALSE(HeldHere(file, lockRecord)) << file;
+  // Another station passes the section at once.
+  NetworkShell other(dir, 2);
+  for (int entry : {kTicketMasterEntry, kDepartmentEntry, kTransactionEntry})
+    ASSERT_EQ(other.LogRecord(FileLockName(entry)), kShellSuccess);
+  EXPECT_EQ(other.LockSet(0), kShellSuccess);
+}
+
+}  // namespace
+}  // namespace tk
