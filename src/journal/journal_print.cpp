@@ -19,6 +19,7 @@
 #include "data/record_values.h"
 #include "devices/printer_output.h"
 #include "devices/station.h"
+#include "journal/journal_update.h"
 #include "platform/durable_files.h"
 #include "platform/file_replace.h"
 #include "platform/program_end.h"
@@ -356,14 +357,7 @@ bool HoldsTickets(Context& ctx, const std::string& journal, int recordLength) {
 
 }  // namespace
 
-void JournalPrintStartUp(Context& ctx) {
-  CommonStartUp(ctx);
-  ReleaseFile(ctx, "JRNPRN.Exe");
-  LoadTables(ctx, "OB3.MAS", 19);
-  FinishInterruptedUpdate(ctx);
-  // As at the counter: the host settings' journal mode must be in force for every index.
-  CheckIndexJournals(ctx);
-}
+void JournalPrintStartUp(Context& ctx) { JournalProgramStartUp(ctx, "JRNPRN.Exe"); }
 
 void RunJournalPrint(Context& ctx) {
   std::vector<std::string> lines(std::begin(kMenuLines), std::end(kMenuLines));

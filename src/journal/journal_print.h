@@ -9,8 +9,7 @@ namespace tk {
 
 struct Context;
 
-// The program's start: the common start-up, its program file released, the key tables,
-// and an interrupted journal update finished or undone.
+// The program's start (JournalProgramStartUp for jrnprn).
 void JournalPrintStartUp(Context& ctx);
 // The menu, until it hands over to JRNUPD or ENDMENU.
 void RunJournalPrint(Context& ctx);

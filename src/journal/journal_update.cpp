@@ -428,14 +428,16 @@ void UpdateTakenFiles(Context& ctx, UpdateFiles& files, long cutOff) {
 
 }  // namespace
 
-void JournalUpdateStartUp(Context& ctx) {
+void JournalProgramStartUp(Context& ctx, const std::string& programFile) {
   CommonStartUp(ctx);
-  ReleaseFile(ctx, "JRNUPD.Exe");
+  ReleaseFile(ctx, programFile);
   LoadTables(ctx, "OB3.MAS", 19);
   FinishInterruptedUpdate(ctx);
-  // The journal mode of the host settings must be in force for the ticket master's index.
+  // As at the counter: the host settings' journal mode must be in force for every index.
   CheckIndexJournals(ctx);
 }
+
+void JournalUpdateStartUp(Context& ctx) { JournalProgramStartUp(ctx, "JRNUPD.Exe"); }
 
 void RunJournalUpdate(Context& ctx) {
   ShowStartScreen(ctx);
