@@ -96,9 +96,9 @@ TEST_F(JournalUpdate, CutOffIsRefusedAfterTodayAndOnOrBeforeTheFirstOf1980) {
     SCOPED_TRACE(c.typed);
     Open();
     console->Type(c.typed);
-    ProgramEnd end = RunUntilEnd([](Context& ctx) {
-      JournalUpdateStartUp(ctx);
-      RunJournalUpdate(ctx);
+    ProgramEnd end = RunUntilEnd([](Context& run) {
+      JournalUpdateStartUp(run);
+      RunJournalUpdate(run);
     });
     EXPECT_EQ(end.exitStatus, 99);  // the script ran out at the next question
     std::string shown = std::string(c.typed).substr(0, 2) + "/" + std::string(c.typed).substr(2, 2) + "/" +

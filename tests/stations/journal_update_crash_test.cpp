@@ -175,8 +175,12 @@ TEST_P(JournalUpdateCrash, KilledAtAnyFileOperationTheNextStartLeavesTheOldOrThe
     EXPECT_TRUE(isOld || isNew) << "master " << state.master.size() << ", journal " << state.journal.size();
     const bool finished = message.find(kUpdateFinishedMessage) != std::string::npos;
     const bool undone = message.find(kUpdateUndoneMessage) != std::string::npos;
-    if (finished) EXPECT_TRUE(isNew);
-    if (undone) EXPECT_TRUE(isOld);
+    if (finished) {
+      EXPECT_TRUE(isNew);
+    }
+    if (undone) {
+      EXPECT_TRUE(isOld);
+    }
     EXPECT_EQ(LeftOver(dir), std::vector<std::string>{});
     outcomes[isNew ? (finished ? "new, finished at the start" : "new") : (undone ? "old, undone at the start" : "old")]++;
     // A second start finds nothing more to do.
