@@ -216,6 +216,26 @@ TEST_F(JournalUpdate, JournalHeaderOfSevenTakesTheFirstTicketAtRecordSeven) {
   EXPECT_EQ(DecodeJournalRecord(bytes.substr(58 * 7, 58)).TicketStatus, 3);
 }
 
+TEST_F(JournalUpdate, AFullJournalKeepsTheTicketsItCannotTakeInTheMaster) {
+  // The header's next free record can go no higher than the last record number: the
+  // journal takes one more ticket, the other two stay in the ticket master and are counted.
+  WriteFile("OBJRNL.MAS", JournalHeaderBytes(kLastJournalTicket));
+  Put({{2, "SMITH", "SMITJO", "51", "0601940800", "1.00"},
+       {2, "SMITH", "SMITJO", "52", "0602940800", "2.00"},
+       {3, "SMITH", "SMITJO", "53", "0603940800", "3.00"}});
+  ASSERT_EQ(Update("063094+").nextProgram, "JRNPRN");
+  EXPECT_EQ(Row(screenAtCommit, 10).substr(19, 38), "Retained Pick Ups/Voids:         2   S");
+  EXPECT_EQ(Row(screenAtCommit, 13).substr(19, 38), "   Journalized Pick Ups:         1   S");
+  const std::string bytes = FileBytes("OBJRNL.MAS");
+  ASSERT_EQ(bytes.size(), 58u * kLastJournalTicket);
+  EXPECT_EQ(GetInt16(bytes, 0), kLastJournalTicket + 1);
+  EXPECT_EQ(DecodeJournalRecord(bytes.substr(58u * (kLastJournalTicket - 1), 58)).TicketNumber, "    51");
+  std::set<std::string> kept;
+  for (const TicketRecord& t : Master()) kept.insert(Trim(t.TicketNumber));
+  EXPECT_EQ(kept, (std::set<std::string>{"52", "53"}));
+  ExpectNoWorkFiles();
+}
+
 TEST_F(JournalUpdate, OnlyOpenAndVoidedTicketsChangeNothing) {
   Put({{1, "SMITH", "SMITJO", "21", "", "1.00"}, {3, "JONES", "JONEMA", "22", "0601940800", "2.00"}});
   const std::string data = FileBytes("OB02.MAS"), index = FileBytes("OB02.IDX"), journal = FileBytes("OBJRNL.MAS");
