@@ -276,11 +276,12 @@ bool AdjustCurrentTicket(Context& ctx) {
   const PassEnd end = RunAdjustmentPass(ctx, pass);
   CloseCategoryFile(ctx, kCategoryFile);
   if (end == PassEnd::kEsc) return false;
-  // 5. The ticket rewritten, unless another station closed it meanwhile.
+  // 5. The ticket rewritten, unless another station closed it meanwhile (its lock is let
+  // go by the write, before anything can wait for the clerk); then the price changes.
   const int record = ctx.ticket.CurrentTicketRecord;
   if (!LockOpenTicket(ctx, record)) return false;
-  RecordPriceChanges(ctx, pass);
   WriteTicket(ctx, record);
+  RecordPriceChanges(ctx, pass);
   // 6. The reprint question, unless the station never prints tickets.
   std::string reprint = "N";
   if (ctx.config.StationFlags[12] == 0) reprint = AskYesNo(ctx, "Reprint This Ticket?", 22);
