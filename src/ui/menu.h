@@ -46,6 +46,10 @@ struct MenuState {
 void SelectBoxStyle(Context& ctx, int style);
 // Draws the menu and, for modes 0-4, reads keys until it ends; modes 5 and above only draw.
 void MenuSelect(Context& ctx, int mode);
+// A one-column menu of lines under a title, every line shown from line 1 with no paging and
+// a typed line number choosing at once, drawn (mode 5) or run with MenuSelect in mode.
+void LineMenu(Context& ctx, const std::string& title, const std::vector<std::string>& lines, int style, int heading,
+              int spacing, int screenColumn, int topLine, int mode);
 // A small box with a prompt and a field in it.
 void BoxedInput(Context& ctx, const std::string& prompt, int row, int column, const std::string& type, int length,
                 int decimals);
