@@ -379,6 +379,7 @@ void TransmitAndSave(Context& ctx, int port, const ScanPlan& plan) {
     if (plan.preset)
       for (int i = 1; i <= count; ++i) ctx.wand.BinText[i] = plan.location;
     if (ResultsMenu(ctx, count, plan) == Results::kSaved) return;
+    ClearWindow(ctx, 2, 1, 21, 80);
   }
 }
 
