@@ -80,10 +80,10 @@ std::string DepartmentOfScan(Context& ctx, const std::string& ticketText) {
 }
 
 // The five values of a result line: number, bin, ticket, department (good lines), error.
-std::vector<std::string> ResultValues(Context& ctx, int line) {
+std::vector<PictureValue> ResultValues(Context& ctx, int line) {
   const WandState& w = ctx.wand;
   const std::string& ticket = w.TicketText[line];
-  return {Number(line), w.BinText[line], ticket.substr(0, kTicketShown),
+  return {PictureValue::Of(line), w.BinText[line], ticket.substr(0, kTicketShown),
           w.ErrorText[line].empty() ? DepartmentOfScan(ctx, ticket) : "", w.ErrorText[line]};
 }
 
@@ -243,7 +243,7 @@ void PrintResults(Context& ctx, int count, int errors) {
   ShowMessage(ctx, "<Esc>");
   ShowPrompt(ctx, "Ready Printer With Paper...Press <->");
   if (!WaitHyphenOrEsc(ctx, 40)) return;
-  const int width = static_cast<int>(FormatPicture(kPrintLine, {}).size());
+  const int width = static_cast<int>(std::string(kPrintLine).size());  // every field as wide as its marks
   PrinterSend(ctx, ctx.printer.FormLengthTicket);
   PrinterSend(ctx, ctx.printer.PitchTwelve);
   PrintResultsHeader(ctx, width);

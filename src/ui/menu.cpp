@@ -552,4 +552,9 @@ void PromptInput(Context& ctx, const std::string& prompt, const std::string& typ
   InputField(ctx, static_cast<int>(prompt.size()) + 3, 25, type, length, decimals);
 }
 
+void NumberedMenu(Context& ctx, int topLine, int screenColumn, const std::string& title,
+                  const std::vector<std::string>& lines) {
+  LineMenu(ctx, title, lines, 0, 0, 1, screenColumn, topLine, 2);
+}
+
 }  // namespace tk

@@ -36,6 +36,7 @@ class RackFlow : public DeskShop {
     ctx->config.ConfigurationTable[8] = "010021000000";
     ctx->config.StationFlags[kWandStationFlag] = wand ? 1 : 0;
     ctx->shell.OperatorId = 7;
+    postedBefore = AllRackPostings().size();
   }
   // Puts an open ticket of the demo customer into the ticket master; its record number.
   int AddTicket(const std::string& number, int department, const std::string& location = "") {
@@ -58,8 +59,13 @@ class RackFlow : public DeskShop {
     return DecodeTicket(FileBytes("OB02.MAS").substr(static_cast<size_t>(record - 1) * kTicketRecordLength,
                                                       kTicketRecordLength));
   }
-  // Ticket numbers of the rack transactions on file, in order.
+  // Ticket numbers of the rack transactions posted since Start, in order.
   std::vector<std::string> RackPostings() {
+    std::vector<std::string> all = AllRackPostings();
+    return std::vector<std::string>(all.begin() + static_cast<long>(std::min(postedBefore, all.size())), all.end());
+  }
+  // Ticket numbers of the rack transactions on file (the demo shop's among them), in order.
+  std::vector<std::string> AllRackPostings() {
     const std::string bytes = FileBytes("OB04.TRN");
     std::vector<std::string> numbers;
     for (size_t at = 0; at + 256 <= bytes.size(); at += 256) {
@@ -75,6 +81,7 @@ class RackFlow : public DeskShop {
   bool Rack() { return RunUntilEnd(RackTickets).exitStatus == -1; }
 
   PseudoTerminal pty;
+  size_t postedBefore = 0;
 };
 
 TEST_F(RackFlow, RecordedLocationChangesOnlyAfterPlus) {
@@ -127,7 +134,7 @@ TEST_F(RackFlow, FirstLocationPostsOnceAndBlanksClearIt) {
   ASSERT_TRUE(Rack());
   EXPECT_EQ(Trim(OnFile(record).Location), "");
   EXPECT_EQ(OnFile(record).CompleteStamp, "1222260930");
-  EXPECT_EQ(RackPostings(), std::vector<std::string>{"42"});
+  EXPECT_TRUE(RackPostings().empty());
   // Nothing of the ticket's lock is left behind.
   EXPECT_FALSE(seams->network->IsLocked(RecordLockName(*ctx, kTicketMasterFile, record).substr(1)));
 }
