@@ -3,6 +3,7 @@
 // with wand transmissions played into a pseudo-terminal that the station opens as COM2.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <thread>
 #include <string>
@@ -14,12 +15,12 @@
 #include "data/ticket_record.h"
 #include "desk_shop.h"
 #include "devices/station.h"
-#include "flow/lock_waiters.h"
 #include "platform/network_shell.h"
 #include "platform/key_texts.h"
 #include "serial/pseudo_terminal.h"
 #include "serial/wand_transmission.h"
 #include "shell/start_up.h"
+#include "stations/station_process.h"
 #include "ui/text_justify.h"
 
 namespace tk {
@@ -289,14 +290,19 @@ TEST_F(RackFlow, LocationIsWrittenUnderTheTicketsLockKeepingAnotherStationsChang
   ASSERT_EQ(other.LockSet(0), 0);
   bool hadLocation = false, written = false;
   std::thread rack([&] { written = RecordLocation(*ctx, record, "12", "1222261015", hadLocation); });
-  ASSERT_TRUE(WaitForLockWaiter(dir + "/locks"));
+  EXPECT_TRUE(testing::WaitUntil([&] {
+    std::error_code ignored;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(dir + "/locks", ignored))
+      if (testing::LockWaiterOn(file.path().string())) return true;
+    return false;
+  }));
   // The other station's change, written while it holds the lock.
   TicketRecord changed = OnFile(record);
   changed.PrepaidAmount = *Decimal::Parse("-5");
   changed.Location = "A1";
   std::string bytes = FileBytes("OB02.MAS");
   std::string slot = bytes.substr(static_cast<size_t>(record - 1) * kTicketRecordLength, kTicketRecordLength);
-  ASSERT_TRUE(EncodeTicket(changed, slot));
+  EXPECT_TRUE(EncodeTicket(changed, slot));
   bytes.replace(static_cast<size_t>(record - 1) * kTicketRecordLength, kTicketRecordLength, slot);
   WriteFile("OB02.MAS", bytes);
   other.ClearSet();
