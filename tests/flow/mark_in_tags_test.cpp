@@ -162,6 +162,34 @@ TEST_F(SerialOutputFlow, MissingTagPrinterIsNamedAndTheCounterGoesOn) {
   ASSERT_EQ(RunUntilEnd([](Context& c) { PrintMarkInTags(c, 2); }).exitStatus, -1);
 }
 
+// The Helpers function: a ticket asked for and shown, its tags printed on <->, then the next
+// ticket is asked for; Esc leaves with nothing locked.
+TEST_F(SerialOutputFlow, HelpersFunctionPrintsTheTagsOfTicketsAskedFor) {
+  Start();
+  const int record = AddTicket("4711", "B3");
+  ReadTicket(*ctx, record);
+  ctx->ticket.ItemTable[1][ItemNumber] = 1;
+  ctx->ticket.ItemTable[1][ItemPieces] = 2;
+  ctx->ticket.ItemTable[1][ItemDepartment] = 1;
+  ASSERT_TRUE(WriteTicket(*ctx, record));
+  ClearTicket(*ctx);
+  ClearCustomer(*ctx);
+  console->Type("4711");
+  Keys({kCr, "65", kHyphen});
+  ASSERT_NE(RunUntilEnd([](Context& c) { PrintMarkInTags(c, 1); }).exitStatus, -1);
+  const std::string strip = tags.Received(27 + 2 * 5 * 27);
+  EXPECT_EQ(strip.substr(27, 27), Record("\n\n\n\n\n\x0e   2 B3"));
+  EXPECT_EQ(strip.substr(2 * 27, 27), Record("\x0e" "  4711"));
+  EXPECT_EQ(strip.substr(3 * 27, 27), Record(kTagEsc + "8 OKAFOR, BENJA"));
+  EXPECT_EQ(console->Text(25, 1, 8), "TICKET #");  // the next ticket
+  // Esc at the ready prompt prints nothing; Esc at the ticket prompt ends.
+  Start();
+  console->Type("4711");
+  Keys({kCr, kEsc, kEsc});
+  ASSERT_EQ(RunUntilEnd([](Context& c) { PrintMarkInTags(c, 1); }).exitStatus, -1);
+  EXPECT_FALSE(tags.MasterHasBytes());
+}
+
 TEST_F(SerialOutputFlow, BinRequestsGoToTheUnitOfTheirRack) {
   Start();
   ctx->config.ConfigurationTable[13] = "100";
