@@ -14,6 +14,7 @@
 #include "data/record_values.h"
 #include "data/ticket_record.h"
 #include "desk_shop.h"
+#include "devices/printer_texts.h"
 #include "devices/station.h"
 #include "platform/network_shell.h"
 #include "platform/key_texts.h"
@@ -181,6 +182,44 @@ TEST_F(RackFlow, ResultsAreDisplayedWithTheirErrors) {
                {5, 5, "   2:    12A    123456" + Blanks(18) + "Bin?    12A  "},
                {6, 5, "   3:      7      None" + Blanks(18) + "Tk?  None=0  "},
                {25, 1, "No More Tickets...Press <Enter> "}});
+}
+
+// Print: the page header, a line per scan and the totals, at twelve characters per inch.
+TEST_F(RackFlow, ScanResultsArePrintedWithTheirTotals) {
+  Start(true);
+  pty.Send(FormOne({"12", "1234560A", "12A", "1234560A"}));
+  ASSERT_TRUE(pty.SlaveReadable());
+  RemoveFile("spool/station01.prn");
+  // Esc at the ready prompt prints nothing; <-> prints.
+  Keys({"49", "49", kPlus, kCr, "50", kEsc, "50", kHyphen});
+  ASSERT_FALSE(Rack());
+  const PrinterTexts& p = ctx->printer;
+  const std::string rule(49, '=');
+  const std::string expected = p.FormLengthTicket + p.PitchTwelve + " 9:30 AM" + Blanks(10) + "SCAN RESULTS" +
+                               Blanks(11) + "12/22/26\r\n" + "      Loctn   Ticket   Department   Error Scans\r\n" + rule +
+                               "\r\n" + "  1:     12   123456   DRY CLEANI" + Blanks(16) + "\r\n" +
+                               "  2:    12A   123456" + Blanks(16) + "Bin?    12A  \r\n" + rule + "\r\n" +
+                               "TOTAL SCANS         2\r\nERROR SCANS IGNORED 1\r\n" + p.PitchNormal + "\f";
+  EXPECT_EQ(FileBytes("spool/station01.prn"), expected);
+  EXPECT_EQ(console->Text(25, 1, 13), "Select Option");  // back at the results menu
+}
+
+// Tickets not on file, printed on request, while the others are saved.
+TEST_F(RackFlow, TicketsNotOnFileArePrintedWhenAskedFor) {
+  Start(true);
+  const int record = AddTicket("123456", 1);
+  pty.Send(FormOne({"3", "5555550A", "12", "1234560A", "4", "6666661A"}));
+  ASSERT_TRUE(pty.SlaveReadable());
+  RemoveFile("spool/station01.prn");
+  Keys({"49", "49", kPlus, kCr, "51", "89", kEsc});
+  ASSERT_TRUE(Rack());
+  EXPECT_EQ(Trim(OnFile(record).Location), "12");
+  const PrinterTexts& p = ctx->printer;
+  const std::string expected = p.FormLengthTicket + p.PitchTwelve + "    SCANS NOT FOUND - IGNORED   12/22/26\r\n" +
+                               "  Loctn    Ticket    Department \r\n" +
+                               "      3   (555555    DRY CLEANIN) * Not On File * \r\n" +
+                               "      4   (666666    SHIRT LAUND) * Not On File * \r\n" + p.PitchNormal + "\f";
+  EXPECT_EQ(FileBytes("spool/station01.prn"), expected);
 }
 
 TEST_F(RackFlow, AllErrorBatchGoesBackToTheInstructions) {
