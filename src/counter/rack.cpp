@@ -94,8 +94,14 @@ int CountErrors(const WandState& w, int count) {
   return errors;
 }
 
-// Posts a first location as a rack transaction; a location recorded again is only shown.
-void AfterRecording(Context& ctx, bool hadLocation) {
+// Posts a first location as a rack transaction; a location recorded again is only shown. A
+// ticket that could not be written is told to the clerk and nothing is posted for it.
+void AfterRecording(Context& ctx, bool written, bool hadLocation) {
+  if (!written) {
+    SoundBell(ctx);
+    MessageWaitEsc(ctx, "* Ticket " + Trim(ctx.ticket.TicketNumber) + " Not Written - Location Not Recorded *");
+    return;
+  }
   if (hadLocation) {
     ShowMessage(ctx, " RECORDING " + ctx.ticket.TicketNumber + " ");
     return;
@@ -145,8 +151,8 @@ void ManualEntry(Context& ctx) {
     std::string location;
     if (!AskLocation(ctx, location)) continue;
     Now(ctx);
-    if (RecordLocation(ctx, ctx.ticket.CurrentTicketRecord, location, ctx.date.Stamp, hadLocation))
-      AfterRecording(ctx, hadLocation);
+    const bool written = RecordLocation(ctx, ctx.ticket.CurrentTicketRecord, location, ctx.date.Stamp, hadLocation);
+    AfterRecording(ctx, written, hadLocation);
   }
 }
 
@@ -320,7 +326,8 @@ void SaveResults(Context& ctx, int count, const ScanPlan& plan) {
     bool hadLocation = false;
     ReadTicket(ctx, record);  // its name key, for the customer-name option
     const std::string location = plan.byName ? ctx.ticket.NameKey.substr(0, kLocationWidth) : w.BinText[i];
-    if (RecordLocation(ctx, record, location, stamp, hadLocation)) AfterRecording(ctx, hadLocation);
+    const bool written = RecordLocation(ctx, record, location, stamp, hadLocation);
+    AfterRecording(ctx, written, hadLocation);
   }
   if (report.lines > 0) {
     if (report.printing) {
