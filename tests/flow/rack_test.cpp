@@ -311,7 +311,12 @@ TEST_F(RackFlow, DockThatCannotBeOpenedIsNamedAndTheCounterGoesOn) {
   Keys({"49", "49", kPlus});
   ASSERT_FALSE(Rack());
   EXPECT_NE(console->Row(23).find("/dev/no-such-wand-dock"), std::string::npos) << console->Row(23);
-  // Not assigned at all: the scanner message.
+  // Not assigned at all: the scanner message, then Esc ends the function.
+  Start(true);
+  ctx->config.ConfigurationTable[8] = "010000000000";
+  Keys({"49"});
+  ASSERT_FALSE(Rack());
+  EXPECT_EQ(Trim(console->Row(22)), "* Scanner Not Assigned A COM Port");
   Start(true);
   ctx->config.ConfigurationTable[8] = "010000000000";
   Keys({"49", kEsc});
