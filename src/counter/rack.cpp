@@ -131,13 +131,7 @@ bool AskLocation(Context& ctx, std::string& location) {
 void ManualEntry(Context& ctx) {
   for (;;) {
     // 1. The ticket.
-    ClearSet(ctx);
-    AskTicket(ctx);
-    if (ctx.screen.FieldResult == "ESC") {
-      ClearSet(ctx);
-      return;
-    }
-    ShowTicketDetail(ctx, 1);
+    if (!AskAndShowTicket(ctx)) return;
     // 2-3. A recorded location is changed only after <+>.
     const std::string recorded = Trim(ctx.ticket.Location);
     bool hadLocation = !recorded.empty();

@@ -119,13 +119,7 @@ void PrintMarkInTags(Context& ctx, int mode) {
   }
   // 5. Tickets asked for, one after another.
   for (;;) {
-    ClearSet(ctx);
-    AskTicket(ctx);
-    if (ctx.screen.FieldResult == "ESC") {
-      ClearSet(ctx);
-      return;
-    }
-    ShowTicketDetail(ctx, 1);
+    if (!AskAndShowTicket(ctx)) return;
     ShowMessage(ctx, "<Esc>");
     ShowPrompt(ctx, "Ready Mark-In Tag Printer...Press <->");
     if (WaitHyphenOrEsc(ctx, 40)) PrintTags(ctx, port);
