@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "counter/customer_look_up.h"
+#include "counter/ticket_lists.h"
 #include "data/categories.h"
 #include "data/configuration.h"
 #include "data/customer_record.h"
@@ -64,6 +65,7 @@ struct Context {
   DepartmentState departments;
   CategoryState categories;
   CustomerLookUpState customerLookUp;
+  TicketListState ticketList;
   TransactionState transaction;
 };
 
