@@ -664,18 +664,20 @@ int IndexKit::Open(const std::string& dosPath, int fileNumber) {
   std::string host = HostPath(dosPath);
   std::string map = HostPath(IndexMapPath(dosPath));
   if (!IsRegularFile(host) || !IsRegularFile(map)) return kNotPresentOnOpen;
+  // A connection "K" kept that no longer serves this file goes first, so that the file
+  // itself is checked as any other.
+  if (std::unique_ptr<OpenIndex> kept = TakeKept(host)) {
+    if (StillServes(*kept, map)) kept_[host] = std::move(kept);
+    else kept->ForgetLog();
+  }
   bool mustSwitch = false;
   problem_ = JournalCheck(host, false, mustSwitch);
   if (!problem_.empty()) return kNotPresentOnOpen;
   if (claims_ && !claims_->Claim(host)) return kNotPresentOnOpen;
-  // The connection "K" kept, when it still serves this file.
   if (std::unique_ptr<OpenIndex> kept = TakeKept(host)) {
-    if (!mustSwitch && StillServes(*kept, map)) {
-      open_[fileNumber] = std::move(kept);
-      lastOpened_ = fileNumber;
-      return kOk;
-    }
-    kept->ForgetLog();
+    open_[fileNumber] = std::move(kept);
+    lastOpened_ = fileNumber;
+    return kOk;
   }
   auto index = std::make_unique<OpenIndex>();
   index->hostPath = host;
