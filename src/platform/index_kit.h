@@ -108,8 +108,9 @@ struct IndexKitOptions {
 // Replacing an index file by rename (as the journal update does with a rebuilt index):
 //   1. take the index out of shared use (SetFileAttributes without the shareable bit on
 //      the index and its data file) so that no other station has it open;
-//   2. close it here with "K", and build the replacement under another name with "C" ...
-//      "K" (a new index is written whole at "K", in the chosen journal mode, as one file);
+//   2. close it here with "K" (and CloseKept, with keepConnections), and build the
+//      replacement under another name with "C" ... "K" (a new index is written whole at
+//      "K", in the chosen journal mode, as one file);
 //   3. check that neither name has a NAME-wal, NAME-shm or NAME-journal beside it (one
 //      left by a station that died: open and close that index once to fold it in) -- a
 //      log left beside the old name would be read into the new file and damage it;
