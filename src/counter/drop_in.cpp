@@ -379,12 +379,15 @@ Step Finish(Context& ctx) {
 // Pick-up, repeat, or the next customer. kTicketCount for a repeat, kCustomer or kLeave.
 Step HandOver(Context& ctx) {
   DropInState& d = ctx.dropIn;
-  if (d.PickUpFlag) {
+  // Each choice is taken once: a repeat must not come back after the next ticket's save.
+  const bool pickUp = d.PickUpFlag, repeat = d.RepeatFlag;
+  d.PickUpFlag = d.RepeatFlag = false;
+  if (pickUp) {
     const int count = d.TicketCount;
     PickUpTickets(ctx, 1);
     d.TicketCount = count;
   }
-  if (d.RepeatFlag) {
+  if (repeat) {
     ShowSameCustomer(ctx);
     return Step::kTicketCount;
   }
