@@ -46,6 +46,10 @@ struct MenuState {
 void SelectBoxStyle(Context& ctx, int style);
 // Draws the menu and, for modes 0-4, reads keys until it ends; modes 5 and above only draw.
 void MenuSelect(Context& ctx, int mode);
+// A boxed single-column menu of numbered lines under a title, its top line and first
+// column given, chosen by digit (at once) or by the arrows and Enter; result in MenuRow.
+void NumberedMenu(Context& ctx, int topLine, int screenColumn, const std::string& title,
+                  const std::vector<std::string>& lines);
 // A small box with a prompt and a field in it.
 void BoxedInput(Context& ctx, const std::string& prompt, int row, int column, const std::string& type, int length,
                 int decimals);
