@@ -18,6 +18,7 @@
 #include "data/ticket_record.h"
 #include "devices/station.h"
 #include "output/mark_in_tags.h"
+#include "output/ticket_printing.h"
 #include "platform/sequential_file.h"
 #include "ui/date_time.h"
 #include "ui/field_input.h"
@@ -352,6 +353,26 @@ Step DepartmentHub(Context& ctx) {
   }
 }
 
+// Each ticket of the drop-in list not of a department without printed tickets, after the
+// clerk has readied the printer (unless single-ticket mode).
+void PrintDropInTickets(Context& ctx) {
+  DropInState& d = ctx.dropIn;
+  for (int row = 1; row <= d.TicketsSaved; ++row) {
+    const int record = static_cast<int>(IntegerValueOf(d.DropInList[static_cast<size_t>(row)]));
+    ReadTicket(ctx, record);
+    ctx.ticket.CurrentTicketRecord = record;
+    const int department = ctx.ticket.DepartmentIndex + 1;
+    if (department >= 1 && department <= kDepartments && ctx.departments.NoTicketPrint[department] != 0) continue;
+    if (!Flag(ctx, kSingleTicket)) {
+      ShowMessage(ctx, "");
+      ShowPrompt(ctx, "Ready Printer....PRESS <->");
+      ctx.screen.ExitKeys = ExitKeysOf({5});
+      InputField(ctx, 32, 24, "K", 1, 0);
+    }
+    PrintTicket(ctx, 1);
+  }
+}
+
 // Prepayment, mark-in tags and the tickets. kDepartment when the prepayment was left
 // with Esc before all tickets were written.
 Step Finish(Context& ctx) {
@@ -372,7 +393,8 @@ Step Finish(Context& ctx) {
   }
   // 2. Mark-in tags of the ticket in memory.
   if (ctx.departments.NoMarkInTags[d.Department] == 0 && !Flag(ctx, kNoTagPrinter)) PrintMarkInTags(ctx, 2);
-  // 3. The tickets: printing is not part of this build yet.
+  // 3. The tickets, in the order they were saved.
+  if (!Flag(ctx, kNoTicketPrinting)) PrintDropInTickets(ctx);
   return Step::kHandOver;
 }
 

@@ -11,6 +11,7 @@
 #include "counter/drop_in.h"
 #include "counter/ticket_save.h"
 #include "customer_shop.h"
+#include "empty_ticket_files.h"
 #include "data/departments.h"
 #include "data/record_values.h"
 #include "data/ticket_record.h"
@@ -55,7 +56,10 @@ class DropInFlow : public CustomerShop {
   void SetUp() override {
     CustomerShop::SetUp();
     Start();
+    EmptyTicketFiles(*ctx);
     ctx->shell.OperatorId = 1;
+    // Tickets are printed only where a test looks at the printing.
+    ctx->config.StationFlags[12] = 1;
     okafor = AddCustomer("3426544OKB", "OKAFOR", "BENJAMIN");
   }
   // Runs the drop-in on a key script; its end: -1 when it returned, 99 when the script ran out.
@@ -434,6 +438,38 @@ TEST_F(DropInFlow, TheSaveOptionsMenuShowsOnlyItsFirstLineWhileTicketsAreToCome)
   EXPECT_EQ(Run(keys), 99);
   EXPECT_EQ(Row(25).rfind("PHONE #", 0), 0u);
   EXPECT_EQ(ctx->config.StationFlags[15], 0);
+}
+
+TEST_F(DropInFlow, TicketsArePrintedInOrderOnceTheClerkHasReadiedThePrinter) {
+  ctx->config.StationFlags[12] = 0;
+  // Department 10 (PRESS ONLY) prints no tickets at drop-in.
+  const Keys pressPants = {T("0"), T("1"), T("2"), K(kCr), K(kCr), K(kTab)};
+  const Keys twoTickets = kOkafor + Keys{T("2"), K(kCr)} + kTicket + pressPants + kDueLocationSave;
+  EXPECT_EQ(Run(twoTickets), 99);
+  EXPECT_EQ(Row(25).rfind("Ready Printer....PRESS <->", 0), 0u) << Row(25);
+  EXPECT_EQ(FileBytes("spool/station01.prn"), "");
+  // Only <-> goes on (the drop-in again in a fresh shop).
+  SetUp();
+  ctx->config.StationFlags[12] = 0;
+  EXPECT_EQ(Run(twoTickets + Keys{K(kCr), T("x"), K(kHyphen)}), 99);
+  EXPECT_EQ(Row(25).rfind("PHONE #", 0), 0u);
+  const std::string printed = FileBytes("spool/station01.prn");
+  EXPECT_NE(printed.find("1001"), std::string::npos);
+  EXPECT_EQ(printed.find("1002"), std::string::npos);
+  // Single-ticket mode prints without asking; station switch 12 prints nothing.
+  struct Case {
+    int flag;
+    bool printed;
+  } cases[] = {{21, true}, {12, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("station switch " + std::to_string(c.flag));
+    SetUp();
+    ctx->config.StationFlags[12] = 0;
+    ctx->config.StationFlags[c.flag] = 1;
+    EXPECT_EQ(Run((c.flag == 21 ? kOkafor : kOkafor + Keys{K(kCr)}) + kTicket), 99);
+    EXPECT_EQ(Row(25).rfind("PHONE #", 0), 0u) << Row(25);
+    EXPECT_EQ(FileBytes("spool/station01.prn").find("1001") != std::string::npos, c.printed);
+  }
 }
 
 // --- Saved bytes ------------------------------------------------------------------------

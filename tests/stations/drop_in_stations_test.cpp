@@ -15,6 +15,7 @@
 #include "data/departments.h"
 #include "data/record_values.h"
 #include "drop_in_check.h"
+#include "flow/empty_ticket_files.h"
 #include "flow/temp_shop.h"
 #include "shell/start_up.h"
 #include "station_process.h"
@@ -35,6 +36,11 @@ class DropInStations : public TempShop {
     TempShop::SetUp();
     std::string error;
     ASSERT_TRUE(testing::WriteStationShop(dir, kCheckingStation, error)) << error;
+    StartChecker();
+    EmptyTicketFiles(*ctx, kFirstNumber);
+    CloseFiles(*ctx);
+    CloseAllDataFiles(*ctx);
+    ctx.reset();
   }
   // A counter started afresh as the checking station, as the next clerk would start it.
   void StartChecker() {
