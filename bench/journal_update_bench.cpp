@@ -3,7 +3,7 @@
 // terminal), against a baseline measured in the same run: copying the master file and
 // bulk-loading its three keys into a new SQLite index in one transaction. The two sides
 // alternate, each on a fresh copy of the same shop; min and median of the runs are shown.
-//   journal_update_bench [runs]   (default 5)
+//   journal_update_bench [runs] [wal|rollback]   (default 5 runs, the shop's default journal mode)
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "flow/journal_shop.h"
 #include "journal/journal_update.h"
 #include "platform/headless_console.h"
+#include "platform/host_settings.h"
 #include "platform/program_end.h"
 #include "platform/seam_set.h"
 #include "platform/terminal_console.h"
@@ -168,11 +170,15 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
   int runs = argc > 1 ? std::atoi(argv[1]) : 5;
   if (runs < 1) runs = 5;
+  const std::string journal = argc > 2 ? argv[2] : "";
   char pattern[] = "/tmp/tk_journal_bench_XXXXXX";
   const std::string dir = mkdtemp(pattern);
   const std::string pristine = dir + "/pristine";
-  std::printf("journal update benchmark: %d tickets (half journalized), %d runs, in %s\n", kTickets, runs, dir.c_str());
+  std::printf("journal update benchmark: %d tickets (half journalized), %d runs, index journal %s, in %s\n", kTickets,
+              runs, journal.empty() ? "as the shop's default" : journal.c_str(), dir.c_str());
   if (!MakeShop(pristine)) return 1;
+  // The index journal mode of the shop's host settings, when one is asked for.
+  if (!journal.empty()) std::ofstream(pristine + "/" + tk::kHostSettingsFile, std::ios::app) << "index_journal = " << journal << "\n";
   bench::Terminal terminal;
   if (terminal.slave < 0) {
     std::fprintf(stderr, "journal_update_bench: no pseudo-terminal\n");

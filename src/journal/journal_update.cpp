@@ -262,14 +262,19 @@ void ShowCounter(Context& ctx, const Pass& pass, CounterKind kind) {
          line.label + FormatPicture(kCounterPicture, {PictureValue::Of(c.count), c.nameCharacter}), 1);
 }
 
+// The four counters as they stand, on the screen and the terminal.
+void ShowCounters(Context& ctx, const Pass& pass) {
+  for (int kind = 0; kind < kCounterKinds; ++kind) ShowCounter(ctx, pass, static_cast<CounterKind>(kind));
+  ctx.os.console->Refresh();
+}
+
 void Count(Context& ctx, Pass& pass, CounterKind kind, const std::string& nameKey) {
   Counter& c = pass.counters[kind];
   ++c.count;
   c.nameCharacter = nameKey.substr(0, 1);
-  ShowCounter(ctx, pass, kind);
-  // The terminal is brought up to date now and then, not after every ticket.
+  // Drawn now and then, not after every ticket: the terminal sees the same counters.
   if (++pass.sinceRefresh >= kCounterRefreshTickets) {
-    ctx.os.console->Refresh();
+    ShowCounters(ctx, pass);
     pass.sinceRefresh = 0;
   }
 }
@@ -316,7 +321,7 @@ bool PassTicket(Context& ctx, Pass& pass, int recordNumber) {
 // could not be put anywhere or the walk stopped before the end.
 bool RunPass(Context& ctx, Pass& pass) {
   ShowPassScreen(ctx);
-  for (int kind = 0; kind < kCounterKinds; ++kind) ShowCounter(ctx, pass, static_cast<CounterKind>(kind));
+  ShowCounters(ctx, pass);
   // One snapshot of the old index for the whole walk: no other station writes it now.
   ReadWalk walk(ctx, kTicketMasterFile);
   KeyNumberCommand(ctx, "F", "3", "");
@@ -324,7 +329,7 @@ bool RunPass(Context& ctx, Pass& pass) {
     if (!PassTicket(ctx, pass, ctx.index.IndexRecord)) return false;
     FileCommand(ctx, "N", kTicketMasterFile);
   }
-  ctx.os.console->Refresh();
+  ShowCounters(ctx, pass);
   // Only the end of the index ends the pass; a read error must not leave tickets behind.
   return ctx.index.IndexStatus == index_code::kEndOfIndex;
 }

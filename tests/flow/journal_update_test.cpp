@@ -3,8 +3,10 @@
 // master, the journal's next free record, the refusals that change nothing, and the
 // hand-over to jrnprn in every case.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
+#include <set>
 
 #include "data/journal_update_log.h"
 #include "desk_shop.h"
@@ -40,11 +42,12 @@ class JournalUpdate : public DeskShop {
     Open();
     LoadFileParameterTable(*ctx);
   }
+  // A ticket master holding these tickets alone (the demo shop's own tickets gone).
   void Put(const std::vector<TicketSpec>& specs) {
     OpenShop();
     std::vector<TicketRecord> tickets;
     for (const TicketSpec& s : specs) tickets.push_back(TicketOf(s));
-    ASSERT_TRUE(PutTickets(*ctx, tickets));
+    ASSERT_TRUE(BuildTicketMaster(*ctx, tickets));
   }
 
   // Runs jrnupd with the keys typed, watching the screen at the commit point.
@@ -216,6 +219,26 @@ TEST_F(JournalUpdate, JournalHeaderOfSevenTakesTheFirstTicketAtRecordSeven) {
   EXPECT_EQ(DecodeJournalRecord(bytes.substr(58 * 7, 58)).TicketStatus, 3);
 }
 
+TEST_F(JournalUpdate, AFullJournalKeepsTheTicketsItCannotTakeInTheMaster) {
+  // The header's next free record can go no higher than the last record number: the
+  // journal takes one more ticket, the other two stay in the ticket master and are counted.
+  WriteFile("OBJRNL.MAS", JournalHeaderBytes(kLastJournalTicket));
+  Put({{2, "SMITH", "SMITJO", "51", "0601940800", "1.00"},
+       {2, "SMITH", "SMITJO", "52", "0602940800", "2.00"},
+       {3, "SMITH", "SMITJO", "53", "0603940800", "3.00"}});
+  ASSERT_EQ(Update("063094+").nextProgram, "JRNPRN");
+  EXPECT_EQ(Row(screenAtCommit, 10).substr(19, 38), "Retained Pick Ups/Voids:         2   S");
+  EXPECT_EQ(Row(screenAtCommit, 13).substr(19, 38), "   Journalized Pick Ups:         1   S");
+  const std::string bytes = FileBytes("OBJRNL.MAS");
+  ASSERT_EQ(bytes.size(), 58u * kLastJournalTicket);
+  EXPECT_EQ(GetInt16(bytes, 0), kLastJournalTicket + 1);
+  EXPECT_EQ(DecodeJournalRecord(bytes.substr(58u * (kLastJournalTicket - 1), 58)).TicketNumber, "    51");
+  std::set<std::string> kept;
+  for (const TicketRecord& t : Master()) kept.insert(Trim(t.TicketNumber));
+  EXPECT_EQ(kept, (std::set<std::string>{"52", "53"}));
+  ExpectNoWorkFiles();
+}
+
 TEST_F(JournalUpdate, OnlyOpenAndVoidedTicketsChangeNothing) {
   Put({{1, "SMITH", "SMITJO", "21", "", "1.00"}, {3, "JONES", "JONEMA", "22", "0601940800", "2.00"}});
   const std::string data = FileBytes("OB02.MAS"), index = FileBytes("OB02.IDX"), journal = FileBytes("OBJRNL.MAS");
@@ -249,6 +272,38 @@ TEST_F(JournalUpdate, NothingBeforeTheDateStillRebuildsTheMaster) {
   ExpectNoWorkFiles();
   end = Update("063094+");
   EXPECT_EQ(console->Text(10, 15, 53), " * No Tickets could be Journalized From Date Given * ");
+}
+
+// The demo shop as tkshop init writes it on the day of the test's clock, its tickets dated
+// from that day.
+class JournalUpdateOfTheDemoShop : public JournalUpdate {
+ protected:
+  void SetUp() override {
+    setenv("TK_NOW", "2026-12-22 09:30", 1);
+    JournalUpdate::SetUp();
+    unsetenv("TK_NOW");
+  }
+};
+
+TEST_F(JournalUpdateOfTheDemoShop, TodayAsCutOffMovesThePickedUpAndTheVoidedTicket) {
+  std::vector<std::string> before;
+  for (const TicketRecord& t : Master()) before.push_back(TicketIdentity(t));
+  ASSERT_EQ(Update("122226+").nextProgram, "JRNPRN");
+  EXPECT_EQ(Row(screenAtCommit, 13).substr(19, 38), "   Journalized Pick Ups:         1   N");
+  EXPECT_EQ(Row(screenAtCommit, 14).substr(19, 38), "      Journalized Voids:         1   B");
+  int next = 0;
+  std::vector<JournalRecord> journal = Journal(next);
+  ASSERT_EQ(journal.size(), 2u);
+  EXPECT_EQ(next, 4);
+  std::set<std::string> moved, kept;
+  for (const JournalRecord& r : journal) moved.insert(Trim(r.TicketNumber) + "/" + std::to_string(r.TicketStatus));
+  EXPECT_EQ(moved, (std::set<std::string>{"906/2", "907/3"}));
+  // Every other demo ticket stays, under keys the index finds.
+  for (const TicketRecord& t : Master()) kept.insert(TicketIdentity(t));
+  for (const JournalRecord& r : journal) kept.insert(TicketIdentity(r));
+  EXPECT_EQ(kept, std::set<std::string>(before.begin(), before.end()));
+  EXPECT_EQ(Master().size(), before.size() - 2);
+  ExpectNoWorkFiles();
 }
 
 TEST_F(JournalUpdate, TicketMasterOpenAtAnotherStationIsRefused) {
