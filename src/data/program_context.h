@@ -5,6 +5,7 @@
 
 #include "counter/customer_look_up.h"
 #include "counter/drop_in.h"
+#include "counter/ticket_lists.h"
 #include "data/categories.h"
 #include "data/configuration.h"
 #include "data/customer_record.h"
@@ -65,6 +66,7 @@ struct Context {
   DepartmentState departments;
   CategoryState categories;
   CustomerLookUpState customerLookUp;
+  TicketListState ticketList;
   TransactionState transaction;
   DropInState dropIn;
 };

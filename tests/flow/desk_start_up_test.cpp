@@ -319,6 +319,7 @@ TEST_F(DeskMenus, ManagerCheck) {
     const char* password;  // typed password, or null when none is asked
     bool passes;
     int reprintFlag = 0;   // StationFlags 22
+    std::vector<std::string> after = {};  // keys of the function let in, to leave it
   } cases[] = {
       {"cash drawer, right password in lower case with blanks", 1, "4", "clean  ", true},
       {"cash drawer, wrong password returns to the main menu", 1, "4", "DIRTY", false},
@@ -326,7 +327,7 @@ TEST_F(DeskMenus, ManagerCheck) {
       {"adjust waived on station 2", 2, "53", nullptr, true},
       {"void still asks on station 2", 2, "56", "NOPE", false},
       {"reprint asks without its switch", 1, "55", "NOPE", false},
-      {"reprint waived by its station switch", 1, "55", nullptr, true, 1},
+      {"reprint waived by its station switch, left at its ticket prompt", 1, "55", nullptr, true, 1, {"27"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -337,6 +338,7 @@ TEST_F(DeskMenus, ManagerCheck) {
       console->Type(" ");  // a leading blank is trimmed too
       Answer(c.password);
     }
+    for (const std::string& key : c.after) console->PushKeys({key});
     Cycle();
     if (c.password) {
       EXPECT_EQ(ctx->config.ConfigurationTable[10].substr(0, 4), "$A2$");
