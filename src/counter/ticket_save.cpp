@@ -111,6 +111,13 @@ bool NumberInUse(Context& ctx, const std::string& ticketNumber, int departmentIn
   return false;
 }
 
+// Whether an open ticket of the department holds the number.
+bool OpenInDepartment(Context& ctx, const std::string& ticketNumber, int departmentIndex) {
+  ctx.index.IndexKeyNumber = "1";
+  KeyedCommand(ctx, "S", kTicketMasterFile, NumberKey(kTicketOpen, ticketNumber, departmentIndex));
+  return ctx.index.IndexStatus == 0;
+}
+
 // Step 1: the counter lock, waited for while another station's save holds it, with the
 // posting section's "Stand By" message once the wait is more than a moment. False when the
 // lock cannot be had at all.
@@ -188,9 +195,9 @@ bool RecordMatchesNote(const TicketRecord& t, const RecordValues& note) {
          t.DropInStamp == note.Text(note_value::kDropInStamp);
 }
 
-// Whether the drop-in posting of a ticket record is in the transaction file. A transaction
+// Whether the drop-in posting of the note's ticket is in the transaction file. A transaction
 // key whose record was never written (its station died between the two) is deleted.
-bool DropInPosted(Context& ctx, int ticketRecord, const RecordValues& note) {
+bool DropInPosted(Context& ctx, const RecordValues& note) {
   ResolveFileParameters(ctx, kTransactionEntry);
   const std::string dataPath = ctx.config.DataPath;
   OpenKeyedFile(ctx, 0, kTransactionFile);
@@ -202,7 +209,9 @@ bool DropInPosted(Context& ctx, int ticketRecord, const RecordValues& note) {
   for (int record : RecordsOfKey(ctx, kTransactionFile, key)) {
     const TransactionRecord r = TransactionFromValues(ReadRecordValues(ctx, kTransactionFile, record));
     if (r.TransactionKey != key) unwritten.push_back(record);
-    else if (r.TicketRecord == ticketRecord && r.Stamp == note.Text(note_value::kDropInStamp)) posted = true;
+    // Matched by its key and stamp rather than the record number, which a journal update
+    // may have changed since.
+    else if (r.Stamp == note.Text(note_value::kDropInStamp)) posted = true;
   }
   for (int record : unwritten) {
     ctx.index.IndexRecord = record;
@@ -238,7 +247,7 @@ void SettleNote(Context& ctx, const RecordValues& note) {
   const std::string keys = note.Text(note_value::kKeyList);
   for (int record : RecordsOfKey(ctx, kTicketMasterFile, note.Text(note_value::kNumberKey))) {
     if (RecordMatchesNote(DecodeTicket(ReadRecord(ctx, kTicketMasterFile, record)), note)) {
-      if (!DropInPosted(ctx, record, note)) PostForNote(ctx, record, note);
+      if (!DropInPosted(ctx, note)) PostForNote(ctx, record, note);
       return;
     }
     // The delete takes the keys only from the record that holds all three of them.
@@ -289,9 +298,16 @@ void SaveTicket(Context& ctx) {
   TotalTicket(ctx);
   // 3. The number; a typed one (or the one fixed before item entry) stays otherwise.
   std::string number;
-  if (TakeFreeNumber(ctx, department, number)) t.TicketNumber = number;
+  const bool handedOut = TakeFreeNumber(ctx, department, number);
+  if (handedOut) t.TicketNumber = number;
   // 4. No number at all.
   if (IntegerValueOf(t.TicketNumber) == 0) return FailSave(ctx, kNumberZeroMessage, false);
+  // A typed number was checked before item entry; another station may have saved it since.
+  if (!handedOut && OpenInDepartment(ctx, t.TicketNumber, department - 1)) {
+    return FailSave(ctx, " * " + Trim(ctx.departments.DepartmentName[department]) + " Ticket " +
+                             Trim(t.TicketNumber) + " Already Dropped In - Ticket Not Saved * ",
+                    true);
+  }
   // 5. The ticket's own fields.
   t.TicketStatus = kTicketOpen;
   t.DepartmentIndex = department - 1;

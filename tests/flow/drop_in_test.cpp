@@ -13,6 +13,7 @@
 #include "customer_shop.h"
 #include "empty_ticket_files.h"
 #include "data/departments.h"
+#include "data/record_fields.h"
 #include "data/record_values.h"
 #include "data/ticket_record.h"
 #include "data/transaction_record.h"
@@ -538,6 +539,24 @@ TEST_F(CounterLockFlow, ASaveWithoutTheLockFailsAndWritesNothing) {
   EXPECT_EQ(TicketsInMaster(), 0);
   EXPECT_EQ(Counter(kTicketCounterRecord), " 1001");
   EXPECT_EQ(console->KeysLeft(), 0);  // the clerk read it and pressed Esc
+}
+
+TEST_F(CounterLockFlow, ATypedNumberSavedElsewhereMeanwhileIsNotSavedAgain) {
+  // Another clerk's ticket 777 of WEDDING GOWNS went in after this one's number was checked.
+  PrepareTicket();
+  ctx->dropIn.Department = 9;
+  ctx->ticket.TicketNumber = "777";
+  RunUntilEnd(SaveTicket);
+  ASSERT_EQ(ctx->screen.FieldResult, "");
+  PrepareTicket();
+  ctx->dropIn.Department = 9;
+  ctx->ticket.TicketNumber = "777";
+  console->PushKeys({kEsc});
+  EXPECT_EQ(RunUntilEnd(SaveTicket).exitStatus, -1);
+  EXPECT_EQ(ctx->screen.FieldResult, "ESC");
+  EXPECT_EQ(Row(22), "* WEDDING GOWNS Ticket 777 Already Dropped In - Ticket Not Saved *");
+  EXPECT_EQ(TicketsInMaster(), 1);
+  EXPECT_EQ(testing::CheckDropIns(*ctx, 9).problem, "");
 }
 
 TEST_F(CounterLockFlow, ASaveWaitsForAnotherStationsSaveWithTheStandByMessage) {
