@@ -201,7 +201,9 @@ TEST_F(DropInFlow, EachKeyOfTheDepartmentHub) {
     SetUp();
     if (c.prepare) c.prepare();
     EXPECT_EQ(Run(c.keys), c.prompt.empty() ? -1 : 99);
-    if (!c.prompt.empty()) EXPECT_EQ(Row(25).rfind(c.prompt, 0), 0u) << Row(25);
+    if (!c.prompt.empty()) {
+      EXPECT_EQ(Row(25).rfind(c.prompt, 0), 0u) << Row(25);
+    }
     EXPECT_EQ(TicketsInMaster(), c.saved);
     TearDown();
   }
