@@ -5,10 +5,12 @@
 #include "counter/customer_look_up.h"
 #include "counter/drop_in.h"
 #include "counter/price_look_up.h"
+#include "counter/rack.h"
 #include "data/customer_record.h"
 #include "data/program_context.h"
 #include "data/ticket_record.h"
 #include "devices/station.h"
+#include "output/mark_in_tags.h"
 #include "output/ticket_reprint.h"
 #include "ui/screen.h"
 
@@ -23,7 +25,7 @@ void ResetWorkState(Context& ctx) {
 }
 
 void RunDropIn(Context& ctx) { DropInTickets(ctx); }
-void RunRack(Context&) {}
+void RunRack(Context& ctx) { RackTickets(ctx); }
 void RunPickUp(Context&) {}
 void RunCashDrawer(Context&) {}
 void RunInquiries(Context&) {}
@@ -32,6 +34,6 @@ void RunAdjust(Context&) {}
 void RunPrepay(Context&) {}
 void RunReprint(Context& ctx) { ReprintTickets(ctx); }
 void RunVoid(Context&) {}
-void RunMarkInTags(Context&) {}
+void RunMarkInTags(Context& ctx) { PrintMarkInTags(ctx, 1); }
 
 }  // namespace tk
