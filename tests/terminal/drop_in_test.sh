@@ -1,6 +1,7 @@
 # The drop-in as a newcomer uses it in a real terminal on a fresh demo shop: one ticket for a
 # new customer (by phone, with name, reference and route), one for the demo customer
-# OKAFOR BENJAMIN, each saved with <+> and printed after <->; the two tickets get the next
+# OKAFOR BENJAMIN, each saved with <+> and printed after <-> (the tag printer's absence told
+# on the way); the two tickets get the next
 # two numbers of the shared counter and reach the station's printer.
 . "$(dirname "$0")/lib.sh"
 tk_setup "$1"
@@ -42,6 +43,9 @@ drop_one_ticket() {
   tk_send Enter
   tk_wait_row 25 "Press <+> To Save"
   tk_type "+"
+  # The demo station has no tag printer on a COM port of this host: said, and Esc goes on.
+  tk_wait_row 22 "* Tag Printer Not Assigned COM Port *"
+  tk_send Escape
   tk_wait_row 25 "Ready Printer....PRESS <->"
   tk_type "-"
   tk_wait_row 25 "PHONE #"
