@@ -59,8 +59,9 @@ class DropInFlow : public CustomerShop {
     Start();
     EmptyTicketFiles(*ctx);
     ctx->shell.OperatorId = 1;
-    // Tickets are printed only where a test looks at the printing.
+    // Tickets and mark-in tags are printed only where a test looks at them.
     ctx->config.StationFlags[12] = 1;
+    ctx->config.StationFlags[18] = 1;
     okafor = AddCustomer("3426544OKB", "OKAFOR", "BENJAMIN");
   }
   // Runs the drop-in on a key script; its end: -1 when it returned, 99 when the script ran out.
@@ -472,6 +473,30 @@ TEST_F(DropInFlow, TicketsArePrintedInOrderOnceTheClerkHasReadiedThePrinter) {
     EXPECT_EQ(Run((c.flag == 21 ? kOkafor : kOkafor + Keys{K(kCr)}) + kTicket), 99);
     EXPECT_EQ(Row(25).rfind("PHONE #", 0), 0u) << Row(25);
     EXPECT_EQ(FileBytes("spool/station01.prn").find("1001") != std::string::npos, c.printed);
+  }
+}
+
+TEST_F(DropInFlow, MarkInTagsOfTheLastTicketUnlessItsDepartmentOrTheStationTakesNone) {
+  // The test shop's station has no tag printer on a port: asking for tags says so.
+  const Keys gown = {T("9"), T("777"), K(kCr), T("1"), T("1"), K(kCr), K(kCr), K(kTab)};
+  struct Case {
+    const char* name;
+    int tagPrinterOff;
+    Keys ticket;
+    bool asked;
+  } cases[] = {
+      {"dry cleaning", 0, kTicket, true},
+      {"wedding gowns take no tags", 0, gown + kDueLocationSave, false},
+      {"tag printer switched off", 1, kTicket, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ctx->config.StationFlags[18] = c.tagPrinterOff;
+    EXPECT_EQ(Run(kOkafor + Keys{K(kCr)} + c.ticket), 99);
+    EXPECT_EQ(Row(22) == "* Tag Printer Not Assigned COM Port *", c.asked) << Row(22);
+    EXPECT_EQ(Row(25).rfind("PHONE #", 0) == 0, !c.asked) << Row(25);
+    EXPECT_EQ(TicketsInMaster(), 1);
   }
 }
 
