@@ -2,6 +2,7 @@
 // build yet returns at once, the way a finished transaction returns to the main cycle.
 #include "shell/transactions.h"
 
+#include "counter/cash_drawer.h"
 #include "counter/customer_look_up.h"
 #include "counter/price_look_up.h"
 #include "data/customer_record.h"
@@ -34,7 +35,7 @@ void RunDropIn(Context& ctx) {
 }
 void RunRack(Context&) {}
 void RunPickUp(Context&) {}
-void RunCashDrawer(Context&) {}
+void RunCashDrawer(Context& ctx) { CashDrawer(ctx); }
 void RunInquiries(Context&) {}
 void RunPriceLookUp(Context& ctx) { PriceLookUp(ctx); }
 void RunAdjust(Context&) {}
