@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "counter/customer_look_up.h"
+#include "counter/ticket_lists.h"
 #include "data/categories.h"
 #include "data/configuration.h"
 #include "data/customer_record.h"
@@ -63,6 +64,7 @@ struct Context {
   CategoryState categories;
   CustomerLookUpState customerLookUp;
   TransactionState transaction;
+  TicketListState tickets;
 };
 
 struct SeamSet;
