@@ -4,6 +4,7 @@
 
 #include "counter/cash_drawer.h"
 #include "counter/customer_look_up.h"
+#include "counter/pick_up.h"
 #include "counter/price_look_up.h"
 #include "data/customer_record.h"
 #include "data/program_context.h"
@@ -34,7 +35,7 @@ void RunDropIn(Context& ctx) {
   ClearSet(ctx);
 }
 void RunRack(Context&) {}
-void RunPickUp(Context&) {}
+void RunPickUp(Context& ctx) { PickUpTickets(ctx, 0); }
 void RunCashDrawer(Context& ctx) { CashDrawer(ctx); }
 void RunInquiries(Context&) {}
 void RunPriceLookUp(Context& ctx) { PriceLookUp(ctx); }
