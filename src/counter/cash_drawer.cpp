@@ -4,6 +4,7 @@
 #include "counter/cash_drawer.h"
 
 #include <array>
+#include <vector>
 
 #include "counter/posting.h"
 #include "data/program_context.h"
@@ -26,19 +27,12 @@ constexpr int kCheckNumberWidth = 16;
 
 // Step 1: the exchange chosen, 0 on Esc.
 int ChooseExchange(Context& ctx) {
+  std::vector<std::string> lines;
+  for (const char* line : kExchangeLines) lines.push_back(std::string(line) + std::string(5, ' '));
   MenuState& m = ctx.menu;
-  m.Reset();
-  m.MenuText[0][1] = "Cash Drawer   " + std::string(5, ' ');
-  for (size_t i = 0; i < kExchangeLines.size(); ++i) m.MenuText[i + 1][1] = std::string(kExchangeLines[i]) + std::string(5, ' ');
-  m.MenuFirstRow = m.MenuTopRow = 1;
-  m.MenuLastRow = m.MenuBottomRow = static_cast<int>(kExchangeLines.size());
-  m.MenuLeftColumn = m.MenuRightColumn = m.MenuColumns = 1;
-  m.MenuRow = m.MenuColumn = 1;
+  SetUpLineMenu(m, "Cash Drawer   " + std::string(5, ' '), lines, 8, 22);
   m.MenuSpacing = 2;
   m.MenuStyle = 5;
-  m.MenuTopLine = 8;
-  m.MenuScreenColumn = 22;
-  m.MenuExitOnMatch = 1;
   ShowMessage(ctx, "<Esc>");
   ShowPrompt(ctx, "Select Drawer Exchange");
   MenuSelect(ctx, 2);

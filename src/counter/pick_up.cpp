@@ -56,18 +56,9 @@ void ShowTitle(Context& ctx) { ShowHeader(ctx, "Daily Transactions", ctx.shell.S
 void TwoRowMenu(Context& ctx, const std::string& title, const std::vector<std::string>& lines, int topLine,
                 int screenColumn) {
   MenuState& m = ctx.menu;
-  m.Reset();
-  m.MenuText[0][1] = title;
-  for (size_t i = 0; i < lines.size(); ++i) m.MenuText[i + 1][1] = lines[i];
-  m.MenuFirstRow = m.MenuTopRow = 1;
-  m.MenuLastRow = m.MenuBottomRow = static_cast<int>(lines.size());
-  m.MenuLeftColumn = m.MenuRightColumn = m.MenuColumns = 1;
-  m.MenuRow = m.MenuColumn = 1;
+  SetUpLineMenu(m, title, lines, topLine, screenColumn);
   m.MenuSpacing = 2;
   m.MenuStyle = 5;
-  m.MenuTopLine = topLine;
-  m.MenuScreenColumn = screenColumn;
-  m.MenuExitOnMatch = 1;
   MenuSelect(ctx, 2);
 }
 
@@ -424,11 +415,7 @@ bool CloseRow(Context& ctx, int mode, const TicketListRow& row, const std::strin
 
 // Step 7.1: the warning screen.
 void ShowLocationWarning(Context& ctx) {
-  ClearWindow(ctx, 2, 1, 20, kScreenColumns);
-  SelectBoxStyle(ctx, 0);
-  DrawBox(ctx, 3, 3, 5, 77, 0);
-  DrawBox(ctx, 5, 3, 20, 77, 1);
-  ShowAt(ctx, 4, 6, kLocationHeading, 2);
+  DrawTicketListFrame(ctx, kLocationHeading);
   ClearTicket(ctx);
   ShowAt(ctx, 7, 13, "                *** WARNING ***", 1);
   ShowAt(ctx, 8, 13, "All Tickets With Location Code Will Be Picked Up.", 1);

@@ -137,15 +137,6 @@ std::string ListerLine(Context& ctx) {
          FormattedAmount(t.PrepaidAmount + t.TicketTotal, 5, 2) + " ";
 }
 
-// Step 1 of the lister: the two boxes and the heading.
-void DrawListerFrame(Context& ctx) {
-  ClearWindow(ctx, 2, 1, 20, kScreenColumns);
-  SelectBoxStyle(ctx, 0);
-  DrawBox(ctx, 3, 3, 5, 77, 0);
-  DrawBox(ctx, 5, 3, 20, 77, 1);
-  ShowAt(ctx, 4, 6, kListerHeading, 2);
-}
-
 // Mode 1's starting number, 0 on Esc.
 long AskStartingTicket(Context& ctx) {
   for (;;) {
@@ -400,7 +391,7 @@ void ListTicketRange(Context& ctx, const std::string& status, int mode, const st
   TicketListState& l = ctx.tickets;
   for (;;) {
     // 1-2. The frame and the starting number.
-    DrawListerFrame(ctx);
+    DrawTicketListFrame(ctx, kListerHeading);
     const long start = mode == 1 ? AskStartingTicket(ctx) : IntegerValueOf(startTicket);
     if (start < 1 && mode == 1) return;
     // 3. Key 1 from the status and the number on.
@@ -456,6 +447,14 @@ void ListTicketRange(Context& ctx, const std::string& status, int mode, const st
     }
     WaitAtPrompt(ctx, "No More Tickets - PRESS <+>", 29);
   }
+}
+
+void DrawTicketListFrame(Context& ctx, const std::string& heading) {
+  ClearWindow(ctx, 2, 1, 20, kScreenColumns);
+  SelectBoxStyle(ctx, 0);
+  DrawBox(ctx, 3, 3, 5, 77, 0);
+  DrawBox(ctx, 5, 3, 20, 77, 1);
+  ShowAt(ctx, 4, 6, heading, 2);
 }
 
 std::string ShortDate(const std::string& stamp) {

@@ -74,6 +74,10 @@ void BuildTicketLines(Context& ctx, const std::string& status, int firstRow, int
 void ListTicketRange(Context& ctx, const std::string& status, int mode, const std::string& location,
                      std::string& startTicket);
 
+// Blanks rows 2-20 and draws the lister's frame: a box rows 3-5 and one rows 5-20, columns
+// 3-77, with the heading at row 4, column 6 in colour 2.
+void DrawTicketListFrame(Context& ctx, const std::string& heading);
+
 // The seven-character date of a stamp in list lines: "Dec31Am", "Mar5 Pm"; blanks when the
 // stamp names no month.
 std::string ShortDate(const std::string& stamp);

@@ -517,6 +517,20 @@ void MenuSelect(Context& ctx, int mode) {
   if (interactive) ReadKeys(ctx, mode);
 }
 
+void SetUpLineMenu(MenuState& m, const std::string& title, const std::vector<std::string>& lines, int topLine,
+                   int screenColumn) {
+  m.Reset();
+  m.MenuText[0][1] = title;
+  for (size_t i = 0; i < lines.size(); ++i) m.MenuText[i + 1][1] = lines[i];
+  m.MenuFirstRow = m.MenuTopRow = 1;
+  m.MenuLastRow = m.MenuBottomRow = static_cast<int>(lines.size());
+  m.MenuLeftColumn = m.MenuRightColumn = m.MenuColumns = 1;
+  m.MenuRow = m.MenuColumn = 1;
+  m.MenuTopLine = topLine;
+  m.MenuScreenColumn = screenColumn;
+  m.MenuExitOnMatch = 1;
+}
+
 void BoxedInput(Context& ctx, const std::string& prompt, int row, int column, const std::string& type, int length,
                 int decimals) {
   const int promptLength = static_cast<int>(prompt.size());

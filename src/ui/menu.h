@@ -46,6 +46,10 @@ struct MenuState {
 void SelectBoxStyle(Context& ctx, int style);
 // Draws the menu and, for modes 0-4, reads keys until it ends; modes 5 and above only draw.
 void MenuSelect(Context& ctx, int mode);
+// Settings of a one-column menu of numbered lines under a title, row 1 current, a typed
+// match ending it; the caller sets spacing, style and heading and runs MenuSelect.
+void SetUpLineMenu(MenuState& m, const std::string& title, const std::vector<std::string>& lines, int topLine,
+                   int screenColumn);
 // A small box with a prompt and a field in it.
 void BoxedInput(Context& ctx, const std::string& prompt, int row, int column, const std::string& type, int length,
                 int decimals);

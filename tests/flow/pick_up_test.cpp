@@ -336,28 +336,24 @@ TEST_F(PickUp, KeysThatCannotBeMovedLeaveTheTicketOpen) {
 }
 
 TEST_F(PickUp, LocationPickUpOfTwentyTickets) {
-  AddTypedCustomer("4441234", "C");
-  const int account = AddTypedCustomer("5550000", "A", "ADEYEMI");
-  for (int n = 1; n <= 20; ++n)
-    AddTicket(n == 3 ? "5550000" : n == 5 ? "9999999" : "4441234", std::to_string(2000 + n), "4",
-              [](TicketState& t) {
-                t.Location = "R7";
-                t.CompleteStamp = "1221261600";
-              });
-  AddTicket("4441234", "2100", "4", [](TicketState& t) { t.Location = "R8"; });
+  // 20 racked tickets at R7 (2003 of an account customer, 2005 of a code not on file), one at R8.
+  auto fill = [this] {
+    AddTypedCustomer("4441234", "C");
+    const int record = AddTypedCustomer("5550000", "A", "ADEYEMI");
+    for (int n = 1; n <= 21; ++n)
+      AddTicket(n == 3 ? "5550000" : n == 5 ? "9999999" : "4441234", std::to_string(n <= 20 ? 2000 + n : 2100), "4",
+                [n](TicketState& t) {
+                  t.Location = n <= 20 ? "R7" : "R8";
+                  t.CompleteStamp = "1221261600";
+                });
+    return record;
+  };
+  fill();
   // The menu's second line, location r7: 14 listed; "N" shows the next 6.
   EXPECT_FALSE(Run({"2", "r7", "{CR}", "N"}));
   ExpectCells({{6, 6, "   2015"}, {11, 6, "   2020"}, {12, 6, "       "}, {25, 1, "Pick Up These Tickets? (Y,N)"}});
   SetUp();
-  AddTypedCustomer("4441234", "C");
-  AddTypedCustomer("5550000", "A", "ADEYEMI");
-  for (int n = 1; n <= 20; ++n)
-    AddTicket(n == 3 ? "5550000" : n == 5 ? "9999999" : "4441234", std::to_string(2000 + n), "4",
-              [](TicketState& t) {
-                t.Location = "R7";
-                t.CompleteStamp = "1221261600";
-              });
-  AddTicket("4441234", "2100", "4", [](TicketState& t) { t.Location = "R8"; });
+  const int account = fill();
   ASSERT_TRUE(Run({"2", "R7", "{CR}", "Y", "Y", "{ESC}"}));
   // 19 closed (2005's customer is not on file): 2003 billed to the account, the rest cash,
   // each with its total as the amount tendered.
