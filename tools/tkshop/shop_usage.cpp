@@ -29,6 +29,10 @@ void PrintShopUsage() {
       "                                  spool file) as a PNG picture of the paper, read as\n"
       "                                  printer type N (default 1); a long file: its last\n"
       "                                  pages, or those from page N on\n"
+      "  tkshop takings DIR [--date MM/DD/YY] [--csv]\n"
+      "                                  the day's totals from the daily transactions (default\n"
+      "                                  today): cash, checks and cards taken, charges billed,\n"
+      "                                  drawer exchanges, voids, per station and per operator\n"
       "  tkshop --help | --version\n");
 }
 
