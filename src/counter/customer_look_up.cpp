@@ -185,14 +185,6 @@ Pass PhoneEntered(Context& ctx, const std::string& phoneCode) {
   return Pass::kNew;
 }
 
-// The existing customer read and shown.
-void ShowExistingCustomer(Context& ctx) {
-  ReadCustomer(ctx, ctx.customerLookUp.CurrentCustomerRecord);
-  const CustomerRecord& c = ctx.customer;
-  ShowCustomerName(ctx, c.CustomerCode, c.LastName + " " + c.FirstName);
-  ShowCustomerDetails(ctx);
-}
-
 // The new customer shown with the defaults of a new record, then reference and route;
 // false when the clerk backed out.
 bool StartNewCustomer(Context& ctx) {
@@ -255,6 +247,13 @@ void ShowCustomerDetails(Context& ctx) {
   ShowAt(ctx, kNameRow, 49, c.Route, 1);
   ShowAt(ctx, kCodeRow, 72, c.CustomerClass, 1);
   ShowAt(ctx, kNameRow, 72, c.Rep, 1);
+}
+
+void ShowExistingCustomer(Context& ctx) {
+  ReadCustomer(ctx, ctx.customerLookUp.CurrentCustomerRecord);
+  const CustomerRecord& c = ctx.customer;
+  ShowCustomerName(ctx, c.CustomerCode, c.LastName + " " + c.FirstName);
+  ShowCustomerDetails(ctx);
 }
 
 void AskCustomerName(Context& ctx, std::string& key, int mode) {

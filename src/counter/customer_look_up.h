@@ -31,6 +31,9 @@ void DrawCustomerBox(Context& ctx);
 void ShowCustomerName(Context& ctx, const std::string& code, const std::string& name);
 // Shows the current customer's details: account figures, or reference, route, class and rep.
 void ShowCustomerDetails(Context& ctx);
+// Reads the customer of CurrentCustomerRecord and shows its code, last and first name and
+// details in the box.
+void ShowExistingCustomer(Context& ctx);
 // "LAST,FIRST NAME": key and NameSearchKey get the name key of a good name. Mode 1 ends
 // also on Esc, mode 2 also on <+> (FieldResult "ESC" or "PLUS", key empty).
 void AskCustomerName(Context& ctx, std::string& key, int mode);

@@ -122,22 +122,8 @@ int64_t PiecesOf(const Candidate& line) { return static_cast<int64_t>(line.quant
 // The ticket with the line added after the last one.
 TicketRecord WithLine(const TicketRecord& ticket, const Entry& e, const Candidate& line) {
   TicketRecord t = ticket;
-  const int n = e.lines + 1;
-  auto& row = t.ItemTable[n];
-  row = {};
-  row[ColorCode] = line.colour;
-  row[PatternCode] = line.pattern;
-  row[ItemDepartment] = e.pickerDepartment;
-  row[CategoryNumber] = line.category;
-  row[ItemNumber] = line.item;
-  if (line.pieces < 0) {
-    t.ItemPrice[n] = Decimal();
-    t.DiscountRate = line.price;
-  } else {
-    row[ItemPieces] = static_cast<int>(PiecesOf(line));
-    t.ItemPrice[n] = line.price * Decimal::FromInteger(line.quantity);
-    if (line.pieces > 0) row[ItemQuantity] = line.quantity;
-  }
+  PutItemLine(t, e.lines + 1, e.pickerDepartment, line.category, line.item, line.pieces, line.price, line.quantity,
+              line.colour, line.pattern);
   return t;
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "counter/customer_look_up.h"
 #include "data/categories.h"
 #include "data/configuration.h"
 #include "data/departments.h"
@@ -157,6 +158,32 @@ void FindOpenTicket(Context& ctx, std::string& number, bool& found) {
   }
   // 4-5. One department is taken at once; several are chosen from.
   if (departments >= 2) ChooseDepartment(ctx, number, records);
+}
+
+void AskTicket(Context& ctx) {
+  DrawCustomerBox(ctx);
+  for (;;) {
+    ctx.ticket.CurrentTicketRecord = 0;
+    ShowMessage(ctx, "<Esc>");
+    ShowPrompt(ctx, "TICKET #");
+    ctx.screen.ExitKeys = "1";
+    InputField(ctx, 11, 25, "A", 8, 0);
+    if (ctx.screen.FieldResult == "ESC") return;
+    std::string number = Trim(ctx.screen.FieldResult.substr(0, kTicketNumberWidth));
+    if (IntegerValueOf(number) < 1) {
+      SoundBell(ctx);
+      continue;
+    }
+    bool found = false;
+    FindOpenTicket(ctx, number, found);
+    if (!found) continue;
+    ReadTicket(ctx, ctx.ticket.CurrentTicketRecord);
+    // The customer by its exact code; refused when another station serves it.
+    FindCustomer(ctx, ctx.ticket.CustomerCode, false, found, true);
+    if (!found) continue;
+    ShowExistingCustomer(ctx);
+    return;
+  }
 }
 
 void ShowTicketDetail(Context& ctx, int mode) {

@@ -1,6 +1,6 @@
 // Naming a ticket by its number and showing it, for every transaction that works on one
 // ticket: finding the open ticket (choosing the department when the number is open in
-// several), the detail window of its lines and money, the history window of its stamps, and
+// several), asking for a ticket and its customer, the detail window of its lines and money, the history window of its stamps, and
 // the texts that name a due date.
 #pragma once
 #include <string>
@@ -14,6 +14,10 @@ struct Context;
 // departments are listed and the clerk must choose one of them. No open ticket: the
 // no-drop-in message, waiting for Esc.
 void FindOpenTicket(Context& ctx, std::string& number, bool& found);
+// Asks for a ticket number until an open ticket is found whose customer is on file and not
+// in use at another station: the ticket is read, its customer read, locked (none for an
+// "INQ" screen) and shown in the customer box. FieldResult "ESC" when the clerk gave up.
+void AskTicket(Context& ctx);
 // Builds the detail table of the current ticket in MenuText rows 0-14 and recomputes its
 // SalesTax and TicketTotal. Mode 1 first shows the history window, then draws the detail
 // window at screen column 38; mode 0 only fills the table for the caller to place and draw.

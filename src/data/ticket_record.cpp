@@ -1,6 +1,8 @@
 // Ticket master record: field layout, codec, keys and the current ticket's routines.
 #include "data/ticket_record.h"
 
+#include <cstdint>
+
 #include "data/configuration.h"
 #include "data/data_files.h"
 #include "data/index_layer.h"
@@ -145,6 +147,25 @@ void BuildTicketKeys(Context& ctx, int mode, int status, std::string& customerCo
   // The key list is quoted by the index layer's rule, so a "\" typed into a customer code
   // stays inside its key; plain keys come out joined by "\". Modes other than 0-3 give no key.
   ctx.ticket.TicketKey = mode == 0 ? KeyList({key(1), key(2), key(3)}) : key(mode);
+}
+
+void PutItemLine(TicketRecord& t, int slot, int department, int category, int item, int piecesPerUnit,
+                 const Decimal& price, int quantity, int colour, int pattern) {
+  auto& row = t.ItemTable[slot];
+  row = {};
+  row[ColorCode] = colour;
+  row[PatternCode] = pattern;
+  row[ItemDepartment] = department;
+  row[CategoryNumber] = category;
+  row[ItemNumber] = item;
+  if (piecesPerUnit < 0) {
+    t.ItemPrice[slot] = Decimal();
+    t.DiscountRate = price;
+    return;
+  }
+  row[ItemPieces] = static_cast<int>(static_cast<int64_t>(piecesPerUnit) * quantity);
+  t.ItemPrice[slot] = price * Decimal::FromInteger(quantity);
+  if (piecesPerUnit > 0) row[ItemQuantity] = quantity;
 }
 
 void ClearTicket(Context& ctx) { ctx.ticket = TicketState{}; }

@@ -83,6 +83,12 @@ bool WriteTicket(Context& ctx, int recordNumber);
 // sets TicketKey: mode 0 all three keys as an insert key list, modes 1-3 that key alone.
 void BuildTicketKeys(Context& ctx, int mode, int status, std::string& customerCode, std::string& ticketNumber,
                      std::string& nameKey, int departmentIndex);
+// Puts a garment line into a slot (1-10) of a ticket as item entry adds it: colour, pattern,
+// the department and category it comes from and its item; pieces per unit x quantity and
+// unit price x quantity (the quantity kept in the ItemQuantity work column), or for a rate
+// item (pieces per unit below 0) no pieces, no price and its rate as the ticket's DiscountRate.
+void PutItemLine(TicketRecord& ticket, int slot, int department, int category, int item, int piecesPerUnit,
+                 const Decimal& price, int quantity, int colour, int pattern);
 // Empties the current ticket: numbers, texts, amounts, item tables, pieces and record number.
 void ClearTicket(Context& ctx);
 // Adds the current ticket to the ticket master as a new record: its three keys (BuildTicketKeys

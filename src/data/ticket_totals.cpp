@@ -36,6 +36,10 @@ TicketTotals ItemTotals(const TicketRecord& ticket) {
   return t;
 }
 
+Decimal TicketTotalOf(const TicketTotals& items, const Decimal& salesTax) {
+  return (items.ItemTotal - items.Discount).Round(kCents) + salesTax;
+}
+
 TicketTotals ComputeTicketTotals(Context& ctx, const TicketRecord& ticket, const std::string& customerTaxCode) {
   TicketTotals t = ItemTotals(ticket);
   // 1. The taxable amount: the lines whose own department (or the customer) bears tax.
@@ -57,7 +61,7 @@ TicketTotals ComputeTicketTotals(Context& ctx, const TicketRecord& ticket, const
   // 3-5. The rate comes off the tax as it comes off the items.
   if (HasDiscount(ticket)) t.TaxDiscount = (t.Tax * ticket.DiscountRate).Round(kCents);
   t.SalesTax = t.Tax - t.TaxDiscount;
-  t.TicketTotal = (t.ItemTotal - t.Discount).Round(kCents) + t.SalesTax;
+  t.TicketTotal = TicketTotalOf(t, t.SalesTax);
   return t;
 }
 

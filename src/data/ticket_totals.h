@@ -28,6 +28,8 @@ struct TicketTotals {
 bool HasDiscount(const TicketRecord& ticket);
 // ItemTotal and Discount alone: the subtotal item entry shows, without tax.
 TicketTotals ItemTotals(const TicketRecord& ticket);
+// The ticket total of the items' totals with a sales tax: ItemTotal - Discount, to cents, + salesTax.
+Decimal TicketTotalOf(const TicketTotals& items, const Decimal& salesTax);
 // Every total of a ticket for a customer's TaxCode; the lines' and the ticket's department tax
 // codes come from the open department file, the rates from the tax table (ComputeTax).
 TicketTotals ComputeTicketTotals(Context& ctx, const TicketRecord& ticket, const std::string& customerTaxCode);

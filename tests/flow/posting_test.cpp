@@ -230,9 +230,10 @@ TEST_F(Posting, RefusedInsertWritesNothingAndLetsEveryLockGo) {
   // After one posting that went through, the next one leaves the file as it was.
   SetUp();
   SetTicket("3426544OKB", "1500", "30.00", "0", "2.00");
+  const size_t demoPostings = FileBytes("OB04.TRN").size();
   ASSERT_TRUE(Post("1"));
   const std::string before = FileBytes("OB04.TRN");
-  ASSERT_EQ(before.size(), 256u);
+  ASSERT_EQ(before.size(), demoPostings + 256u);
   RemoveFile("OB04.IDX");
   SetTicket("3426544OKB", "1501", "30.00", "0", "2.00");
   console->PushKeys({kEsc, kEsc, kEsc});

@@ -1,16 +1,22 @@
-// Flow tests of finding an open ticket by its number and of the detail and history windows,
-// over tickets put into the demo shop's ticket master through InsertTicket: one number open
-// in two departments, in one, in none; the rows of a picked-up, a voided and a prepaid ticket.
+// Flow tests of finding an open ticket by its number, of asking for a ticket and its
+// customer, and of the detail and history windows, over tickets put into the demo shop's
+// ticket master through InsertTicket: one number open in two departments, in one, in none;
+// a customer not on file or in use at another station; the rows of a picked-up, a voided
+// and a prepaid ticket.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
+#include "counter/customer_look_up.h"
 #include "counter/ticket_detail.h"
 #include "data/customer_record.h"
+#include "data/index_layer.h"
 #include "data/ticket_record.h"
 #include "desk_shop.h"
+#include "devices/station.h"
 #include "platform/key_texts.h"
+#include "platform/network_shell.h"
 #include "shell/start_up.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
@@ -123,6 +129,150 @@ TEST_F(TicketDetailFlow, NoOpenTicketShowsTheNoDropInMessage) {
     ASSERT_TRUE(Find(number, found));
     EXPECT_FALSE(found);
   }
+}
+
+// AskTicket over the demo customers, at a pick-up screen (customers are locked) unless a
+// test names an inquiry.
+class AskTicketFlow : public TicketDetailFlow {
+ protected:
+  void StartAt(const std::string& title) {
+    Start();
+    ctx->shell.ActivityCode = 2;
+    ctx->shell.ScreenTitle = title;
+  }
+  // Record of a demo customer by its code.
+  int CustomerRecordOf(const std::string& code) {
+    ctx->index.IndexKeyNumber = "1";
+    KeyedCommand(*ctx, "S", kCustomerMasterFile, code);
+    EXPECT_EQ(ctx->index.IndexStatus, 0) << code;
+    return ctx->index.IndexRecord;
+  }
+  std::string LockName(int customerRecord) {
+    return RecordLockName(*ctx, kCustomerMasterFile, customerRecord).substr(1);
+  }
+  // Runs AskTicket over the keys; true when it returned before they were used up.
+  bool Ask(const std::vector<std::string>& keys) {
+    for (const std::string& k : keys) console->PushKeys({k});
+    return RunUntilEnd(AskTicket).exitStatus == -1;
+  }
+  static std::vector<std::string> Typed(const std::string& text) {
+    std::vector<std::string> keys;
+    for (unsigned char ch : text) keys.push_back(std::to_string(ch));
+    keys.push_back(kCr);
+    return keys;
+  }
+  static std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  }
+};
+
+TEST_F(AskTicketFlow, TicketFoundReadsItAndShowsItsCustomerLocked) {
+  StartAt("PICK UP");
+  const int record = AddTicket("123456", 4, kTicketOpen, [](TicketState& t) { t.Location = "B7"; });
+  const int customer = CustomerRecordOf("3426544OKB");
+  ClearTicket(*ctx);
+  // The prompt first, over the empty customer box.
+  ASSERT_FALSE(Ask({}));
+  ExpectCells({{3, 2, "Code:"}, {4, 2, "Name:"}, {25, 1, "TICKET #"}, {25, 11, "________"}});
+  EXPECT_EQ(Trim(console->Row(22)), "<Esc>");
+  // Eight characters typed: the first six are the number.
+  StartAt("PICK UP");
+  ClearTicket(*ctx);
+  ASSERT_TRUE(Ask(Typed("12345678")));
+  EXPECT_EQ(ctx->ticket.CurrentTicketRecord, record);
+  EXPECT_EQ(ctx->ticket.TicketNumber, "123456");
+  EXPECT_EQ(Trim(ctx->ticket.Location), "B7");
+  EXPECT_EQ(ctx->customerLookUp.CurrentCustomerRecord, customer);
+  EXPECT_EQ(Trim(ctx->customer.CustomerCode), "3426544OKB");
+  ExpectCells({{3, 8, "342-6544OKB"}, {4, 8, "OKAFOR BENJAMIN "}, {3, 39, "Reference:"}});
+  EXPECT_TRUE(seams->network->IsLocked(LockName(customer)));
+  EXPECT_NE(ctx->screen.FieldResult, "ESC");
+  EXPECT_EQ(console->Beeps(), 0);
+}
+
+TEST_F(AskTicketFlow, EscAndNumbersBelowOneAtTheTicketPrompt) {
+  StartAt("PICK UP");
+  AddTicket("5", 1);
+  // Esc at once gives up with no ticket; blank, 0, a negative and a non-number sound the
+  // bell and ask again.
+  ASSERT_TRUE(Ask({kEsc}));
+  EXPECT_EQ(ctx->screen.FieldResult, "ESC");
+  EXPECT_EQ(ctx->ticket.CurrentTicketRecord, 0);
+  EXPECT_EQ(console->Beeps(), 0);
+  StartAt("PICK UP");
+  ASSERT_TRUE(Ask(Join({Typed(""), Typed("0"), Typed("-5"), Typed("ABC"), {kEsc}})));
+  EXPECT_EQ(console->Beeps(), 4);
+  EXPECT_EQ(ctx->screen.FieldResult, "ESC");
+  EXPECT_EQ(ctx->customerLookUp.CurrentCustomerRecord, 0);
+}
+
+TEST_F(AskTicketFlow, TicketNotOpenOrCustomerNotOnFileAsksAgain) {
+  StartAt("PICK UP");
+  AddTicket("40", 1, kTicketPickedUp);
+  AddTicket("41", 1, kTicketOpen, [](TicketState& t) { t.CustomerCode = "5559999ZZZ"; });
+  const int open = AddTicket("42", 1);
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;  // each run starts at the prompt
+    int row;
+    std::string text;
+  } cases[] = {
+      {"a picked-up ticket", Typed("40"), 22, "* No Drop-In 40 (Never Created or has been Voided or Picked Up) *"},
+      {"the prompt after its Esc", Join({Typed("40"), {kEsc}}), 25, "TICKET #"},
+      {"a customer not on file", Typed("41"), 22, "* Customer 5559999ZZZ Not Found *"},
+      {"the prompt after its Esc", Join({Typed("41"), {kEsc}}), 25, "TICKET #"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartAt("PICK UP");
+    ASSERT_FALSE(Ask(c.keys));
+    EXPECT_EQ(Trim(console->Row(c.row)).substr(0, c.text.size()), c.text);
+    if (c.row == 25) {
+      EXPECT_EQ(ctx->ticket.CurrentTicketRecord, 0);  // asked for anew
+    }
+    EXPECT_EQ(console->Beeps(), 1);
+  }
+  StartAt("PICK UP");
+  ASSERT_TRUE(Ask(Join({Typed("40"), {kEsc}, Typed("41"), {kEsc}, Typed("42")})));
+  EXPECT_EQ(ctx->ticket.CurrentTicketRecord, open);
+  EXPECT_EQ(console->Beeps(), 2);
+}
+
+TEST_F(AskTicketFlow, CustomerInUseAtAnotherStationIsRefusedExceptForInquiries) {
+  StartAt("PICK UP");
+  const int record = AddTicket("77", 3);
+  const int customer = CustomerRecordOf("3426544OKB");
+  const std::string name = LockName(customer);
+  NetworkShell other(dir, 2);
+  ASSERT_EQ(other.LogRecord(name), kShellSuccess);
+  ASSERT_EQ(other.LockSet(0), kShellSuccess);
+  // Refused at once: the message waits for Esc.
+  ASSERT_FALSE(Ask(Typed("77")));
+  EXPECT_EQ(console->Text(25, 2, 30), kCustomerLockedMessage);
+  EXPECT_EQ(console->Text(25, 32, 14), "...Press <Esc>");
+  // After Esc nothing of the customer is kept and the prompt comes again.
+  StartAt("PICK UP");
+  ASSERT_FALSE(Ask(Join({Typed("77"), {kEsc}})));
+  EXPECT_EQ(console->Text(25, 1, 8), "TICKET #");
+  EXPECT_FALSE(seams->network->IsLogged(name));
+  EXPECT_EQ(ctx->ticket.CurrentTicketRecord, 0);
+  // Once the other station lets go, the next try takes it.
+  StartAt("PICK UP");
+  ASSERT_FALSE(Ask(Join({Typed("77"), {kEsc}})));
+  other.ClearSet();
+  ASSERT_TRUE(Ask(Typed("77")));
+  EXPECT_EQ(ctx->ticket.CurrentTicketRecord, record);
+  EXPECT_TRUE(seams->network->IsLocked(name));
+  // An inquiry looks while the other station serves the customer, and takes no lock.
+  StartAt("INQUIRE TICKETS");
+  ASSERT_EQ(other.LogRecord(name), kShellSuccess);
+  ASSERT_EQ(other.LockSet(0), kShellSuccess);
+  ASSERT_TRUE(Ask(Typed("77")));
+  EXPECT_EQ(ctx->ticket.CurrentTicketRecord, record);
+  ExpectCells({{3, 8, "342-6544OKB"}});
+  EXPECT_FALSE(seams->network->IsLogged(name));
 }
 
 // A ticket with every stamp: dropped in by MARY, completed by TOM, closed by ANN.

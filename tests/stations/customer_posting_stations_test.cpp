@@ -129,6 +129,7 @@ class PostingStations : public ::testing::Test {
 };
 
 TEST_F(PostingStations, SecondStationWaitsWithTheMessageOnceWithoutUsingTheProcessor) {
+  const size_t demoPostings = Transactions().size();
   auto first = Station(1);
   auto second = Station(2);
   ASSERT_EQ(first->Ask("hold"), "held");
@@ -145,14 +146,16 @@ TEST_F(PostingStations, SecondStationWaitsWithTheMessageOnceWithoutUsingTheProce
   ASSERT_EQ(first->Ask("release"), "released");
   EXPECT_EQ(second->Reply(), "posted 1 waits 1 shown 1");
   std::vector<TransactionRecord> all = Transactions();
-  ASSERT_EQ(all.size(), 1u);
-  EXPECT_EQ(all[0].TicketNumber, "  2001");
-  EXPECT_EQ(all[0].Station, "2");
+  ASSERT_EQ(all.size(), demoPostings + 1);
+  EXPECT_EQ(all.back().TicketNumber, "  2001");
+  EXPECT_EQ(all.back().Station, "2");
 }
 
 TEST_F(PostingStations, EveryPostingOfStationsPostingAtOnceLandsExactlyOnce) {
   constexpr int kPostings = 25;
-  int previous = 0;
+  // The demo shop's own postings come first.
+  const int demoPostings = static_cast<int>(Transactions().size());
+  int previous = demoPostings;
   for (int stations : {2, 8}) {
     SCOPED_TRACE(std::to_string(stations) + " stations");
     std::vector<std::unique_ptr<StationProcess>> all;
@@ -174,13 +177,14 @@ TEST_F(PostingStations, EveryPostingOfStationsPostingAtOnceLandsExactlyOnce) {
     ASSERT_EQ(static_cast<int>(records.size()), previous + stations * kPostings);
     std::map<std::string, int> byTicket;
     std::set<std::string> keys;
-    for (const TransactionRecord& r : records) {
+    for (size_t i = static_cast<size_t>(demoPostings); i < records.size(); ++i) {
+      const TransactionRecord& r = records[i];
       ++byTicket[Trim(r.TicketNumber)];
       keys.insert(r.TransactionKey);
       EXPECT_EQ(r.TransactionKey, "10" + r.TicketNumber);
       EXPECT_EQ(r.Station, std::to_string((std::stoi(Trim(r.TicketNumber)) % 10000) / 100));
     }
-    EXPECT_EQ(keys.size(), records.size());
+    EXPECT_EQ(keys.size(), records.size() - static_cast<size_t>(demoPostings));
     for (int s = 1; s <= stations; ++s)
       for (int i = 0; i < kPostings; ++i)
         EXPECT_EQ(byTicket[std::to_string(stations * 10000 + s * 100 + i)], 1) << s << "/" << i;

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "customer_book.h"
+#include "demo_tickets.h"
 #include "data/account_tables.h"
 #include "data/categories.h"
 #include "data/configuration.h"
@@ -441,7 +442,7 @@ bool WriteDemoShopData(const std::string& directory, std::string& error) {
     if (!CreateMaster(ctx, master, error)) return false;
   return WriteDepartments(ctx, error) && WriteCategories(ctx, error) && WriteTaxTable(ctx, error) &&
          WriteCreditLimits(ctx, error) && WriteTicketMessages(ctx, error) && WriteCustomers(ctx, error) &&
-         WriteCrossReference(ctx, error);
+         WriteCrossReference(ctx, error) && WriteDemoTickets(ctx, error);
 }
 
 }  // namespace tk

@@ -1,6 +1,7 @@
 // The data files of a demo shop: the price book (departments with their ticket counters,
 // garment categories and their names), the tax, credit and ticket message tables, and the
-// empty keyed masters with their indexes.
+// keyed masters with their indexes: the demo customers and the demo tickets with the daily
+// transactions they posted.
 #pragma once
 #include <string>
 

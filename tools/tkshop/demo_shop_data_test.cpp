@@ -1,6 +1,6 @@
 // Tests of the demo shop's data files, read back through the counter's own routines: the
 // departments and their counters, the kinds of items the price book must show, the tax,
-// credit and message tables, and the empty keyed masters.
+// credit and message tables, and the keyed masters.
 #include "demo_shop_data.h"
 
 #include <gtest/gtest.h>
@@ -103,23 +103,28 @@ TEST_F(DemoShopData, TaxCreditAndMessageTablesReadAsTheCounterReadsThem) {
   EXPECT_FALSE(message.Text(3).empty());
 }
 
-TEST_F(DemoShopData, MastersAreEmptyWithIndexesOfTheirKeyCounts) {
-  // The customer master holds the demo customers (their tests read them at the counter).
+TEST_F(DemoShopData, MastersHaveIndexesOfTheirKeyCounts) {
+  // The customer master holds the demo customers, the ticket master and the daily
+  // transaction file the demo tickets and their postings (their tests read them); the
+  // charges file starts empty.
   struct Case {
     int entry;
     int keys;
-  } cases[] = {{2, 3}, {4, 1}, {9, 1}};
+    bool empty;
+  } cases[] = {{2, 3, false}, {4, 1, false}, {9, 1, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
     ResolveFileParameters(ctx, c.entry);
-    EXPECT_TRUE(std::filesystem::is_empty(ctx.os.files->HostPath(ctx.config.DataPath)));
+    const std::string data = ctx.os.files->HostPath(ctx.config.DataPath);
+    EXPECT_EQ(std::filesystem::is_empty(data), c.empty);
     int record = 0, position = 0;
     ASSERT_EQ(ctx.os.kit->Run("O\\" + ctx.config.IndexPath + "\\9", record, position), 0);
     std::string keys = "k";
     for (int k = 2; k <= c.keys; ++k) keys += "\\k";
     EXPECT_EQ(ctx.os.kit->Run("I\\9\\" + keys + "\\k", record, position), index_code::kWrongKeyCount);
     EXPECT_EQ(ctx.os.kit->Run("I\\9\\" + keys, record, position), 0);
-    EXPECT_EQ(record, 1);  // nothing was there before
+    // The next record after those written.
+    EXPECT_EQ(record, static_cast<int>(std::filesystem::file_size(data) / ctx.config.RecordLength) + 1);
     ctx.os.kit->Run("K\\9", record, position);
   }
   // A second run does not write over masters that exist.

@@ -10,9 +10,8 @@ constexpr int kStationFileRecordLength = 64;
 // Demo manager password (stored hashed) and the demo operators, as the README lists them.
 constexpr const char* kDemoManagerPassword = "CLEAN";
 
-// Writes a complete demo shop (configuration, price book, tables, empty masters) into an
-// existing directory; false with
-// a reason on failure.
+// Writes a complete demo shop (configuration, price book, tables, demo customers and tickets)
+// into an existing directory; false with a reason on failure.
 bool WriteDemoConfiguration(const std::string& directory, std::string& error);
 // Builds record n of "Ob2.Mas" from its values: comma-separated, blank-padded to 64 bytes;
 // false when they do not fit.
