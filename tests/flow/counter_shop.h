@@ -13,6 +13,7 @@
 #include "data/transaction_record.h"
 #include "platform/fake_serial_port.h"
 #include "platform/key_texts.h"
+#include "ui/text_justify.h"
 
 namespace tk {
 
@@ -29,6 +30,7 @@ class CounterShop : public CustomerShop {
   // The counter started at a station with operator 7 signed on and the drawer on COM3.
   void StartCounter(int connection = 1) {
     Start(connection);
+    EmptyTicketFiles();
     ctx->shell.OperatorId = 7;
     drawerEvents.clear();
     drawer = std::make_unique<SerialPorts>(ParseHostSettings("serial.3 = /dev/drawer"), dir, FakeSerialOpener(drawerEvents));
@@ -95,6 +97,25 @@ class CounterShop : public CustomerShop {
         }
       if (!isName) console->Type(k);
     }
+  }
+
+  // The demo shop's ticket master and daily transactions replaced by empty ones, the ticket
+  // master opened again as at start-up.
+  void EmptyTicketFiles() {
+    FileCommand(*ctx, "K", kTicketMasterFile);
+    CloseDataFile(*ctx, kTicketMasterFile);
+    for (auto [entry, fileNumber] : {std::pair{kTicketMasterEntry, kTicketMasterFile}, {kTransactionEntry, kTransactionFile}}) {
+      ResolveFileParameters(*ctx, entry);
+      const std::string index = ctx->config.IndexPath, keys = Trim(ctx->config.KeyCountText);
+      for (const std::string& path : {ctx->config.DataPath, index, ctx->config.MapPath})
+        std::filesystem::remove(ctx->os.files->HostPath(path));
+      int record = 0, position = 0;
+      const std::string number = " " + std::to_string(fileNumber);
+      ASSERT_EQ(ctx->os.kit->Run("C\\" + index + "\\" + keys + "\\3\\A\\" + number, record, position), 0);
+      ASSERT_EQ(ctx->os.kit->Run("K\\" + number, record, position), 0);
+    }
+    OpenTicketMaster(*ctx);
+    ASSERT_EQ(ctx->index.IndexStatus, 0);
   }
 
   std::vector<std::string> drawerEvents;
