@@ -289,6 +289,7 @@ void CustomerPickUp(Context& ctx, int directEntry) {
   for (;;) {
     // 1. The customer and the open tickets.
     if (directEntry == 1) {
+      SelectBoxStyle(ctx, 0);
       DrawCustomerBox(ctx);
       LoadCustomerTickets(ctx, kOpenTicketStatus);
       ctx.screen.FieldResult.clear();

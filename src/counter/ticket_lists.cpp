@@ -162,7 +162,8 @@ std::string WaitAtPrompt(Context& ctx, const std::string& prompt, int column) {
 
 void FindCustomerTickets(Context& ctx, const std::string& status) {
   for (;;) {
-    // 1. The prompt.
+    // 1. The prompt, under the double-line customer box.
+    SelectBoxStyle(ctx, 0);
     DrawCustomerBox(ctx);
     std::string code;
     bool ticketFound = false;

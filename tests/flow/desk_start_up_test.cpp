@@ -337,6 +337,9 @@ TEST_F(DeskMenus, ManagerCheck) {
       console->Type(" ");  // a leading blank is trimmed too
       Answer(c.password);
     }
+    // Esc leaves the drawer's menu (twice: a password that fills its field leaves its Enter
+    // to the menu, which opens the amount; an Esc left over is ignored at the operator prompt).
+    if (c.passes && c.keys == "4") console->PushKeys({"27", "27"});
     Cycle();
     if (c.password) {
       EXPECT_EQ(ctx->config.ConfigurationTable[10].substr(0, 4), "$A2$");
@@ -370,6 +373,7 @@ TEST_F(DeskMenus, PlainPasswordWrittenByHandStillPasses) {
   StartAndSignOn();
   console->Type("4");
   Answer("secret");
+  console->PushKeys({"27"});  // Esc at the drawer's menu
   Cycle();
   EXPECT_TRUE(OperatorPromptShown());
 }

@@ -74,22 +74,23 @@ Takings SumTakings(const std::vector<TransactionRecord>& transactions, const std
   t.day = day;
   for (const TransactionRecord& r : transactions) {
     if (r.Stamp.substr(0, 6) != day) continue;
-    TakerTotals& station = t.stations[Trim(r.Station)];
-    TakerTotals& clerk = t.operators[r.OperatorId];
+    // Only stations and operators that took, billed or moved money get a line.
+    auto station = [&]() -> TakerTotals& { return t.stations[Trim(r.Station)]; };
+    auto clerk = [&]() -> TakerTotals& { return t.operators[r.OperatorId]; };
     const std::string& code = r.TransactionCode;
     if (code == transaction_code::kCashPickUp || code == transaction_code::kPrepayment) {
       // Money taken: the amount posted for the ticket (a reversed prepayment is negative).
       const std::string method = Trim(r.PayMethod);
       Tally& by = method == "1" ? t.cash : method == "2" ? t.checks : method == "3" ? t.cards : t.otherMethods;
       by.Add(r.PostedAmount);
-      station.taken.Add(r.PostedAmount);
-      clerk.taken.Add(r.PostedAmount);
+      station().taken.Add(r.PostedAmount);
+      clerk().taken.Add(r.PostedAmount);
       if (method == "1") t.drawerCash += r.PostedAmount;
       if (method == "2") t.drawerChecks += r.PostedAmount;
     } else if (code == transaction_code::kBilledPickUp) {
       t.billed.Add(r.PostedAmount);
-      station.billed.Add(r.PostedAmount);
-      clerk.billed.Add(r.PostedAmount);
+      station().billed.Add(r.PostedAmount);
+      clerk().billed.Add(r.PostedAmount);
     } else if (code == transaction_code::kDrawerExchange) {
       const int kind = r.DepartmentIndex;
       if (kind < kMakeChange || kind > kCashCheck) continue;
@@ -97,8 +98,8 @@ Takings SumTakings(const std::vector<TransactionRecord>& transactions, const std
       const Decimal cash = DrawerCashOf(r, kind);
       t.drawerCash += cash;
       if (kind == kCashCheck) t.drawerChecks += r.ChangeGiven;
-      station.drawer.Add(cash);
-      clerk.drawer.Add(cash);
+      station().drawer.Add(cash);
+      clerk().drawer.Add(cash);
     } else if (code == transaction_code::kVoid) {
       t.voids.Add(r.PostedAmount);
     }

@@ -51,14 +51,14 @@ class TakingsDay : public CounterShop {
     ASSERT_EQ(RunUntilEnd([](Context& c) { PostTransaction(c); }).exitStatus, -1);
   }
   void PostTheDay() {
-    Post("1", "1001", "30", "0", "");                                  // drop-in: no money
+    Post("1", "1001", "30", "0", "", "0", "0", "3", 4);                // drop-in: no money
     Post("6", "1002", "18", "-15", "1", "20", "5");                     // prepaid 15 cash
     Post("6", "1003", "20", "-20", "3", "20");                          // prepaid 20 by card
     Post("3", "1001", "30", "0", "1", "50", "20");                      // picked up, 30 cash
     Post("3", "1004", "25", "-5", "2", "20", "0", "2", 9);              // 20 by check, station 2
     Post("3", "1005", "12.5", "0", "3", "12.5", "0", "2", 9);           // 12.50 by card, station 2
     Post("8", "1006", "40", "0", "1");                                  // billed 40
-    Post("5", "1002", "18", "-15", "1");                                // void of 1002 ...
+    Post("5", "1002", "18", "-15", "1", "0", "0", "3", 4);              // void of 1002 ...
     Post("6", "1002", "18", "15", "1", "-15");                          // ... its prepayment taken back
     Post("3", "1007", "99", "0", "1", "99", "0", "1", 7, "1221261700"); // the day before
   }
@@ -106,6 +106,7 @@ TEST_F(TakingsDay, EveryTotalOfTheDay) {
   EXPECT_EQ(t.drawerChecks, Money("95"));
   // Station 1 (operator 7) took 15 + 20 + 30 - 15 and billed 40; station 2 (operator 9) 32.50.
   ASSERT_EQ(t.stations.size(), 2u);
+  EXPECT_EQ(t.operators.size(), 2u);  // none for the drop-in's and the void's operator alone
   EXPECT_EQ(t.stations.at("1").taken.count, 4);
   EXPECT_EQ(t.stations.at("1").taken.amount, Money("50"));
   EXPECT_EQ(t.stations.at("1").billed.amount, Money("40"));
