@@ -186,16 +186,9 @@ void ShowTicketInFull(Context& ctx, const Selection& s, int line) {
 // build yet: the key returns at once.
 void PrintPickUpList(Context&) {}
 
-// The bin request of the marked tickets (<*>). The bin controller's requests are not part of
-// this build yet: the key returns at once, nothing counted as sent.
-void RequestBins(Context& ctx, int& sent) {
-  std::vector<int> selected;
-  for (int r = 1; r <= ctx.tickets.TicketCount; ++r)
-    if (!ctx.tickets.TicketList[r].mark.empty())
-      selected.push_back(static_cast<int>(IntegerValueOf(ctx.tickets.TicketList[r].record)));
-  (void)selected;
-  (void)sent;
-}
+// The bin request of the marked tickets (<*>), sent counting what was sent before for this
+// list. The bin controller's requests are not part of this build yet: the key returns at once.
+void RequestBins(Context&, int&) {}
 
 // Step 6: payment for the cash rows, then the commit. "ESC" when nothing is marked or the
 // clerk backed out of the payment, "OK" when the tickets were closed.
