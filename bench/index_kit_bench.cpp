@@ -56,13 +56,6 @@ Keys KeysOf(int i) {
   return {k1, k2, k3};
 }
 
-const char* kSchema =
-    "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
-    "CREATE TABLE used_numbers(rec INTEGER PRIMARY KEY);"
-    "CREATE TABLE free_numbers(rec INTEGER PRIMARY KEY);"
-    "CREATE TABLE keys(k INTEGER NOT NULL, key BLOB NOT NULL, rec INTEGER NOT NULL,"
-    " PRIMARY KEY(k, key, rec)) WITHOUT ROWID;"
-    "INSERT INTO meta VALUES('format', 'tk-index 1'), ('keys', '3');";
 
 // The kit's work on an index of its layout, as direct SQLite calls.
 class Direct {
@@ -74,7 +67,7 @@ class Direct {
     sqlite3_busy_timeout(db_, 5000);
     if (build) {
       Exec(tk::IndexConnectionSettings(tk::IndexJournal::kRollback));
-      Exec(std::string("BEGIN;") + kSchema + "COMMIT;");
+      Exec(std::string("BEGIN;") + bench::kKitSchema + "COMMIT;");
       Exec("PRAGMA locking_mode=EXCLUSIVE; PRAGMA cache_size=-65536; BEGIN EXCLUSIVE");
     } else {
       Exec(tk::IndexConnectionSettings(journal));

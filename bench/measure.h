@@ -53,4 +53,13 @@ inline Spread RatioOf(const Times& us, size_t way, size_t baseline) {
   return SpreadOf(ratios);
 }
 
+// The tables of an index as the kit lays them out, for baselines that build one directly.
+inline constexpr const char* kKitSchema =
+    "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
+    "CREATE TABLE used_numbers(rec INTEGER PRIMARY KEY);"
+    "CREATE TABLE free_numbers(rec INTEGER PRIMARY KEY);"
+    "CREATE TABLE keys(k INTEGER NOT NULL, key BLOB NOT NULL, rec INTEGER NOT NULL,"
+    " PRIMARY KEY(k, key, rec)) WITHOUT ROWID;"
+    "INSERT INTO meta VALUES('format', 'tk-index 1'), ('keys', '3');";
+
 }  // namespace bench

@@ -3,22 +3,19 @@
 // curses every cell of the screen at each refresh and lets curses find the changes.
 //   terminal_draw_bench [refreshes]   (default 3000)
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #define NCURSES_NOMACROS 1
 #include <curses.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "platform/cp437.h"
 #include "platform/terminal_console.h"
+#include "pseudo_terminal.h"
 
 namespace {
 
@@ -27,35 +24,6 @@ constexpr double kTargetRatio = 0.5;  // a field update must cost at most half t
 constexpr int kBlock = 100;           // the two ways alternate in blocks, so drift hits both
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// A pseudo-terminal whose output is read and thrown away, as a fast terminal would.
-struct Terminal {
-  int master = -1, slave = -1;
-  std::atomic<bool> stop{false};
-  std::thread reader;
-  Terminal() {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
-    slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-    struct winsize size = {};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    ioctl(master, TIOCSWINSZ, &size);
-    reader = std::thread([this] {
-      char buffer[16384];
-      while (!stop) {
-        struct pollfd wait = {master, POLLIN, 0};
-        if (poll(&wait, 1, 20) > 0 && (wait.revents & POLLIN) && read(master, buffer, sizeof buffer) <= 0) break;
-      }
-    });
-  }
-  ~Terminal() {
-    stop = true;
-    if (reader.joinable()) reader.join();
-    close(slave);
-    close(master);
-  }
-};
 
 // A screen as the counter shows it: title bar, a box, text in several colours.
 void FillScreen(tk::VideoMemory& video) {
@@ -96,7 +64,7 @@ void NaiveRefresh(const tk::VideoMemory& video) {
 
 int main(int argc, char** argv) {
   int refreshes = argc > 1 ? std::atoi(argv[1]) : 3000;
-  Terminal terminal;
+  bench::Terminal terminal;
   if (terminal.slave < 0) {
     std::fprintf(stderr, "terminal_draw_bench: no pseudo-terminal\n");
     return 1;

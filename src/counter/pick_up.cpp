@@ -16,6 +16,7 @@
 #include "data/record_fields.h"
 #include "data/ticket_record.h"
 #include "data/transaction_record.h"
+#include "output/ticket_summary.h"
 #include "devices/station.h"
 #include "platform/sequential_file.h"
 #include "ui/date_time.h"
@@ -80,11 +81,11 @@ int RowOfLine(const Selection& s, int line) { return kListPageRows * s.page + li
 void RecomputeTotals(Context& ctx, Selection& s) {
   s.cashTotal = Decimal();
   s.billTotal = Decimal();
-  const TicketListState& l = ctx.tickets;
+  const TicketListState& l = ctx.ticketList;
   for (int r = 1; r <= l.TicketCount; ++r) {
     const TicketListRow& row = l.TicketList[r];
-    if (row.mark == kCashMark) s.cashTotal += Decimal::ValueOf(row.balance);
-    if (row.mark == kBillMark) s.billTotal += Decimal::ValueOf(row.balance);
+    if (row[ListMark] == kCashMark) s.cashTotal += Decimal::ValueOf(row[ListBalance]);
+    if (row[ListMark] == kBillMark) s.billTotal += Decimal::ValueOf(row[ListBalance]);
   }
   std::string text;
   FormatAmount(text, 5, 2, s.cashTotal);
@@ -92,9 +93,9 @@ void RecomputeTotals(Context& ctx, Selection& s) {
 }
 
 bool AnyMarked(const Context& ctx, const char* mark = nullptr) {
-  const TicketListState& l = ctx.tickets;
+  const TicketListState& l = ctx.ticketList;
   for (int r = 1; r <= l.TicketCount; ++r) {
-    const std::string& m = l.TicketList[r].mark;
+    const std::string& m = l.TicketList[r][ListMark];
     if (mark ? m == mark : !m.empty()) return true;
   }
   return false;
@@ -102,7 +103,7 @@ bool AnyMarked(const Context& ctx, const char* mark = nullptr) {
 
 // Marks a row with the current mode.
 void MarkRow(Context& ctx, const Selection& s, int row) {
-  ctx.tickets.TicketList[row].mark = s.billMode && s.billingAllowed ? kBillMark : kCashMark;
+  ctx.ticketList.TicketList[row][ListMark] = s.billMode && s.billingAllowed ? kBillMark : kCashMark;
 }
 
 // Steps 3.1-3.3: the page, the message bar, the notice and the prompt.
@@ -119,10 +120,10 @@ void ShowSelection(Context& ctx, const Selection& s) {
 
 // Step 4: the last marked row in list order loses its mark; false when none is marked.
 bool Undo(Context& ctx, Selection& s) {
-  TicketListState& l = ctx.tickets;
+  TicketListState& l = ctx.ticketList;
   for (int r = l.TicketCount; r >= 1; --r) {
-    if (l.TicketList[r].mark.empty()) continue;
-    l.TicketList[r].mark.clear();
+    if (l.TicketList[r][ListMark].empty()) continue;
+    l.TicketList[r][ListMark].clear();
     l.ListCursor = r;
     ctx.screen.FieldResult.clear();
     s.page = (r - 1) / kListPageRows;
@@ -135,10 +136,10 @@ bool Undo(Context& ctx, Selection& s) {
 // Step 5: every ticket with a location (every ticket with StationFlags 14 on) marked; the
 // page of the last marked row shown.
 void PickCompletes(Context& ctx, Selection& s) {
-  TicketListState& l = ctx.tickets;
+  TicketListState& l = ctx.ticketList;
   int lastMarked = 0;
   for (int r = 1; r <= l.TicketCount; ++r) {
-    ReadTicket(ctx, static_cast<int>(IntegerValueOf(l.TicketList[r].record)));
+    ReadTicket(ctx, static_cast<int>(IntegerValueOf(l.TicketList[r][ListRecord])));
     if (Trim(ctx.ticket.Location).empty() && !On(ctx, kCompleteAllFlag)) continue;
     MarkRow(ctx, s, r);
     lastMarked = r;
@@ -153,9 +154,9 @@ void PickCompletes(Context& ctx, Selection& s) {
 // last line of a page; on the list's last row it stays).
 void ChooseLine(Context& ctx, Selection& s, int line) {
   const int row = RowOfLine(s, line);
-  if (row < 1 || row > ctx.tickets.TicketCount) return;
+  if (row < 1 || row > ctx.ticketList.TicketCount) return;
   MarkRow(ctx, s, row);
-  if (row == ctx.tickets.TicketCount) return;
+  if (row == ctx.ticketList.TicketCount) return;
   if (line == kListPageRows) {
     ++s.page;
     ctx.menu.MenuRow = 1;
@@ -167,10 +168,10 @@ void ChooseLine(Context& ctx, Selection& s, int line) {
 // A line chosen in column 2: the ticket in full until Enter, then the list as it was.
 void ShowTicketInFull(Context& ctx, const Selection& s, int line) {
   const int row = RowOfLine(s, line);
-  if (row < 1 || row > ctx.tickets.TicketCount) return;
+  if (row < 1 || row > ctx.ticketList.TicketCount) return;
   const int menuRow = ctx.menu.MenuRow, menuColumn = ctx.menu.MenuColumn;
   SaveScreen(ctx, kDetailSlot, 2, 1, 21, kScreenColumns);
-  const int record = static_cast<int>(IntegerValueOf(ctx.tickets.TicketList[row].record));
+  const int record = static_cast<int>(IntegerValueOf(ctx.ticketList.TicketList[row][ListRecord]));
   ReadTicket(ctx, record);
   ctx.ticket.CurrentTicketRecord = record;
   ShowTicketDetail(ctx, 1);
@@ -181,10 +182,6 @@ void ShowTicketInFull(Context& ctx, const Selection& s, int line) {
   ctx.menu.MenuRow = menuRow;
   ctx.menu.MenuColumn = menuColumn;
 }
-
-// The printed list of the customer's tickets (<->). The summary print is not part of this
-// build yet: the key returns at once.
-void PrintPickUpList(Context&) {}
 
 // The bin request of the marked tickets (<*>), sent counting what was sent before for this
 // list. The bin controller's requests are not part of this build yet: the key returns at once.
@@ -214,7 +211,7 @@ std::string Save(Context& ctx, Selection& s) {
       return "ESC";
     }
     // 5. The tickets closed.
-    ctx.tickets.ListCursor = 1;
+    ctx.ticketList.ListCursor = 1;
     CommitPickUps(ctx, 1);
     return "OK";
   }
@@ -248,7 +245,7 @@ void SelectTickets(Context& ctx) {
     if (key == "PLUS") {
       PickCompletes(ctx, s);
     } else if (key == "HYPHEN") {
-      if (!On(ctx, kNoPrintFlag)) PrintPickUpList(ctx);
+      if (!On(ctx, kNoPrintFlag)) PrintTicketSummary(ctx);
     } else if (key == "STAR") {
       if (!On(ctx, kNoBinControllerFlag)) RequestBins(ctx, s.binsSent);
     } else if (key == "TAB") {
@@ -290,7 +287,7 @@ void CustomerPickUp(Context& ctx, int directEntry) {
       FindCustomerTickets(ctx, kOpenTicketStatus);
     }
     // 2. Nothing to serve.
-    if (ctx.screen.FieldResult == "ESC" || ctx.tickets.TicketCount == 0) {
+    if (ctx.screen.FieldResult == "ESC" || ctx.ticketList.TicketCount == 0) {
       ClearSet(ctx);
       return;
     }
@@ -357,7 +354,7 @@ void UpdateAccount(Context& ctx, const std::string& stamp) {
 
 // Step 2 for one row: false when the ticket was not closed (and has been reported).
 bool CloseRow(Context& ctx, int mode, const TicketListRow& row, const std::string& stamp) {
-  const int record = static_cast<int>(IntegerValueOf(row.record));
+  const int record = static_cast<int>(IntegerValueOf(row[ListRecord]));
   if (record <= 0) return false;
   // 1. The ticket read again under its lock: another station may have closed it meanwhile.
   int status = 0;
@@ -398,9 +395,9 @@ bool CloseRow(Context& ctx, int mode, const TicketListRow& row, const std::strin
     return false;
   }
   // 6. A billed ticket goes onto the account.
-  if (row.mark == kBillMark) UpdateAccount(ctx, stamp);
+  if (row[ListMark] == kBillMark) UpdateAccount(ctx, stamp);
   // 7. The pick-up posted.
-  x.TransactionCode = row.mark == kCashMark ? transaction_code::kCashPickUp : transaction_code::kBilledPickUp;
+  x.TransactionCode = row[ListMark] == kCashMark ? transaction_code::kCashPickUp : transaction_code::kBilledPickUp;
   PostTransaction(ctx);
   return true;
 }
@@ -454,20 +451,20 @@ bool ReadTicketCustomer(Context& ctx) {
 
 // Step 7.7: every listed row whose customer is on file, closed one by one.
 void PickUpListed(Context& ctx) {
-  TicketListState& l = ctx.tickets;
+  TicketListState& l = ctx.ticketList;
   TransactionState& x = ctx.transaction;
   const int count = l.TicketCount;
   for (int i = 1; i <= count; ++i) {
-    const int record = static_cast<int>(IntegerValueOf(l.TicketList[i].record));
+    const int record = static_cast<int>(IntegerValueOf(l.TicketList[i][ListRecord]));
     if (record == 0) continue;
     ReadTicket(ctx, record);
     if (!ReadTicketCustomer(ctx)) continue;
     if (Trim(ctx.customer.CustomerType) == "C") {
       ShowAt(ctx, i + 5, 36, " CASHED   ", 2);
-      l.TicketList[i].mark = kCashMark;
+      l.TicketList[i][ListMark] = kCashMark;
     } else {
       ShowAt(ctx, i + 5, 36, " BILLED   ", 4);
-      l.TicketList[i].mark = kBillMark;
+      l.TicketList[i][ListMark] = kBillMark;
     }
     x.ChangeGiven = Decimal();
     x.PayMethod = "1";
@@ -505,10 +502,10 @@ void CommitPickUps(Context& ctx, int mode) {
   Now(ctx);
   const std::string stamp = ctx.date.Stamp;
   // 2. Every marked row from the cursor on.
-  TicketListState& l = ctx.tickets;
+  TicketListState& l = ctx.ticketList;
   for (int r = std::max(l.ListCursor, 1); r <= l.TicketCount; ++r) {
     const TicketListRow row = l.TicketList[r];
-    if (row.mark.empty()) continue;
+    if (row[ListMark].empty()) continue;
     ctx.date.Stamp = stamp;
     CloseRow(ctx, mode, row, stamp);
   }
@@ -525,7 +522,7 @@ void PickUpByLocation(Context& ctx) {
     std::string start = "1";
     for (;;) {
       // 3. The next page of the location's open tickets.
-      TicketListState& l = ctx.tickets;
+      TicketListState& l = ctx.ticketList;
       l.TicketList.assign(kLocationListRows + 1, TicketListRow{});
       l.TicketCount = 0;
       ListTicketRange(ctx, kOpenTicketStatus, 2, location, start);

@@ -111,7 +111,7 @@ void SortByLocation(std::vector<TicketListRow>& rows, int count) {
   for (int last = count; last > 1; --last) {
     bool exchanged = false;
     for (int r = 1; r < last; ++r) {
-      if (rows[r].mark > rows[r + 1].mark) {
+      if (rows[r][ListMark] > rows[r + 1][ListMark]) {
         std::swap(rows[r], rows[r + 1]);
         exchanged = true;
       }
@@ -180,7 +180,7 @@ void FindCustomerTickets(Context& ctx, const std::string& status) {
     // 3. The customer's tickets.
     ctx.ticket.CurrentTicketRecord = typedTicket;
     LoadCustomerTickets(ctx, status);
-    if (ctx.tickets.TicketCount > 0) {
+    if (ctx.ticketList.TicketCount > 0) {
       ctx.screen.FieldResult.clear();
       return;
     }
@@ -230,7 +230,7 @@ void AskCustomerOrTicket(Context& ctx, const std::string& status, std::string& c
 
 void LoadCustomerTickets(Context& ctx, const std::string& status) {
   // 1. The customer shown.
-  ctx.tickets.TicketCount = 0;
+  ctx.ticketList.TicketCount = 0;
   ReadCustomer(ctx, ctx.customerLookUp.CurrentCustomerRecord);
   const CustomerRecord& c = ctx.customer;
   ShowCustomerName(ctx, c.CustomerCode, c.LastName + " " + c.FirstName);
@@ -238,7 +238,7 @@ void LoadCustomerTickets(Context& ctx, const std::string& status) {
   // 2-7. The list.
   CollectCustomerTickets(ctx, status);
   // 8. Nothing to list.
-  if (ctx.tickets.TicketCount == 0) {
+  if (ctx.ticketList.TicketCount == 0) {
     SoundBell(ctx);
     ShowMessage(ctx, " * No Tickets Found For This Customer * ");
     WaitEsc(ctx);
@@ -246,7 +246,7 @@ void LoadCustomerTickets(Context& ctx, const std::string& status) {
 }
 
 void CollectCustomerTickets(Context& ctx, const std::string& status) {
-  TicketListState& l = ctx.tickets;
+  TicketListState& l = ctx.ticketList;
   // 2. A fresh list.
   l.TicketList.assign(kMostListedTickets + 1, TicketListRow{});
   l.ListPieces = 0;
@@ -270,9 +270,9 @@ void CollectCustomerTickets(Context& ctx, const std::string& status) {
       const TicketState& t = ctx.ticket;
       if (Trim(t.CustomerCode) == Trim(code)) {
         TicketListRow& row = l.TicketList[++l.TicketCount];
-        row.record = std::to_string(record);
-        row.balance = (t.TicketTotal + t.PrepaidAmount).ToText();
-        row.mark = Trim(t.Location).empty() ? kBlankLocation : t.Location;
+        row[ListRecord] = std::to_string(record);
+        row[ListBalance] = (t.TicketTotal + t.PrepaidAmount).ToText();
+        row[ListMark] = Trim(t.Location).empty() ? kBlankLocation : t.Location;
         l.ListPieces += t.TicketPieces;
         l.ListPrepaid += t.PrepaidAmount;
         l.ListTotal += t.TicketTotal;
@@ -291,13 +291,13 @@ void CollectCustomerTickets(Context& ctx, const std::string& status) {
   // 6-7. Location order; the third column becomes the mark; the typed ticket's row.
   if (l.TicketCount >= 2) SortByLocation(l.TicketList, l.TicketCount);
   for (int r = 1; r <= l.TicketCount; ++r) {
-    l.TicketList[r].mark.clear();
-    if (typedTicket != 0 && l.TicketList[r].record == std::to_string(typedTicket)) l.ListCursor = r;
+    l.TicketList[r][ListMark].clear();
+    if (typedTicket != 0 && l.TicketList[r][ListRecord] == std::to_string(typedTicket)) l.ListCursor = r;
   }
 }
 
 void LocateListRow(Context& ctx, int& lastPage, int& page) {
-  TicketListState& l = ctx.tickets;
+  TicketListState& l = ctx.ticketList;
   lastPage = l.TicketCount / kListPageRows;
   if (l.TicketCount % kListPageRows == 0) --lastPage;
   lastPage = std::max(lastPage, 0);
@@ -317,7 +317,7 @@ void LocateListRow(Context& ctx, int& lastPage, int& page) {
 }
 
 void ShowTicketPage(Context& ctx, const std::string& status, int page, int lastPage, std::string& hint, int rebuild) {
-  const TicketListState& l = ctx.tickets;
+  const TicketListState& l = ctx.ticketList;
   MenuState& m = ctx.menu;
   // 1. The rows of the page.
   const int firstRow = kListPageRows * page + 1;
@@ -361,12 +361,12 @@ void ShowTicketPage(Context& ctx, const std::string& status, int page, int lastP
 }
 
 void BuildTicketLines(Context& ctx, const std::string& status, int firstRow, int lastRow) {
-  const TicketListState& l = ctx.tickets;
+  const TicketListState& l = ctx.ticketList;
   MenuState& m = ctx.menu;
   const bool inquiry = ctx.shell.ScreenTitle.compare(0, 3, "INQ") == 0;
   for (int r = firstRow; r <= lastRow; ++r) {
     const int line = r - firstRow + 1;
-    ReadTicket(ctx, static_cast<int>(IntegerValueOf(l.TicketList[r].record)));
+    ReadTicket(ctx, static_cast<int>(IntegerValueOf(l.TicketList[r][ListRecord])));
     const TicketState& t = ctx.ticket;
     const std::string date = ShortDate(status == kPickedUpTicketStatus ? t.CloseStamp : t.DropInStamp);
     const bool located = !Trim(t.Location).empty();
@@ -381,7 +381,7 @@ void BuildTicketLines(Context& ctx, const std::string& status, int firstRow, int
                             department + " " + date + "  " + location + "  " + FitText(complete, 8, Justify::kLeft) +
                             due + " " + money;
     } else {
-      m.MenuText[line][1] = PickUpLineLabel(line, l.TicketList[r].mark, t.TicketNumber);
+      m.MenuText[line][1] = PickUpLineLabel(line, l.TicketList[r][ListMark], t.TicketNumber);
       m.MenuText[line][2] = department + "  " + date + "  " + location + " " + due + " " + money;
     }
   }
@@ -389,12 +389,14 @@ void BuildTicketLines(Context& ctx, const std::string& status, int firstRow, int
 
 void ListTicketRange(Context& ctx, const std::string& status, int mode, const std::string& location,
                      std::string& startTicket) {
-  TicketListState& l = ctx.tickets;
+  TicketListState& l = ctx.ticketList;
   for (;;) {
     // 1-2. The frame and the starting number.
     DrawTicketListFrame(ctx, kListerHeading);
     const long start = mode == 1 ? AskStartingTicket(ctx) : IntegerValueOf(startTicket);
     if (start < 1 && mode == 1) return;
+    // A location page needs its 14 rows.
+    if (mode == 2 && static_cast<int>(l.TicketList.size()) <= kLocationPageRows) l.TicketList.resize(kLocationPageRows + 1);
     // 3. Key 1 from the status and the number on.
     ReadWalk walk(ctx, kTicketMasterFile);
     ctx.index.IndexKeyNumber = "1";
@@ -425,8 +427,8 @@ void ListTicketRange(Context& ctx, const std::string& status, int mode, const st
           line = kListerFirstLine;
         }
         if (mode == 2) {
-          l.TicketList[l.ListCursor].record = std::to_string(record);
-          l.TicketList[l.ListCursor].mark.clear();
+          l.TicketList[l.ListCursor][ListRecord] = std::to_string(record);
+          l.TicketList[l.ListCursor][ListMark].clear();
           startTicket = std::to_string(IntegerValueOf(t.TicketNumber) + 1);
           ++l.ListCursor;
         }

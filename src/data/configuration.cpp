@@ -195,9 +195,8 @@ int ReceiptPrinterType(const Context& ctx) {
   return static_cast<int>(IntegerValueOf(ctx.config.ConfigurationTable[8].substr(0, 2)));
 }
 
-void LoadOperatorsAndStationSettings(Context& ctx) {
+void LoadOperatorTable(Context& ctx) {
   Configuration& c = ctx.config;
-  // 1. The operator table: 40 pairs of name and number.
   ResolveFileParameters(ctx, 11);
   std::string operators = c.DataPath;
   SequentialReader in = OpenConfigurationText(ctx, operators);
@@ -207,6 +206,12 @@ void LoadOperatorsAndStationSettings(Context& ctx) {
     c.OperatorTable[i].shortName = name.substr(0, 4);
   }
   ReleaseFile(ctx, operators);
+}
+
+void LoadOperatorsAndStationSettings(Context& ctx) {
+  Configuration& c = ctx.config;
+  // 1. The operator table: 40 pairs of name and number.
+  LoadOperatorTable(ctx);
   // 2. Station settings: one block per station up to this one; the last block read stays.
   ResolveFileParameters(ctx, 12);
   std::string settings = c.DataPath;

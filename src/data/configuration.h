@@ -34,6 +34,8 @@ void LoadFileParameterTable(Context& ctx);
 void LoadStationConfiguration(Context& ctx);
 // Loads the shop identity of "ObB1.MAS".
 void LoadShopIdentity(Context& ctx);
+// Reads the operator table: 40 pairs of name and number from the file of entry 11.
+void LoadOperatorTable(Context& ctx);
 // Reads the operator table and station settings and sets the ticket form length.
 void LoadOperatorsAndStationSettings(Context& ctx);
 // Receipt printer type: the first two digits of configuration entry 8.

@@ -14,6 +14,7 @@ void AttachSeams(Context& ctx, SeamSet& seams) {
   ctx.os.printer = seams.printer.get();
   ctx.os.openPrinter = [&seams](int station) { return seams.OpenPrinter(station); };
   ctx.os.serial = seams.serial.get();
+  ctx.os.sort = seams.sort.get();
 }
 
 }  // namespace tk

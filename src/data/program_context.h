@@ -31,6 +31,7 @@ class NetworkShell;
 class IndexKit;
 class PrinterPort;
 class SerialPorts;
+class SortKit;
 
 // The seams a program talks to the operating system through.
 struct Platform {
@@ -43,6 +44,7 @@ struct Platform {
   // Gives the receipt printer of a station once its number is known (may be empty).
   std::function<PrinterPort*(int stationNumber)> openPrinter;
   SerialPorts* serial = nullptr;  // COM1-COM4 of the stations of this host
+  SortKit* sort = nullptr;        // sorts the journal into tag files
 };
 
 struct Context {
@@ -63,8 +65,8 @@ struct Context {
   DepartmentState departments;
   CategoryState categories;
   CustomerLookUpState customerLookUp;
+  TicketListState ticketList;
   TransactionState transaction;
-  TicketListState tickets;
 };
 
 struct SeamSet;

@@ -87,7 +87,7 @@ int SumItemPieces(const TicketRecord& ticket) {
   return pieces;
 }
 
-TicketRecord DecodeTicket(const std::string& bytes) {
+TicketRecord DecodeTicketHeader(const std::string& bytes) {
   TicketRecord t;
   for (const IntegerField& f : kIntegers) t.*f.field = GetInt16(bytes, f.offset);
   for (const TextField& f : kLeftTexts) t.*f.field = GetText(bytes, f.offset, f.width);
@@ -96,6 +96,11 @@ TicketRecord DecodeTicket(const std::string& bytes) {
   // A phone code is carried without its blank fill; a name code keeps it.
   if (IsPositiveNumber(t.CustomerCode.substr(0, 7))) t.CustomerCode = Trim(t.CustomerCode);
   for (const AmountField& f : kAmounts) t.*f.field = GetDec4(bytes, f.offset);
+  return t;
+}
+
+TicketRecord DecodeTicket(const std::string& bytes) {
+  TicketRecord t = DecodeTicketHeader(bytes);
   for (int slot = 1; slot <= kTicketItems; ++slot) {
     int base = SlotOffset(slot);
     for (const SlotField& f : kSlotIntegers) t.ItemTable[slot][f.column] = GetInt16(bytes, base + f.offset);

@@ -103,6 +103,9 @@ bool InsertTicket(Context& ctx);
 bool EncodeTicket(const TicketRecord& ticket, std::string& bytes);
 // The ticket held in a record's bytes; missing bytes read as zero, zero bytes of a text as blanks.
 TicketRecord DecodeTicket(const std::string& bytes);
+// The header fields of a record alone (the item tables stay zero), for a pass that looks
+// at every ticket but none of its garments.
+TicketRecord DecodeTicketHeader(const std::string& bytes);
 // Sum of ItemPieces of the ten slots.
 int SumItemPieces(const TicketRecord& ticket);
 

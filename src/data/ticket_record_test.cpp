@@ -113,6 +113,20 @@ TEST_F(TicketMaster, WriteGivesTheHandMadeBytesAndReadGivesTheFieldsBack) {
   EXPECT_EQ(t.TicketPieces, 3);
 }
 
+TEST(TicketRecord, HeaderAloneReadsTheHeaderAndNoGarments) {
+  const std::string bytes = SampleTicketBytes();
+  TicketRecord whole = DecodeTicket(bytes), header = DecodeTicketHeader(bytes);
+  TicketRecord expected = whole;
+  expected.ItemTable = {};
+  expected.ItemPrice = {};
+  std::string a, b;
+  ASSERT_TRUE(EncodeTicket(expected, a));
+  ASSERT_TRUE(EncodeTicket(header, b));
+  EXPECT_EQ(b, a);
+  EXPECT_EQ(b.substr(0, kTicketHeaderLength), bytes.substr(0, kTicketHeaderLength));
+  EXPECT_EQ(b.substr(kTicketHeaderLength), std::string(256 - kTicketHeaderLength, '\0'));
+}
+
 TEST(TicketRecord, CodesAndLocationsAreJustifiedAsTheRulesSay) {
   struct Case {
     const char* code;

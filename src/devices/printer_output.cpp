@@ -3,12 +3,17 @@
 
 #include "data/program_context.h"
 #include "platform/printer_port.h"
+#include "ui/field_input.h"
 #include "ui/screen.h"
 
 namespace tk {
 
 namespace {
 constexpr const char* kPrinterFailed = "* Printer Failed - Check It And Print Again *";
+// Esc (key table 1) or <-> (key table 5) end the wait for the printer.
+constexpr const char* kReadyKeys = "10005";
+constexpr int kReadyColumn = 40;
+constexpr int kPromptRow = 24;
 }  // namespace
 
 void PrinterSend(Context& ctx, const std::string& bytes) {
@@ -40,6 +45,17 @@ bool EndPrinterJob(Context& ctx) {
   }
   job = PrinterJob{};
   return printed;
+}
+
+bool WaitForPrinterReady(Context& ctx, const std::string& prompt) {
+  ShowMessage(ctx, "<Esc>");
+  ShowPrompt(ctx, prompt);
+  for (;;) {
+    ctx.screen.ExitKeys = kReadyKeys;
+    InputField(ctx, kReadyColumn, kPromptRow, "K", 1, 0);
+    if (ctx.screen.FieldResult == "ESC") return false;
+    if (ctx.screen.FieldResult == "HYPHEN") return true;
+  }
 }
 
 }  // namespace tk

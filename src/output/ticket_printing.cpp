@@ -140,7 +140,7 @@ PrintedItems PrintItemLines(Context& ctx) {
     printed.quantities += quantity;
     const std::string quantityText = quantity > 0 ? CountField(quantity, 4) : "";
     const std::string price = t.ItemPrice[slot].IsZero() ? "" : FormattedAmount(t.ItemPrice[slot], 5, 2);
-    PrinterLine(ctx, TextField(RightJustified(quantityText, 4), 4) + " " +
+    PrinterLine(ctx, TextField(quantityText, 4) + " " +
                          TextField(item ? items.ItemNames[item] : "", 25) + " " + TextField(ColorName(row[ColorCode]), 3) +
                          " " + TextField(PatternName(row[PatternCode]), 3) + TextField(price, 8));
     ++printed.lines;

@@ -6,18 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <cerrno>
 #include <cstring>
+
+#include "platform/durable_files.h"
 
 namespace tk {
 
 namespace {
-
-std::string DirectoryOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string BaseOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
@@ -27,8 +25,10 @@ std::string BaseOf(const std::string& path) {
 std::string Reason(const std::string& path, int err) { return "cannot write " + path + ": " + std::strerror(err); }
 
 // A new, empty, uniquely named file beside path; its name, or empty with errno set.
+std::string AsidePrefix(const std::string& path, const char* tag) { return "." + BaseOf(path) + "." + tag + "-"; }
+
 std::string UniqueFileBeside(const std::string& path, const char* tag) {
-  std::string pattern = DirectoryOf(path) + "/." + BaseOf(path) + "." + tag + "-XXXXXX";
+  std::string pattern = DirectoryOf(path) + "/" + AsidePrefix(path, tag) + "XXXXXX";
   int fd = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) return "";
   ::close(fd);
@@ -66,7 +66,9 @@ bool WriteAside(const std::string& path, const std::string& bytes, std::string& 
       if (n <= 0) err = n < 0 ? errno : ENOSPC;
       else done += static_cast<size_t>(n);
     }
+    if (err == 0) NoteFileOperation("write", tempPath);
     if (err == 0 && ::fsync(fd) != 0) err = errno;
+    if (err == 0) NoteFileOperation("sync", tempPath);
     if (::close(fd) != 0 && err == 0) err = errno;
   }
   if (err != 0) {
@@ -76,15 +78,6 @@ bool WriteAside(const std::string& path, const std::string& bytes, std::string& 
     return false;
   }
   return true;
-}
-
-// Makes the renames inside a directory last; a directory that cannot be synced is left as it is.
-void SyncDirectory(const std::string& directory) {
-  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  if (::fsync(fd) != 0) {
-  }
-  ::close(fd);
 }
 
 }  // namespace
@@ -97,8 +90,22 @@ bool ReplaceFile(const std::string& hostPath, const std::string& bytes, std::str
     ::unlink(temp.c_str());
     return false;
   }
+  NoteFileOperation("rename", hostPath);
+  // A directory that cannot be synced is left as it is.
   SyncDirectory(DirectoryOf(hostPath));
   return true;
+}
+
+void RemoveLeftAsideFiles(const std::string& hostPath) {
+  const std::string prefix = AsidePrefix(hostPath, "tk-new");
+  const std::string directory = DirectoryOf(hostPath);
+  DIR* listing = opendir(directory.c_str());
+  if (!listing) return;
+  std::vector<std::string> left;
+  while (dirent* entry = readdir(listing))
+    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) left.push_back(entry->d_name);
+  closedir(listing);
+  for (const std::string& name : left) RemoveDurably(directory + "/" + name);
 }
 
 bool ReplaceFiles(const std::vector<FileContents>& files, std::string& error) {

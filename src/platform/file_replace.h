@@ -17,6 +17,9 @@ struct FileContents {
 // name and the system's words, such as "No space left on device"); the old file, or its
 // absence, is then as it was. A replaced file keeps its permissions.
 bool ReplaceFile(const std::string& hostPath, const std::string& bytes, std::string& error);
+// Removes what a ReplaceFile of hostPath left beside it when its process was stopped half
+// way (its temporary file); the file itself is not touched.
+void RemoveLeftAsideFiles(const std::string& hostPath);
 // Replaces several files as one: every new content is written aside and synced first, then
 // all are swapped in. When any step fails, every file keeps its old contents.
 bool ReplaceFiles(const std::vector<FileContents>& files, std::string& error);

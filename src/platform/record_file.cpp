@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "platform/durable_files.h"
+
 namespace tk {
 
 RecordFile::~RecordFile() { Close(); }
@@ -64,6 +66,7 @@ bool RecordFile::Write(int recordNumber, const std::string& bytes) {
     done += static_cast<size_t>(n);
     written_ = true;
   }
+  NoteFileOperation("write", path_);
   return true;
 }
 
@@ -77,6 +80,7 @@ bool RecordFile::Sync() {
   if (fd_ < 0) return false;
   if (!written_) return true;
   if (fdatasync(fd_) != 0) return false;
+  NoteFileOperation("sync", path_);
   if (created_) {
     // A new file's name is only durable once its directory is synced.
     size_t slash = path_.find_last_of('/');
@@ -85,6 +89,7 @@ bool RecordFile::Sync() {
     bool synced = dir >= 0 && fsync(dir) == 0;
     if (dir >= 0) ::close(dir);
     if (!synced) return false;
+    NoteFileOperation("sync", directory);
     created_ = false;
   }
   written_ = false;

@@ -28,6 +28,7 @@ std::unique_ptr<SeamSet> MakeSeams(const std::string& shopDirectory, std::unique
   if (!IndexJournalFromSettings(seams->settings, options.journal, problem)) throw ProgramEnd{2, problem, "", ""};
   seams->kit = std::make_unique<IndexKit>(seams->files.get(), &seams->network->Claims(), options);
   seams->serial = std::make_unique<SerialPorts>(seams->settings, shopDirectory);
+  seams->sort = std::make_unique<SortKit>(seams->files.get());
   return seams;
 }
 

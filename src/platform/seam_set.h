@@ -1,6 +1,6 @@
 // The seams of one running program, owned together: console, clock, files, network
-// shell, index kit, the receipt printer (attached once the station is known) and the
-// serial ports.
+// shell, index kit, the receipt printer (attached once the station is known), the
+// serial ports and the sort kit.
 #pragma once
 #include <memory>
 #include <string>
@@ -13,6 +13,7 @@
 #include "platform/network_shell.h"
 #include "platform/printer_port.h"
 #include "platform/serial_port.h"
+#include "platform/sort_kit.h"
 
 namespace tk {
 
@@ -26,6 +27,7 @@ struct SeamSet {
   std::unique_ptr<IndexKit> kit;
   std::unique_ptr<PrinterPort> printer;
   std::unique_ptr<SerialPorts> serial;
+  std::unique_ptr<SortKit> sort;
 
   // The receipt printer of a station, from the host settings (made on first use).
   PrinterPort* OpenPrinter(int stationNumber);

@@ -51,29 +51,6 @@ constexpr int kMessageBarRow = 22;
 // Outcome of a menu choice: start the cycle again, or show the same menu again.
 enum class Next { kCycle, kSameMenu };
 
-// A boxed single-column menu with numbered lines, chosen by digit or arrows.
-void NumberedMenu(Context& ctx, int topLine, int screenColumn, const std::string& title,
-                  const std::vector<std::string>& lines) {
-  MenuState& m = ctx.menu;
-  m.Reset();
-  m.MenuText[0][1] = title;
-  for (size_t i = 0; i < lines.size(); ++i) m.MenuText[i + 1][1] = lines[i];
-  int count = static_cast<int>(lines.size());
-  m.MenuRow = 1;
-  m.MenuColumn = 1;
-  m.MenuFirstRow = m.MenuTopRow = 1;
-  m.MenuLastRow = m.MenuBottomRow = count;
-  m.MenuLeftColumn = m.MenuRightColumn = m.MenuColumns = 1;
-  m.MenuTopLine = topLine;
-  m.MenuScreenColumn = screenColumn;
-  m.MenuSpacing = 1;
-  m.MenuStyle = 0;
-  m.MenuHeading = 0;
-  m.MenuPaging = 0;
-  m.MenuExitOnMatch = 1;
-  MenuSelect(ctx, 2);
-}
-
 void ShowTitleBar(Context& ctx) { ShowHeader(ctx, kMainTitle, ctx.shell.ScreenTitle, ctx.shell.TodayText); }
 
 // Ends the program handing over to the next one; keptRow is a row of the last screen left

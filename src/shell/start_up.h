@@ -12,7 +12,5 @@ void StartUp(Context& ctx);
 void OpenFilesAndLoadTables(Context& ctx);
 // Closes the master files and the department file and releases their claims.
 void CloseFiles(Context& ctx);
-// TodayText from the clock; false when the year is before 1986.
-bool CheckSystemDate(Context& ctx);
 
 }  // namespace tk

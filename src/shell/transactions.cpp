@@ -10,6 +10,7 @@
 #include "data/program_context.h"
 #include "data/ticket_record.h"
 #include "devices/station.h"
+#include "output/ticket_reprint.h"
 #include "ui/screen.h"
 
 namespace tk {
@@ -41,7 +42,7 @@ void RunInquiries(Context&) {}
 void RunPriceLookUp(Context& ctx) { PriceLookUp(ctx); }
 void RunAdjust(Context&) {}
 void RunPrepay(Context&) {}
-void RunReprint(Context&) {}
+void RunReprint(Context& ctx) { ReprintTickets(ctx); }
 void RunVoid(Context&) {}
 void RunMarkInTags(Context&) {}
 

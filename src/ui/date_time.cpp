@@ -111,6 +111,13 @@ void SortableDate(const std::string& date, std::string& result) {
   result = Part(date, 4, 2) + Part(date, 0, 2) + Part(date, 2, 2);
 }
 
+long FullDateNumber(const std::string& yymmdd) {
+  constexpr int kFirstYearOfCentury1900 = 80;
+  const int year = Number(Part(yymmdd, 0, 2));
+  const long fullYear = year >= kFirstYearOfCentury1900 ? 1900 + year : 2000 + year;
+  return fullYear * 10000 + Number(Part(yymmdd, 2, 2)) * 100 + Number(Part(yymmdd, 4, 2));
+}
+
 std::string ClockTextOf(const std::string& stamp) {
   const int hour24 = Number(Part(stamp, 6, 2));
   const int hour = hour24 >= 13 ? hour24 - 12 : hour24;
@@ -135,6 +142,11 @@ std::string SystemDateText(Context& ctx) {
   char text[16];
   std::snprintf(text, sizeof text, "%02d-%02d-%04d", now.month % 100, now.day % 100, now.year % 10000);
   return text;
+}
+
+long TodayDateNumber(Context& ctx) {
+  const ClockReading now = ReadClock(ctx);
+  return static_cast<long>(now.year) * 10000 + now.month * 100 + now.day;
 }
 
 std::string SystemTimeText(Context& ctx) {

@@ -25,6 +25,12 @@ void AddDays(int days, std::string& date);
 void Weekday(const std::string& date, std::string& weekday);
 // YYMMDD of a date.
 void SortableDate(const std::string& date, std::string& result);
+// A date YYMMDD as the number YYYYMMDD of its real day, so that dates compare and sort in
+// calendar order across 2000: two-digit years 80-99 are 1980-1999, 00-79 are 2000-2079.
+// Characters that are not digits count as 0.
+long FullDateNumber(const std::string& yymmdd);
+// Today's date as that number, from the clock's full year.
+long TodayDateNumber(Context& ctx);
 // Clock text of a stamp.
 std::string ClockTextOf(const std::string& stamp);
 // The system date as MM-DD-YYYY and time as hh:mm:ss, as the clock seam gives them.

@@ -198,5 +198,22 @@ TEST(SortableDate, PutsYearFirst) {
   }
 }
 
+TEST(FullDateNumber, OrdersDatesAcrossTheCentury) {
+  struct Case {
+    const char* yymmdd;
+    long number;
+  };
+  const Case cases[] = {{"800101", 19800101}, {"991231", 19991231}, {"000101", 20000101},
+                        {"261222", 20261222}, {"791231", 20791231}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.yymmdd);
+    EXPECT_EQ(FullDateNumber(c.yymmdd), c.number);
+  }
+  // The year 2000 and later come after the 1990s, as the calendar has them.
+  EXPECT_LT(FullDateNumber("940630"), FullDateNumber("940701"));
+  EXPECT_LT(FullDateNumber("991231"), FullDateNumber("000101"));
+  EXPECT_LT(FullDateNumber("800101"), FullDateNumber("261222"));
+}
+
 }  // namespace
 }  // namespace tk

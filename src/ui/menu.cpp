@@ -546,4 +546,15 @@ void PromptInput(Context& ctx, const std::string& prompt, const std::string& typ
   InputField(ctx, static_cast<int>(prompt.size()) + 3, 25, type, length, decimals);
 }
 
+void NumberedMenu(Context& ctx, int topLine, int screenColumn, const std::string& title,
+                  const std::vector<std::string>& lines) {
+  MenuState& m = ctx.menu;
+  SetUpLineMenu(m, title, lines, topLine, screenColumn);
+  m.MenuSpacing = 1;
+  m.MenuStyle = 0;
+  m.MenuHeading = 0;
+  m.MenuPaging = 0;
+  MenuSelect(ctx, 2);
+}
+
 }  // namespace tk

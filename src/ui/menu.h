@@ -50,6 +50,10 @@ void MenuSelect(Context& ctx, int mode);
 // match ending it; the caller sets spacing, style and heading and runs MenuSelect.
 void SetUpLineMenu(MenuState& m, const std::string& title, const std::vector<std::string>& lines, int topLine,
                    int screenColumn);
+// A boxed single-column menu of numbered lines under a title, its top line and first
+// column given, chosen by digit (at once) or by the arrows and Enter; result in MenuRow.
+void NumberedMenu(Context& ctx, int topLine, int screenColumn, const std::string& title,
+                  const std::vector<std::string>& lines);
 // A small box with a prompt and a field in it.
 void BoxedInput(Context& ctx, const std::string& prompt, int row, int column, const std::string& type, int length,
                 int decimals);

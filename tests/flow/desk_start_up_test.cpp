@@ -319,14 +319,17 @@ TEST_F(DeskMenus, ManagerCheck) {
     const char* password;  // typed password, or null when none is asked
     bool passes;
     int reprintFlag = 0;   // StationFlags 22
+    std::vector<std::string> after = {};  // keys of the function let in, to leave it
   } cases[] = {
-      {"cash drawer, right password in lower case with blanks", 1, "4", "clean  ", true},
+      // Esc twice leaves the drawer's menu: a password that fills its field leaves its Enter to
+      // the menu, which opens the amount; an Esc left over is ignored at the operator prompt.
+      {"cash drawer, right password in lower case with blanks", 1, "4", "clean  ", true, 0, {"27", "27"}},
       {"cash drawer, wrong password returns to the main menu", 1, "4", "DIRTY", false},
       {"adjust asks on station 1", 1, "53", "CLEAN", true},
       {"adjust waived on station 2", 2, "53", nullptr, true},
       {"void still asks on station 2", 2, "56", "NOPE", false},
       {"reprint asks without its switch", 1, "55", "NOPE", false},
-      {"reprint waived by its station switch", 1, "55", nullptr, true, 1},
+      {"reprint waived by its station switch, left at its ticket prompt", 1, "55", nullptr, true, 1, {"27"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -337,9 +340,7 @@ TEST_F(DeskMenus, ManagerCheck) {
       console->Type(" ");  // a leading blank is trimmed too
       Answer(c.password);
     }
-    // Esc leaves the drawer's menu (twice: a password that fills its field leaves its Enter
-    // to the menu, which opens the amount; an Esc left over is ignored at the operator prompt).
-    if (c.passes && c.keys == "4") console->PushKeys({"27", "27"});
+    for (const std::string& key : c.after) console->PushKeys({key});
     Cycle();
     if (c.password) {
       EXPECT_EQ(ctx->config.ConfigurationTable[10].substr(0, 4), "$A2$");

@@ -56,7 +56,7 @@ class PickUp : public CounterShop {
     keys.insert(keys.end(), then.begin(), then.end());
     return keys;
   }
-  std::string Mark(int row) const { return ctx->tickets.TicketList[row].mark; }
+  std::string Mark(int row) const { return ctx->ticketList.TicketList[row][ListMark]; }
   int TicketStatusOf(int record) { return TicketOnFile(record).TicketStatus; }
   // Whether a key of the ticket master is on file.
   bool KeyOnFile(int keyNumber, const std::string& key) {
@@ -286,9 +286,9 @@ TEST_F(PickUp, TicketClosedMeanwhileIsSkippedAndReported) {
   ctx->customerLookUp.CurrentCustomerRecord = customer;
   ReadCustomer(*ctx, customer);
   CollectCustomerTickets(*ctx, kOpened);
-  ASSERT_EQ(ctx->tickets.TicketCount, 2);
-  ctx->tickets.TicketList[1].mark = kCashMark;
-  ctx->tickets.TicketList[2].mark = kCashMark;
+  ASSERT_EQ(ctx->ticketList.TicketCount, 2);
+  ctx->ticketList.TicketList[1][ListMark] = kCashMark;
+  ctx->ticketList.TicketList[2][ListMark] = kCashMark;
   // Meanwhile another station closes ticket 1001.
   TicketRecord closed = TicketOnFile(records[0]);
   closed.TicketStatus = kTicketPickedUp;
@@ -296,12 +296,12 @@ TEST_F(PickUp, TicketClosedMeanwhileIsSkippedAndReported) {
   std::string bytes = ReadRecord(*ctx, kTicketMasterFile, records[0]);
   ASSERT_TRUE(EncodeTicket(closed, bytes));
   ASSERT_TRUE(WriteRecord(*ctx, kTicketMasterFile, records[0], bytes));
-  ctx->tickets.ListCursor = 1;
+  ctx->ticketList.ListCursor = 1;
   EXPECT_EQ(RunUntilEnd([](Context& c) { CommitPickUps(c, 1); }).exitStatus, 99);
   EXPECT_EQ(Trim(console->Row(22)), "* Ticket 1001 Already Closed - Not Picked Up *");
   EXPECT_TRUE(Transactions().empty());
   Keys({"{ESC}"});
-  ctx->tickets.ListCursor = 1;
+  ctx->ticketList.ListCursor = 1;
   ASSERT_EQ(RunUntilEnd([](Context& c) { CommitPickUps(c, 1); }).exitStatus, -1);
   EXPECT_EQ(ctx->screen.FieldResult, "OK");
   // Only the open one is closed and posted; the closed one is as the other station left it.
@@ -319,11 +319,11 @@ TEST_F(PickUp, KeysThatCannotBeMovedLeaveTheTicketOpen) {
   ctx->customerLookUp.CurrentCustomerRecord = customer;
   ReadCustomer(*ctx, customer);
   CollectCustomerTickets(*ctx, kOpened);
-  ctx->tickets.TicketList[1].mark = kCashMark;
+  ctx->ticketList.TicketList[1][ListMark] = kCashMark;
   // Key 3 is not what the record says: its replacement fails after keys 2 and 1 moved.
   ReplaceKeyCommand(*ctx, 3, records[0], kTicketMasterFile, "1OKAFOR BEN", "9OKAFOR BEN");
   ASSERT_EQ(ctx->index.IndexStatus, 0);
-  ctx->tickets.ListCursor = 1;
+  ctx->ticketList.ListCursor = 1;
   EXPECT_EQ(RunUntilEnd([](Context& c) { CommitPickUps(c, 1); }).exitStatus, 99);
   EXPECT_EQ(Trim(console->Row(22)), "* Ticket 1001 Keys Not Moved - Not Picked Up *");
   // Record and keys agree: open.
@@ -407,6 +407,20 @@ TEST_F(PickUp, EntriesAndTheTypedTicketsRow) {
   AddTypedCustomer("4441234", "C");
   EXPECT_FALSE(Run(ToList("4441234", {})));
   EXPECT_EQ(Trim(console->Row(22)), "* No Tickets Found For This Customer *");
+}
+
+TEST_F(PickUp, PrintKeyPrintsTheListUnlessSwitchedOff) {
+  AddTypedCustomer("4441234", "C");
+  AddTickets("4441234", 2);
+  EXPECT_FALSE(Run(ToList("4441234", {"{HYPHEN}"})));
+  EXPECT_EQ(console->Text(25, 1, 35), "Ready Printer With Paper...Press <-");
+  // StationFlags 4: the key is ignored, the list stays.
+  SetUp();
+  AddTypedCustomer("4441234", "C");
+  AddTickets("4441234", 2);
+  ctx->config.StationFlags[4] = -1;
+  EXPECT_FALSE(Run(ToList("4441234", {"{HYPHEN}"})));
+  EXPECT_EQ(console->Text(25, 1, 21), "Select Tickets with <");
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ class TicketLists : public CounterShop {
   }
   std::vector<std::string> ListedRecords() {
     std::vector<std::string> records;
-    for (int r = 1; r <= ctx->tickets.TicketCount; ++r) records.push_back(ctx->tickets.TicketList[r].record);
+    for (int r = 1; r <= ctx->ticketList.TicketCount; ++r) records.push_back(ctx->ticketList.TicketList[r][ListRecord]);
     return records;
   }
   int customer = 0;
@@ -66,9 +66,13 @@ TEST_F(TicketLists, PromptAnswers) {
     EXPECT_EQ(returned, c.returns);
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(found, c.found);
-    if (c.returns) EXPECT_EQ(ctx->ticket.CurrentTicketRecord, c.record);
+    if (c.returns) {
+      EXPECT_EQ(ctx->ticket.CurrentTicketRecord, c.record);
+    }
     // Refused answers are asked again.
-    if (!c.returns) EXPECT_EQ(console->Text(25, 1, 19), "PHONE # or TICKET #");
+    if (!c.returns) {
+      EXPECT_EQ(console->Text(25, 1, 19), "PHONE # or TICKET #");
+    }
   }
   // Another status asks for a phone code alone: a short answer is refused.
   Keys({"4441", "{CR}"});
@@ -91,11 +95,11 @@ TEST_F(TicketLists, LocationOrderWithBlankLast) {
   CollectCustomerTickets(*ctx, "1");
   EXPECT_EQ(ListedRecords(), (std::vector<std::string>{std::to_string(a1), std::to_string(a1Later), std::to_string(b2),
                                                        std::to_string(none)}));
-  EXPECT_EQ(ctx->tickets.ListCursor, 4);  // the typed ticket's row
-  EXPECT_EQ(ctx->tickets.TicketList[1].balance, "30");
-  EXPECT_EQ(ctx->tickets.TicketList[3].mark, "");
-  EXPECT_EQ(ctx->tickets.ListTotal, Money("65"));
-  EXPECT_EQ(ctx->tickets.ListPieces, 8);
+  EXPECT_EQ(ctx->ticketList.ListCursor, 4);  // the typed ticket's row
+  EXPECT_EQ(ctx->ticketList.TicketList[1][ListBalance], "30");
+  EXPECT_EQ(ctx->ticketList.TicketList[3][ListMark], "");
+  EXPECT_EQ(ctx->ticketList.ListTotal, Money("65"));
+  EXPECT_EQ(ctx->ticketList.ListPieces, 8);
 }
 
 TEST_F(TicketLists, NoTicketsAndTheMostOneListShows) {
@@ -109,9 +113,9 @@ TEST_F(TicketLists, NoTicketsAndTheMostOneListShows) {
   EXPECT_EQ(Trim(console->Row(22)), "* Can Only Display 250 Tickets *");
   Keys({"{ESC}"});
   EXPECT_EQ(RunUntilEnd([](Context& x) { CollectCustomerTickets(x, "1"); }).exitStatus, -1);
-  EXPECT_EQ(ctx->tickets.TicketCount, 250);
+  EXPECT_EQ(ctx->ticketList.TicketCount, 250);
   // The first 250 in index order: ticket 251 is not listed.
-  TicketRecord last = TicketOnFile(static_cast<int>(IntegerValueOf(ctx->tickets.TicketList[250].record)));
+  TicketRecord last = TicketOnFile(static_cast<int>(IntegerValueOf(ctx->ticketList.TicketList[250][ListRecord])));
   EXPECT_EQ(last.TicketNumber, "   250");
 }
 
@@ -122,15 +126,15 @@ TEST_F(TicketLists, PageArithmetic) {
                {20, 0, 1, 0, 1}, {1, 1, 0, 0, 1},  {0, 0, 0, 0, 1},    {23, 5, 2, 0, 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.count) + " rows, cursor " + std::to_string(c.cursor));
-    ctx->tickets.TicketCount = c.count;
-    ctx->tickets.ListCursor = c.cursor;
+    ctx->ticketList.TicketCount = c.count;
+    ctx->ticketList.ListCursor = c.cursor;
     ctx->ticket.CurrentTicketRecord = 9;
     int lastPage = -5, page = -5;
     LocateListRow(*ctx, lastPage, page);
     EXPECT_EQ(lastPage, c.lastPage);
     EXPECT_EQ(page, c.page);
     EXPECT_EQ(ctx->menu.MenuRow, c.line);
-    EXPECT_EQ(ctx->tickets.ListCursor, 0);
+    EXPECT_EQ(ctx->ticketList.ListCursor, 0);
     EXPECT_EQ(ctx->ticket.CurrentTicketRecord, 0);
   }
 }
@@ -158,8 +162,8 @@ TEST_F(TicketLists, PageLinesFooterAndHints) {
     });
   TakeCustomer();
   CollectCustomerTickets(*ctx, "1");
-  ctx->tickets.TicketList[2].mark = kCashMark;
-  ctx->tickets.ListCursor = 20;
+  ctx->ticketList.TicketList[2][ListMark] = kCashMark;
+  ctx->ticketList.ListCursor = 20;
   int lastPage = 0, page = 0;
   LocateListRow(*ctx, lastPage, page);
   std::string hint;
@@ -215,16 +219,16 @@ TEST_F(TicketLists, LocationListerTakesFourteenThenTheRest) {
   });
   std::string start = "1";
   ListTicketRange(*ctx, "1", 2, "R7  ", start);
-  EXPECT_EQ(ctx->tickets.TicketCount, 14);
-  EXPECT_EQ(ctx->tickets.ListCursor, 14);
+  EXPECT_EQ(ctx->ticketList.TicketCount, 14);
+  EXPECT_EQ(ctx->ticketList.ListCursor, 14);
   EXPECT_EQ(start, "2015");
-  EXPECT_EQ(TicketOnFile(static_cast<int>(IntegerValueOf(ctx->tickets.TicketList[14].record))).TicketNumber, "  2014");
+  EXPECT_EQ(TicketOnFile(static_cast<int>(IntegerValueOf(ctx->ticketList.TicketList[14][ListRecord]))).TicketNumber, "  2014");
   ExpectCells({{4, 6, " Ticket  Department  Lctn     Cust Code    Cust Name     Pcs  Balance "},
                {6, 6, "   2001  " + LeftJustified(ctx->departments.DepartmentName[1], 9) +
                           " R7      :  444-1234     OKAFOR ,BEN     2     3.00 "}});
   EXPECT_EQ(console->Attribute(6, 6), 0x0F);
   ListTicketRange(*ctx, "1", 2, "R7", start);
-  EXPECT_EQ(ctx->tickets.TicketCount, 6);
+  EXPECT_EQ(ctx->ticketList.TicketCount, 6);
   EXPECT_EQ(start, "");
 }
 

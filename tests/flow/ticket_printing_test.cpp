@@ -106,7 +106,7 @@ TEST_F(TicketPrintingFlow, WholeTicketByteForByte) {
   Print(ThreeShirtsAndTwoSuits);
   const PrinterTexts& p = ctx->printer;
   const std::string expected =
-      std::string("\x1b" "C\x16") + "\x12" + "\r\n\r\n" + "\x1b" "E" +
+      std::string("\x1b" "C$") + "\x12" + "\r\n\r\n" + "\x1b" "E" +
       "           CRYSTAL CLEANERS\r\n"
       "           Dry Cleaning & Laundry\r\n"
       "           1420 Main Street\r\n"
@@ -227,11 +227,11 @@ TEST_F(TicketPrintingFlow, StationSwitchesLeavePartsOut) {
       {"no bar code: two empty lines", [](Configuration& c) { c.StationFlags[13] = 1; },
        {"Lctn:    42\r\n\r\n\r\n\x1b" "E" "\x1b" "W1" "     1042"}, {"\x1b" "K"}},
       {"twelve characters per inch", [](Configuration& c) { c.StationValues[7] = "2"; },
-       {"\x1b" "C\x16\x1b" "M\r\n", "\x1b" "F\r\n\x1b" "MRef:"}, {"\x12"}},
+       {"\x1b" "C$\x1b" "M\r\n", "\x1b" "F\r\n\x1b" "MRef:"}, {"\x12"}},
       {"compressed", [](Configuration& c) { c.StationValues[7] = "1"; },
-       {"\x1b" "C\x16\x0f\r\n", "\x1b" "F\r\n\x0fRef:"}, {"\x12"}},
+       {"\x1b" "C$\x0f\r\n", "\x1b" "F\r\n\x0fRef:"}, {"\x12"}},
       {"no blank lines before the ticket", [](Configuration& c) { c.StationValues[6] = "0"; },
-       {"\x1b" "C\x16\x12\x1b" "E"}, {}},
+       {"\x1b" "C$\x12\x1b" "E"}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -241,6 +241,40 @@ TEST_F(TicketPrintingFlow, StationSwitchesLeavePartsOut) {
     const std::string bytes = FileBytes(kSpool);
     for (const std::string& text : c.present) EXPECT_NE(bytes.find(text), std::string::npos) << text;
     for (const std::string& text : c.absent) EXPECT_EQ(bytes.find(text), std::string::npos) << text;
+  }
+}
+
+TEST_F(TicketPrintingFlow, ControlTextsOfEachPrinterFamily) {
+  const std::string esc = "\x1b";
+  struct Case {
+    int type;
+    std::string formLength, pitch, boldOn, boldOff, wideOn, wideOff, underOn, underOff;
+  } cases[] = {
+      {7, esc + "&l22P", esc + "(8U" + esc + "(s0p10h12v0s0b3T", esc + "(s1B", esc + "(s0B", "", "", esc + "&dD",
+       esc + "&d@"},
+      {6, esc + "2$", esc + "6", esc + "7", esc + "9", esc + "C", esc + "Z", esc + "U", esc + "V"},
+      {4, esc + "L,288,287,$", "\x02", esc + "b", esc + "c", "\x01", "\x02", esc + "f,1,$", esc + "f,0,$"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("printer type " + std::to_string(c.type));
+    Start();
+    // The station's device codes name the type; start-up sets its texts and ticket form.
+    std::string devices = FileBytes("Ob2.Mas");
+    constexpr size_t kStation1 = 64;  // record 2 of 64 bytes: the devices of station 1
+    ASSERT_EQ(devices.substr(kStation1 + 2, 15), ",00,00,00,00,00");
+    devices.replace(kStation1, 2, "0" + std::to_string(c.type));
+    WriteFile("Ob2.Mas", devices);
+    Start();
+    Print(ThreeShirtsAndTwoSuits);
+    const std::string bytes = FileBytes(kSpool);
+    const std::string head = c.formLength + c.pitch + "\r\n\r\n" + c.boldOn + "           CRYSTAL CLEANERS\r\n";
+    EXPECT_EQ(bytes.substr(0, head.size()), head);
+    EXPECT_NE(bytes.find(c.underOn + "           Springfield  IL    62701-1234      " + c.underOff + "\r\n" + c.wideOn +
+                         "OKAFOR,BENJAMIN\r\n\r\n" + c.underOn + "SHIRT LAUNDRY      1042" + c.underOff + c.wideOff +
+                         c.boldOff + "\r\n" + c.pitch + "Ref:"),
+              std::string::npos);
+    EXPECT_NE(bytes.find(c.boldOn + c.wideOn + "     1042" + c.wideOff + c.boldOff + "\r\n\f"),
+              std::string::npos);
   }
 }
 

@@ -33,8 +33,8 @@ namespace {
 constexpr int kReportKeys = 100;
 
 std::string Commit(tk::Context& ctx, tk::HeadlessConsole& console, int mode) {
-  tk::TicketListState& l = ctx.tickets;
-  for (int r = 1; r <= l.TicketCount; ++r) l.TicketList[r].mark = tk::kCashMark;
+  tk::TicketListState& l = ctx.ticketList;
+  for (int r = 1; r <= l.TicketCount; ++r) l.TicketList[r][tk::ListMark] = tk::kCashMark;
   const int before = console.KeysLeft();
   for (int i = 0; i < kReportKeys; ++i) console.PushKeys({tk::kEsc});
   tk::TransactionState& x = ctx.transaction;
@@ -63,14 +63,14 @@ std::string Run(tk::Context& ctx, tk::HeadlessConsole& console, const std::strin
   if (command == "list") {
     tk::ReadCustomer(ctx, ctx.customerLookUp.CurrentCustomerRecord);
     tk::CollectCustomerTickets(ctx, tk::kOpenTicketStatus);
-    return "listed " + std::to_string(ctx.tickets.TicketCount);
+    return "listed " + std::to_string(ctx.ticketList.TicketCount);
   }
   if (command == "location") {
     std::string location, start = "1";
     in >> location;
-    ctx.tickets.TicketList.assign(16, tk::TicketListRow{});
+    ctx.ticketList.TicketList.assign(16, tk::TicketListRow{});
     tk::ListTicketRange(ctx, tk::kOpenTicketStatus, 2, location, start);
-    return "listed " + std::to_string(ctx.tickets.TicketCount);
+    return "listed " + std::to_string(ctx.ticketList.TicketCount);
   }
   if (command == "commit") {
     int mode = 1;

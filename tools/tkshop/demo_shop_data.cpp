@@ -13,6 +13,7 @@
 #include "data/data_files.h"
 #include "data/departments.h"
 #include "data/index_layer.h"
+#include "data/journal_record.h"
 #include "shop_context.h"
 #include "ui/text_justify.h"
 
@@ -365,6 +366,15 @@ bool CreateMaster(Context& ctx, const DemoMaster& master, std::string& error) {
   return code == 0;
 }
 
+// An initialized pick-up and void journal: its header alone, the next free record 2.
+bool WriteJournal(Context& ctx, std::string& error) {
+  if (!OpenEntry(ctx, kJournalEntry, kTableFile, error)) return false;
+  bool ok = WriteRecord(ctx, kTableFile, 1, JournalHeaderBytes(kFirstJournalTicket));
+  if (!ok) error = "cannot write " + ctx.config.DataPath;
+  CloseDataFile(ctx, kTableFile);
+  return ok;
+}
+
 CustomerRecord DemoCustomerRecord(Context& ctx, const DemoCustomer& d) {
   ClearCustomer(ctx);
   CustomerRecord c = ctx.customer;
@@ -442,7 +452,8 @@ bool WriteDemoShopData(const std::string& directory, std::string& error) {
     if (!CreateMaster(ctx, master, error)) return false;
   return WriteDepartments(ctx, error) && WriteCategories(ctx, error) && WriteTaxTable(ctx, error) &&
          WriteCreditLimits(ctx, error) && WriteTicketMessages(ctx, error) && WriteCustomers(ctx, error) &&
-         WriteCrossReference(ctx, error) && WriteDemoTickets(ctx, error);
+         WriteCrossReference(ctx, error) && WriteDemoTickets(ctx, error) &&
+         WriteJournal(ctx, error);
 }
 
 }  // namespace tk

@@ -13,6 +13,8 @@
 #include "data/configuration.h"
 #include "data/data_files.h"
 #include "data/departments.h"
+#include "data/journal_record.h"
+#include "platform/sequential_file.h"
 #include "shop_context.h"
 #include "shop_files.h"
 
@@ -127,6 +129,12 @@ TEST_F(DemoShopData, MastersHaveIndexesOfTheirKeyCounts) {
     EXPECT_EQ(record, static_cast<int>(std::filesystem::file_size(data) / ctx.config.RecordLength) + 1);
     ctx.os.kit->Run("K\\9", record, position);
   }
+  // The journal is initialized: its header alone, the next free record 2.
+  ResolveFileParameters(ctx, kJournalEntry);
+  std::string journal;
+  ASSERT_TRUE(ReadFixedRecord(ctx.os.files->HostPath(ctx.config.DataPath), kJournalRecordLength, 1, journal));
+  EXPECT_EQ(journal, JournalHeaderBytes(2));
+  EXPECT_EQ(std::filesystem::file_size(ctx.os.files->HostPath(ctx.config.DataPath)), 58u);
   // A second run does not write over masters that exist.
   std::string error;
   EXPECT_FALSE(WriteDemoShopData(dir, error));

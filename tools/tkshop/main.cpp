@@ -19,6 +19,10 @@
 #include "shop_files.h"
 #include "shop_usage.h"
 
+// Under the leak checker: fontconfig (reached through cairo by the print preview) keeps its
+// configuration and font caches for the life of the process on purpose.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 int Fail(const std::string& message) {

@@ -161,7 +161,7 @@ bool WriteStationSettings(const std::string& dir, std::string& error) {
     values[2] = "24";   // due offset in hours
     values[3] = "0";
     values[4] = "7";    // phone digits compared for look-alikes
-    values[5] = "22";   // ticket form length in lines
+    values[5] = "36";   // ticket form length in lines: six inches hold every ticket
     values[6] = "2";    // blank lines before a ticket
     values[7] = "3";    // normal pitch
     values[8] = "1";    // ticket message record

@@ -1,0 +1,445 @@
+// The journal program, read top-down as its steps: start and menu, initialize, and the
+// print with its three sorts, its two sections and their pages.
+#include "journal/journal_print.h"
+
+#include <cstdio>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "data/configuration.h"
+#include "data/data_files.h"
+#include "data/departments.h"
+#include "data/index_layer.h"
+#include "data/journal_record.h"
+#include "data/journal_update_log.h"
+#include "data/program_context.h"
+#include "data/program_start.h"
+#include "data/record_fields.h"
+#include "data/record_values.h"
+#include "devices/printer_output.h"
+#include "devices/station.h"
+#include "journal/journal_update.h"
+#include "platform/durable_files.h"
+#include "platform/file_replace.h"
+#include "platform/program_end.h"
+#include "platform/sort_kit.h"
+#include "ui/field_input.h"
+#include "ui/menu.h"
+#include "ui/picture_format.h"
+#include "ui/screen.h"
+#include "ui/text_justify.h"
+
+namespace tk {
+
+namespace {
+
+// File numbers during the print.
+constexpr int kJournalFile = 1;
+constexpr int kTicketOrderFile = 2;
+constexpr int kDateOrderFile = 3;
+constexpr int kCustomerOrderFile = 4;
+constexpr int kDepartmentNamesFile = 5;
+constexpr int kTagRecordLength = 2;
+
+constexpr const char* kStandBy = "Please Stand By...";
+constexpr const char* kMenuTitle = "Pick-Up & Void Journal   ";
+constexpr const char* kMenuLines[] = {"1  Update Journal        ", "2  Print Journal         ",
+                                      "3  Initialize Journal    "};
+constexpr const char* kNotPrinted = " * Journal Not Printed In Full - Print Journal Again * ";
+constexpr const char* kFileEmpty = " * File is Empty * ";
+constexpr const char* kJournalInUse = " * Another Station USING Journal * ";
+constexpr const char* kBackupFailed = " * Journal Could Not Be Kept - Not Initialized * ";
+constexpr const char* kNotInitialized = " * Journal Could Not Be Initialized * ";
+
+// The three sorts, in the order they run: announcement, its row, tag file and keys. Every
+// sort puts the pick-ups before the voids; the dates sort by their real day.
+struct SortOrder {
+  int row;
+  const char* announcement;
+  const char* tagName;
+  const char* keys;
+};
+constexpr SortOrder kSorts[] = {
+    {6, "Sorting On Customer..", "TPkJour3.", "\\1\\2\\A\\I\\19\\10\\A\\A\\13\\6\\A\\A\\0"},
+    {7, "Sorting On Date......", "TPkJour2.", "\\1\\2\\A\\I\\31\\10\\A\\D\\13\\6\\A\\A\\0"},
+    {8, "Sorting On Tickets...", "TPkJour1.", "\\1\\2\\A\\I\\13\\6\\A\\A\\0"},
+};
+// Records whose status is below 2 or above 3 are left out.
+constexpr const char* kSelection = "\\Y\\D\\1\\2\\I\\L\\2\\D\\1\\2\\I\\G\\3\\0";
+constexpr int kSortColumn = 26;
+
+// The report's pieces: each line is the customer, date and ticket column side by side.
+constexpr const char* kCustomerPicture = "\\        \\ \\         \\ \\    \\ \\      \\ \\ \\######.## ";
+constexpr const char* kDatePicture = "|  \\      \\  \\    \\   \\        \\######.##  ";
+constexpr const char* kTicketPicture = "| \\    \\ \\      \\ \\ \\######.##";
+constexpr const char* kSubtotalPicture = "                         <<<<<  TOTAL$$#,###,###.## ";
+constexpr const char* kSubtotalRest = "|                                          |";
+constexpr const char* kRuler =
+    "|---------------- Customer Order -------------------|---------- Date Order --------------------"
+    "|------- Ticket Order --------|";
+constexpr int kHeadingColumn = 112;
+constexpr int kStarsColumn = 35;
+constexpr const char* kStars = "*  *  *  *";
+
+// A section of the report: pick-ups or voids.
+struct Section {
+  int status;
+  const char* title;
+  const char* headings;
+  const char* countPicture;
+  const char* totalPicture;
+};
+constexpr Section kPickUps = {
+    kTicketPickedUp, "PICK-UP JOURNAL",
+    "Customer   Department  Ticket Pick Up  Opr    Total |  Pick Up   Ticket   Customer      Total  "
+    "| Ticket  Dept    Opr    Total",
+    "      Pick Up Count:          #######", "      Pick Up Total: $$###,###,###.##"};
+constexpr Section kVoids = {
+    kTicketVoided, "VOID JOURNAL",
+    "Customer   Department  Ticket  Voided  Opr    Total |   Voided   Ticket   Customer      Total  "
+    "| Ticket  Dept    Opr    Total",
+    "         Void Count:          #######", "         Void Total: $$###,###,###.##"};
+
+std::string Host(Context& ctx, const std::string& dosPath) { return ctx.os.files->HostPath(dosPath); }
+
+// A number as the screen writes it: a leading blank.
+std::string NumberText(long n) { return n < 0 ? std::to_string(n) : " " + std::to_string(n); }
+
+// --- The print's state ----------------------------------------------------------------------
+
+struct JournalPrint {
+  std::string journal;  // DOS path
+  int recordLength = 0;
+  std::string tagFiles[3];  // customer, date and ticket order, as kSorts
+  int rows = 0;             // n: the tag records 2 to n hold record numbers
+  std::string departmentNames[kDepartments + 1];
+  // Of the section being printed.
+  int page = 0;
+  int lines = 0;
+  std::string customer;  // trimmed name key of the current customer
+  Decimal subtotal, lastTotal;
+  std::string previousDate;
+  long count = 0;
+  Decimal total;
+};
+
+// One row of the report: the journal records its three tag files name at that row.
+struct ReportRow {
+  JournalRecord byCustomer, byDate, byTicket;
+};
+
+JournalRecord RecordOfTag(Context& ctx, int tagFile, int row) {
+  int recordNumber = GetInt16(ReadRecord(ctx, tagFile, row), 0);
+  return DecodeJournalRecord(ReadRecord(ctx, kJournalFile, recordNumber));
+}
+
+ReportRow ReadRow(Context& ctx, int row) {
+  return {RecordOfTag(ctx, kCustomerOrderFile, row), RecordOfTag(ctx, kDateOrderFile, row),
+          RecordOfTag(ctx, kTicketOrderFile, row)};
+}
+
+std::string DepartmentName(const JournalPrint& p, const JournalRecord& r) {
+  int position = r.DepartmentIndex + 1;
+  return position >= 1 && position <= kDepartments ? p.departmentNames[position] : "";
+}
+
+// MM/DD/YY of a close date YYMMDD.
+std::string ShownDate(const JournalRecord& r) {
+  const std::string& d = r.CloseDate;
+  return d.substr(2, 2) + "/" + d.substr(4, 2) + "/" + d.substr(0, 2);
+}
+
+// --- 1. Start and menu ----------------------------------------------------------------------
+
+[[noreturn]] void HandOver(Context& ctx, const char* program) {
+  ShowMessage(ctx, kStandBy);
+  throw ProgramEnd{0, "", program, ""};
+}
+
+// --- 3. Print -------------------------------------------------------------------------------
+
+std::string LineWithRightText(std::string centred, const std::string& right) {
+  centred.resize(kHeadingColumn - 1, ' ');
+  return centred + right;
+}
+
+std::string Centred(const std::string& text) {
+  std::string line = Trim(text);
+  CenterText(kJournalReportWidth, line);
+  return line;
+}
+
+// The four heading lines of a page; the page number grows by one.
+void PrintPageHeading(Context& ctx, JournalPrint& p, const Section& s) {
+  PrinterLine(ctx, LineWithRightText(Centred(ctx.config.ConfigurationTable[1]), "DATE: " + ctx.shell.TodayText));
+  PrinterLine(ctx, LineWithRightText(Centred(s.title), "PAGE: " + std::to_string(p.page)));
+  PrinterLine(ctx, kRuler);
+  PrinterLine(ctx, ctx.printer.UnderlineOn + s.headings + ctx.printer.UnderlineOff);
+  ++p.page;
+  p.lines = 4;
+}
+
+// Counts a printed line; a full page goes on with a new one.
+void CountLine(Context& ctx, JournalPrint& p, const Section& s) {
+  if (++p.lines < kJournalPageLines) return;
+  PrinterSend(ctx, "\f");
+  PrintPageHeading(ctx, p, s);
+}
+
+// The current customer's subtotal line, when the customer has more than its last ticket.
+void PrintSubtotal(Context& ctx, JournalPrint& p, const Section& s) {
+  if (p.subtotal > p.lastTotal) {
+    PrinterLine(ctx, FormatPicture(kSubtotalPicture, {p.subtotal}) + kSubtotalRest);
+    // The subtotal is a line of the page like any other, so no page runs past its form.
+    CountLine(ctx, p, s);
+  }
+  p.subtotal = Decimal();
+}
+
+void PrintRow(Context& ctx, JournalPrint& p, const Section& s, const ReportRow& row) {
+  // Customer column: a new customer first closes the last one's subtotal.
+  const JournalRecord& c = row.byCustomer;
+  const std::string name = Trim(c.NameKey);
+  if (name != p.customer) {
+    PrintSubtotal(ctx, p, s);
+    p.customer = name;
+  }
+  p.subtotal += c.TicketTotal;
+  p.lastTotal = c.TicketTotal;
+  std::string line = FormatPicture(kCustomerPicture, {name, DepartmentName(p, c), c.TicketNumber, ShownDate(c),
+                                                      OperatorShortName(ctx, c.CloseOperator), c.TicketTotal});
+  // Date column: each day's date once.
+  const JournalRecord& d = row.byDate;
+  const std::string date = ShownDate(d);
+  line += FormatPicture(kDatePicture, {date == p.previousDate ? "" : date, d.TicketNumber, Trim(d.NameKey),
+                                       d.TicketTotal});
+  p.previousDate = date;
+  // Ticket column.
+  const JournalRecord& t = row.byTicket;
+  line += FormatPicture(kTicketPicture, {t.TicketNumber, DepartmentName(p, t), OperatorShortName(ctx, t.CloseOperator),
+                                         t.TicketTotal});
+  PrinterLine(ctx, line);
+  ++p.count;
+  p.total += t.TicketTotal;
+  CountLine(ctx, p, s);
+}
+
+// Prints the rows of one section from `row` on, while the customer order has its status;
+// returns the first row after it.
+int PrintSection(Context& ctx, JournalPrint& p, const Section& s, int row) {
+  p.subtotal = p.lastTotal = p.total = Decimal();
+  p.count = 0;
+  p.page = 1;
+  p.previousDate.clear();
+  PrinterSend(ctx, ctx.printer.FormLengthPage + ctx.printer.PitchCompressed);
+  PrintPageHeading(ctx, p, s);
+  p.customer = row <= p.rows ? Trim(RecordOfTag(ctx, kCustomerOrderFile, row).NameKey) : "";
+  for (; row <= p.rows; ++row) {
+    ShowAt(ctx, 14, 26, "Printing Record" + NumberText(row), 1);
+    ReportRow r = ReadRow(ctx, row);
+    if (r.byCustomer.TicketStatus != s.status) break;
+    PrintRow(ctx, p, s, r);
+  }
+  PrintSubtotal(ctx, p, s);
+  PrinterLine(ctx, std::string(kJournalReportWidth, '='));
+  PrinterLine(ctx, FormatPicture(s.countPicture, {PictureValue::Of(p.count)}));
+  PrinterLine(ctx, FormatPicture(s.totalPicture, {p.total}));
+  PrinterSend(ctx, ctx.printer.PitchNormal);
+  PrinterLine(ctx, std::string(kStarsColumn - 1, ' ') + kStars);
+  PrinterSend(ctx, "\f");
+  return row;
+}
+
+// Opens and closes the journal (it is made when missing); false when another station has
+// it for itself (a journal update is running there).
+bool TouchJournal(Context& ctx, const std::string& journal, int recordLength) {
+  if (!OpenRandomFile(ctx, kJournalFile, journal, recordLength)) return false;
+  CloseDataFile(ctx, kJournalFile);
+  ReleaseFile(ctx, journal);
+  return true;
+}
+
+// Runs the three sorts; false, with the message shown, when one fails or finds nothing.
+bool SortJournal(Context& ctx, JournalPrint& p) {
+  const std::string station = Trim(ctx.config.ConfigurationTable[7]);
+  for (int i = 0; i < 3; ++i) {
+    const SortOrder& sort = kSorts[i];
+    ShowAt(ctx, sort.row, kSortColumn, sort.announcement, 1);
+    ctx.os.console->Refresh();
+    std::string command = "7\\" + station + "\\0\\0" + "\\" + QuoteKey(p.journal) + "\\" + QuoteKey(p.tagFiles[i]) +
+                          "\\1\\" + std::to_string(p.recordLength) + "\\N\\N\\0" + sort.keys + kSelection;
+    int error = sort_code::kBadCommand, count = 0;
+    if (ctx.os.sort) ctx.os.sort->Sort(command, error, count);
+    if (count < 0) count += 65536;
+    if (error != 0 || count < 1) {
+      ShowMessage(ctx, kFileEmpty);
+      WaitEsc(ctx);
+      return false;
+    }
+    ShowAt(ctx, sort.row, kSortColumn + static_cast<int>(std::string(sort.announcement).size()), "Finished", 1);
+    p.rows = count;
+  }
+  return true;
+}
+
+void ReadDepartmentNames(Context& ctx, JournalPrint& p) {
+  ResolveFileParameters(ctx, kDepartmentEntry);
+  const std::string path = ctx.config.DataPath;
+  if (!ctx.os.files->Exists(path) || !OpenRandomFile(ctx, kDepartmentNamesFile, path, ctx.config.RecordLength)) return;
+  for (int d = 1; d <= kDepartments; ++d)
+    p.departmentNames[d] = ReadRecordValues(ctx, kDepartmentNamesFile, d).Text(department_value::kName);
+  CloseDataFile(ctx, kDepartmentNamesFile);
+  ReleaseFile(ctx, path);
+}
+
+// The print from the printer prompt to the last page; true when it was printed whole.
+bool PrintJournal(Context& ctx) {
+  // 1-2. The screen and the printer prompt.
+  ClearToEnd(ctx, 1, 1);
+  ShowHeader(ctx, "Print Pick Ups", ctx.config.ConfigurationTable[1], ctx.shell.TodayText);
+  SelectBoxStyle(ctx, 0);
+  DrawBox(ctx, 2, 1, 16, kScreenColumns, 0);
+  ShowAt(ctx, 4, 26, "  Print Pick-Up Journal  ", 1);
+  ShowMessage(ctx, " <Esc>=Cancel ");
+  ShowPrompt(ctx, "Ready Printer With Paper...Press <->");
+  ctx.screen.ExitKeys = "10005";
+  InputField(ctx, 40, 24, "K", 1, 0);
+  if (ctx.screen.FieldResult != "HYPHEN") return false;
+  // 3. The journal and the tag file names of this station.
+  JournalPrint p;
+  ResolveFileParameters(ctx, kJournalEntry);
+  p.journal = ctx.config.DataPath;
+  p.recordLength = ctx.config.RecordLength;
+  if (!TouchJournal(ctx, p.journal, p.recordLength)) {
+    ShowMessage(ctx, kJournalInUse);
+    WaitEsc(ctx);
+    return false;
+  }
+  const std::string station = Trim(ctx.config.ConfigurationTable[7]);
+  for (int i = 0; i < 3; ++i) p.tagFiles[i] = SiblingPath(p.journal, kSorts[i].tagName + station);
+  ClearToEnd(ctx, 22, 1);
+  // 4. The sorts.
+  if (!SortJournal(ctx, p)) return false;
+  // 5. The files of the print.
+  OpenRandomFile(ctx, kTicketOrderFile, p.tagFiles[2], kTagRecordLength);
+  OpenRandomFile(ctx, kDateOrderFile, p.tagFiles[1], kTagRecordLength);
+  OpenRandomFile(ctx, kCustomerOrderFile, p.tagFiles[0], kTagRecordLength);
+  OpenRandomFile(ctx, kJournalFile, p.journal, p.recordLength);
+  ReadDepartmentNames(ctx, p);
+  LoadOperatorTable(ctx);
+  ShowMessage(ctx, " Printing Pick Up Journal ");
+  ShowAt(ctx, 12, 26, "Total Records" + NumberText(p.rows), 1);
+  // 6-8. The pick-ups, then the voids on pages of their own (printed also when there are none).
+  int row = PrintSection(ctx, p, kPickUps, kFirstJournalTicket);
+  PrintSection(ctx, p, kVoids, row);
+  bool printed = EndPrinterJob(ctx);
+  // 9. The files closed, the tag files taken away.
+  CloseJournalPrintFiles(ctx);
+  ReleaseFile(ctx, p.journal);
+  for (const std::string& tags : p.tagFiles) {
+    ctx.os.files->Remove(tags);
+    ReleaseFile(ctx, tags);
+  }
+  return printed;
+}
+
+// --- 2. Initialize --------------------------------------------------------------------------
+
+// Whether a journal holds any ticket record after its header.
+bool HoldsTickets(Context& ctx, const std::string& journal, int recordLength) {
+  if (!OpenRandomFile(ctx, kJournalFile, journal, recordLength)) return false;
+  OpenDataFile* f = DataFile(ctx, kJournalFile);
+  bool holds = f->file.RecordCount() > 1 || JournalNextFree(ReadRecord(ctx, kJournalFile, 1)) > kFirstJournalTicket;
+  CloseDataFile(ctx, kJournalFile);
+  return holds;
+}
+
+}  // namespace
+
+void JournalPrintStartUp(Context& ctx) { JournalProgramStartUp(ctx, "JRNPRN.Exe"); }
+
+void RunJournalPrint(Context& ctx) {
+  std::vector<std::string> lines(std::begin(kMenuLines), std::end(kMenuLines));
+  for (;;) {
+    ShowHeader(ctx, "Pick Up Journal", ctx.config.ConfigurationTable[1], ctx.shell.TodayText);
+    ClearToEnd(ctx, 2, 1);
+    ShowMessage(ctx, "<Esc>");
+    ShowPrompt(ctx, "Select Journal Option");
+    ctx.screen.ExitKeys = "1";
+    NumberedMenu(ctx, 8, 28, kMenuTitle, lines);
+    switch (ctx.menu.MenuRow) {
+      case 1:
+        HandOver(ctx, "JRNUPD");
+      case 2:
+        PrintJournalStep(ctx);
+        break;
+      case 3:
+        InitializeJournal(ctx);
+        break;
+      default:
+        HandOver(ctx, "ENDMENU");
+    }
+  }
+}
+
+void PrintJournalStep(Context& ctx) {
+  if (PrintJournal(ctx)) return;
+  ShowMessage(ctx, kNotPrinted);
+  WaitEsc(ctx);
+}
+
+std::string JournalBackupName(Context& ctx, const std::string& journalDosPath) {
+  ClockReading now = ctx.os.clock->Now();
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "-%04d%02d%02d-%02d%02d", now.year % 10000, now.month % 100, now.day % 100,
+                now.hour % 100, now.minute % 100);
+  size_t cut = journalDosPath.find_last_of("\\/:");
+  std::string name = cut == std::string::npos ? journalDosPath : journalDosPath.substr(cut + 1);
+  size_t point = name.find_last_of('.');
+  std::string stem = point == std::string::npos ? name : name.substr(0, point);
+  std::string extension = point == std::string::npos ? "" : name.substr(point);
+  for (int n = 1;; ++n) {
+    std::string candidate = SiblingPath(journalDosPath, stem + stamp + (n > 1 ? "-" + std::to_string(n) : "") + extension);
+    if (!ctx.os.files->Exists(candidate)) return candidate;
+  }
+}
+
+void InitializeJournal(Context& ctx) {
+  // 1. The clerk's <+>.
+  ctx.screen.ExitKeys = "12";
+  ShowMessage(ctx, " NOTE:Have Journal Printed before Proceeding      <Esc>=Abort ");
+  ShowPrompt(ctx, "Press <+> To Initialize Journal");
+  InputField(ctx, 32, 24, "K", 1, 0);
+  if (ctx.screen.FieldResult != "PLUS") return;
+  // 2. A new journal holding only its header, the old one kept beside it first.
+  ResolveFileParameters(ctx, kJournalEntry);
+  const std::string journal = ctx.config.DataPath;
+  const int recordLength = ctx.config.RecordLength;
+  if (!TouchJournal(ctx, journal, recordLength)) {
+    ShowMessage(ctx, kJournalInUse);
+    WaitEsc(ctx);
+    return;
+  }
+  const std::string host = Host(ctx, journal);
+  if (HoldsTickets(ctx, journal, recordLength) && !CopyFileDurably(host, Host(ctx, JournalBackupName(ctx, journal)))) {
+    ShowMessage(ctx, kBackupFailed);
+    WaitEsc(ctx);
+    return;
+  }
+  std::string header = JournalHeaderBytes(kFirstJournalTicket);
+  header.resize(static_cast<size_t>(recordLength > 0 ? recordLength : kJournalRecordLength), '\0');
+  std::string error;
+  if (!ReplaceFile(host, header, error)) {
+    ShowMessage(ctx, kNotInitialized);
+    WaitEsc(ctx);
+  }
+  ReleaseFile(ctx, journal);
+}
+
+void CloseJournalPrintFiles(Context& ctx) {
+  for (int fileNumber : {kJournalFile, kTicketOrderFile, kDateOrderFile, kCustomerOrderFile, kDepartmentNamesFile})
+    CloseDataFile(ctx, fileNumber);
+}
+
+}  // namespace tk

@@ -1,0 +1,224 @@
+// A station process for the journal update's crash tests, its real-terminal test and its
+// benchmark: fills a shop's ticket master, or runs the journal update on it as a clerk
+// would (cut-off date, <+>, Esc to every message), counting its file operations (its own
+// and those beneath SQLite) and killing itself with SIGKILL after the Nth when asked.
+//   journal_update_helper fill <shop> <tickets> [<journal tickets>]
+//       tickets a quarter each open, picked up on 06/15/94, voided on 06/20/94 and picked up
+//       on 07/15/94; the journal given that many tickets of its own first
+//   journal_update_helper update <shop> <MMDDYY> [<kill after N operations>]
+//       prints "operations N" and "next PROGRAM" when it ends without being killed
+#include <signal.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/configuration.h"
+#include "data/journal_record.h"
+#include "data/program_context.h"
+#include "flow/journal_shop.h"
+#include "journal/journal_update.h"
+#include "platform/clock.h"
+#include "platform/durable_files.h"
+#include "platform/file_replace.h"
+#include "platform/headless_console.h"
+#include "platform/program_end.h"
+#include "platform/seam_set.h"
+
+namespace {
+
+long operations = 0;
+long killAfter = 0;
+
+void CountOperation(const char*, const std::string&) {
+  if (++operations == killAfter) raise(SIGKILL);
+}
+
+// Beneath SQLite: every write, sync, truncation and removal of an index file is one
+// operation too, counted by the same hook.
+struct CountingFile {
+  sqlite3_file base;
+  sqlite3_file* real;  // the system layer's file, right after this one
+  const char* name;
+};
+sqlite3_vfs* systemVfs = nullptr;
+sqlite3_vfs countingVfs;
+
+CountingFile* Counting(sqlite3_file* f) { return reinterpret_cast<CountingFile*>(f); }
+sqlite3_file* Real(sqlite3_file* f) { return Counting(f)->real; }
+int Counted(sqlite3_file* f, const char* what, int rc) {
+  if (rc == SQLITE_OK) tk::NoteFileOperation(what, Counting(f)->name);
+  return rc;
+}
+
+int CountingClose(sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); }
+int CountingRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
+  return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
+}
+int CountingWrite(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
+  return Counted(f, "write", Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset));
+}
+int CountingTruncate(sqlite3_file* f, sqlite3_int64 size) {
+  return Counted(f, "truncate", Real(f)->pMethods->xTruncate(Real(f), size));
+}
+int CountingSync(sqlite3_file* f, int flags) { return Counted(f, "sync", Real(f)->pMethods->xSync(Real(f), flags)); }
+int CountingFileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
+int CountingLock(sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); }
+int CountingUnlock(sqlite3_file* f, int level) { return Real(f)->pMethods->xUnlock(Real(f), level); }
+int CountingCheckReservedLock(sqlite3_file* f, int* out) {
+  return Real(f)->pMethods->xCheckReservedLock(Real(f), out);
+}
+int CountingFileControl(sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); }
+int CountingSectorSize(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); }
+int CountingDeviceCharacteristics(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); }
+int CountingShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+  return Real(f)->pMethods->xShmMap(Real(f), page, size, extend, out);
+}
+int CountingShmLock(sqlite3_file* f, int offset, int n, int flags) {
+  return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
+}
+void CountingShmBarrier(sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); }
+int CountingShmUnmap(sqlite3_file* f, int deleteFlag) { return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag); }
+int CountingFetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
+  return Real(f)->pMethods->xFetch(Real(f), offset, amount, out);
+}
+int CountingUnfetch(sqlite3_file* f, sqlite3_int64 offset, void* page) {
+  return Real(f)->pMethods->xUnfetch(Real(f), offset, page);
+}
+
+constexpr sqlite3_io_methods kCountingMethods = {
+    3,
+    CountingClose,
+    CountingRead,
+    CountingWrite,
+    CountingTruncate,
+    CountingSync,
+    CountingFileSize,
+    CountingLock,
+    CountingUnlock,
+    CountingCheckReservedLock,
+    CountingFileControl,
+    CountingSectorSize,
+    CountingDeviceCharacteristics,
+    CountingShmMap,
+    CountingShmLock,
+    CountingShmBarrier,
+    CountingShmUnmap,
+    CountingFetch,
+    CountingUnfetch,
+};
+
+int CountingOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+  CountingFile* counting = Counting(file);
+  counting->real = reinterpret_cast<sqlite3_file*>(counting + 1);
+  counting->name = name ? name : "";
+  int rc = systemVfs->xOpen(systemVfs, name, counting->real, flags, outFlags);
+  counting->base.pMethods = rc == SQLITE_OK && counting->real->pMethods ? &kCountingMethods : nullptr;
+  return rc;
+}
+
+int CountingDelete(sqlite3_vfs*, const char* name, int syncDirectory) {
+  int rc = systemVfs->xDelete(systemVfs, name, syncDirectory);
+  if (rc == SQLITE_OK) tk::NoteFileOperation("remove", name);
+  return rc;
+}
+
+// Puts the counting layer beneath every SQLite connection the process opens from now on.
+void InstallCountingLayer() {
+  systemVfs = sqlite3_vfs_find(nullptr);
+  countingVfs = *systemVfs;
+  countingVfs.zName = "tk-counting";
+  countingVfs.szOsFile = static_cast<int>(sizeof(CountingFile)) + systemVfs->szOsFile;
+  countingVfs.xOpen = CountingOpen;
+  countingVfs.xDelete = CountingDelete;
+  countingVfs.pNext = nullptr;
+  sqlite3_vfs_register(&countingVfs, 1);
+}
+
+std::unique_ptr<tk::SeamSet> ShopSeams(const std::string& shop, std::unique_ptr<tk::HeadlessConsole> console) {
+  return tk::MakeSeams(shop, std::move(console),
+                       std::make_unique<tk::FixedClock>(tk::ClockReading{2026, 12, 22, 9, 30, 0}), 1);
+}
+
+constexpr const char* kNames[] = {"ADAMAL", "BAKETO", "JONEMA", "LEEANN", "SMITJO", "ZEDZO"};
+
+int Fill(const std::string& shop, int count, int journalTickets) {
+  auto seams = ShopSeams(shop, std::make_unique<tk::HeadlessConsole>());
+  tk::Context ctx;
+  tk::AttachSeams(ctx, *seams);
+  tk::LoadFileParameterTable(ctx);
+  std::vector<tk::TicketRecord> tickets;
+  std::vector<std::string> numbers(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    numbers[static_cast<size_t>(i)] = std::to_string(100000 + i);
+    const int kind = i % 4;
+    const int status = kind == 0 ? tk::kTicketOpen : kind == 2 ? tk::kTicketVoided : tk::kTicketPickedUp;
+    const char* closed = kind == 0 ? "" : kind == 1 ? "0615941200" : kind == 2 ? "0620941200" : "0715941200";
+    const char* name = kNames[static_cast<size_t>(i) % (sizeof kNames / sizeof kNames[0])];
+    char total[16];
+    std::snprintf(total, sizeof total, "%d.%02d", 1 + i % 90, i % 100);
+    tk::TicketSpec spec{status, i % 3 == 0 ? "4441234567" : name, name, numbers[static_cast<size_t>(i)].c_str(),
+                        closed, total, i % 10, 1 + i % 3};
+    tickets.push_back(tk::TicketOf(spec));
+  }
+  if (!tk::BuildTicketMaster(ctx, tickets)) {
+    std::fprintf(stderr, "cannot put the tickets\n");
+    return 3;
+  }
+  // The journal with tickets of its own, from an earlier update.
+  std::string journal = tk::JournalHeaderBytes(tk::kFirstJournalTicket + journalTickets);
+  for (int i = 0; i < journalTickets; ++i) {
+    const std::string number = std::to_string(900000 + i);
+    tk::TicketSpec spec{tk::kTicketPickedUp, "SMITH", "SMITJO", number.c_str(), "0501941200", "1.50"};
+    std::string record;
+    tk::EncodeJournalRecord(tk::JournalRecordOf(tk::TicketOf(spec)), record);
+    journal += record;
+  }
+  tk::ResolveFileParameters(ctx, tk::kJournalEntry);
+  std::string error;
+  if (!tk::ReplaceFile(ctx.os.files->HostPath(ctx.config.DataPath), journal, error)) return 3;
+  return 0;
+}
+
+int Update(const std::string& shop, const std::string& cutOff) {
+  InstallCountingLayer();
+  auto console = std::make_unique<tk::HeadlessConsole>();
+  console->Type(cutOff + "+");
+  for (int i = 0; i < 8; ++i) console->PushKeys({"27"});
+  auto seams = ShopSeams(shop, std::move(console));
+  tk::Context ctx;
+  tk::AttachSeams(ctx, *seams);
+  tk::SetFileOperationHook(CountOperation);
+  std::string next;
+  try {
+    tk::JournalUpdateStartUp(ctx);
+    tk::RunJournalUpdate(ctx);
+  } catch (const tk::ProgramEnd& end) {
+    next = end.nextProgram.empty() ? "none (" + end.message + ")" : end.nextProgram;
+  }
+  tk::SetFileOperationHook(nullptr);
+  tk::CloseJournalUpdateFiles(ctx);
+  std::printf("operations %ld\nnext %s\n", operations, next.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "fill" && (argc == 4 || argc == 5))
+    return Fill(argv[2], std::atoi(argv[3]), argc == 5 ? std::atoi(argv[4]) : 0);
+  if (mode == "update" && (argc == 4 || argc == 5)) {
+    if (argc == 5) killAfter = std::atol(argv[4]);
+    return Update(argv[2], argv[3]);
+  }
+  std::fprintf(stderr,
+               "usage: %s fill <shop> <tickets> [<journal tickets>]\n"
+               "       %s update <shop> <MMDDYY> [<kill after N operations>]\n",
+               argv[0], argv[0]);
+  return 2;
+}
