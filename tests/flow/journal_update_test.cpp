@@ -306,22 +306,41 @@ TEST_F(JournalUpdateOfTheDemoShop, TodayAsCutOffMovesThePickedUpAndTheVoidedTick
   ExpectNoWorkFiles();
 }
 
-TEST_F(JournalUpdate, TicketMasterOpenAtAnotherStationIsRefused) {
-  Put({{2, "SMITH", "SMITJO", "41", "0601940800", "1.00"}});
-  const std::string data = FileBytes("OB02.MAS");
-  NetworkShell other(dir, 2);
-  ASSERT_TRUE(other.Claims().Claim(dir + "/OB02.IDX"));
-  ProgramEnd end = Update("063094+", {"27"});
-  EXPECT_EQ(end.exitStatus, 99);  // asked for the date again
-  EXPECT_EQ(console->Text(25, 1, 39), "Update Journal On or Before What Date ?");
-  EXPECT_EQ(console->Beeps(), 1);
-  end = Update("063094+");
-  EXPECT_NE(console->Row(22).find(" * Another Station USING Ticket Master * "), std::string::npos);
-  EXPECT_EQ(FileBytes("OB02.MAS"), data);
-  // Once the other station lets go, the update runs.
-  other.Claims().Release(dir + "/OB02.IDX");
-  EXPECT_EQ(Update("063094+").nextProgram, "JRNPRN");
-  EXPECT_TRUE(Master().empty());
+TEST_F(JournalUpdate, TicketMasterOrJournalOpenAtAnotherStationIsRefused) {
+  struct Case {
+    const char* file;  // held open at station 2
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"OB02.IDX", " * Another Station USING Ticket Master * "},
+      {"OBJRNL.MAS", " * Another Station USING Journal * "},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.file);
+    SetUp();
+    Put({{2, "SMITH", "SMITJO", "41", "0601940800", "1.00"}});
+    const std::string data = FileBytes("OB02.MAS"), journal = FileBytes("OBJRNL.MAS");
+    NetworkShell other(dir, 2);
+    ASSERT_TRUE(other.Claims().Claim(dir + "/" + c.file));
+    ProgramEnd end = Update("063094+", {"27"});
+    EXPECT_EQ(end.exitStatus, 99);  // asked for the date again
+    EXPECT_EQ(console->Text(25, 1, 39), "Update Journal On or Before What Date ?");
+    EXPECT_EQ(console->Beeps(), 1);
+    end = Update("063094+");
+    EXPECT_NE(console->Row(22).find(c.message), std::string::npos) << console->Row(22);
+    EXPECT_EQ(FileBytes("OB02.MAS"), data);
+    EXPECT_EQ(FileBytes("OBJRNL.MAS"), journal);
+    // Whatever the update had taken is shared again: the other station can open all of it.
+    for (const char* name : {"OB02.IDX", "OB02.MAS", "OB02.MAP", "OBJRNL.MAS"}) {
+      if (std::string(name) == c.file) continue;
+      EXPECT_TRUE(other.Claims().Claim(dir + "/" + name)) << name;
+      other.Claims().Release(dir + "/" + name);
+    }
+    // Once the other station lets go, the update runs.
+    other.Claims().Release(dir + "/" + c.file);
+    EXPECT_EQ(Update("063094+").nextProgram, "JRNPRN");
+    EXPECT_TRUE(Master().empty());
+  }
 }
 
 TEST_F(JournalUpdate, AWorkFileThatCannotBeMadeChangesNothing) {
