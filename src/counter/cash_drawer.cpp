@@ -29,14 +29,10 @@ constexpr int kCheckNumberWidth = 16;
 int ChooseExchange(Context& ctx) {
   std::vector<std::string> lines;
   for (const char* line : kExchangeLines) lines.push_back(std::string(line) + std::string(5, ' '));
-  MenuState& m = ctx.menu;
-  SetUpLineMenu(m, "Cash Drawer   " + std::string(5, ' '), lines, 8, 22);
-  m.MenuSpacing = 2;
-  m.MenuStyle = 5;
   ShowMessage(ctx, "<Esc>");
   ShowPrompt(ctx, "Select Drawer Exchange");
-  MenuSelect(ctx, 2);
-  return m.MenuRow;
+  LineMenu(ctx, "Cash Drawer   " + std::string(5, ' '), lines, 5, 0, 2, 22, 8, 2);
+  return ctx.menu.MenuRow;
 }
 
 // One prompt and its field on the prompt line; false on Esc. An empty answer is asked again

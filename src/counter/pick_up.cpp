@@ -16,6 +16,7 @@
 #include "data/record_fields.h"
 #include "data/ticket_record.h"
 #include "data/transaction_record.h"
+#include "output/bin_requests.h"
 #include "output/ticket_summary.h"
 #include "devices/station.h"
 #include "platform/sequential_file.h"
@@ -51,17 +52,6 @@ constexpr int kLocationListRows = 15;
 bool On(const Context& ctx, int flag) { return ctx.config.StationFlags[flag] != 0; }
 
 void ShowTitle(Context& ctx) { ShowHeader(ctx, "Daily Transactions", ctx.shell.ScreenTitle, ctx.shell.TodayText); }
-
-// A boxed menu of numbered lines, two screen rows each, chosen by digit or arrows; MenuRow
-// the line, 0 on Esc.
-void TwoRowMenu(Context& ctx, const std::string& title, const std::vector<std::string>& lines, int topLine,
-                int screenColumn) {
-  MenuState& m = ctx.menu;
-  SetUpLineMenu(m, title, lines, topLine, screenColumn);
-  m.MenuSpacing = 2;
-  m.MenuStyle = 5;
-  MenuSelect(ctx, 2);
-}
 
 // --- The selection screen ----------------------------------------------------------------
 
@@ -183,9 +173,14 @@ void ShowTicketInFull(Context& ctx, const Selection& s, int line) {
   ctx.menu.MenuColumn = menuColumn;
 }
 
-// The bin request of the marked tickets (<*>), sent counting what was sent before for this
-// list. The bin controller's requests are not part of this build yet: the key returns at once.
-void RequestBins(Context&, int&) {}
+// The bin request of the marked tickets (<*>), counting what was sent before for this list.
+void RequestBins(Context& ctx, int& sent) {
+  std::vector<int> selected;
+  const TicketListState& l = ctx.ticketList;
+  for (int r = 1; r <= l.TicketCount; ++r)
+    if (!l.TicketList[r][ListMark].empty()) selected.push_back(static_cast<int>(IntegerValueOf(l.TicketList[r][ListRecord])));
+  SendBinRequests(ctx, selected, sent);
+}
 
 // Step 6: payment for the cash rows, then the commit. "ESC" when nothing is marked or the
 // clerk backed out of the payment, "OK" when the tickets were closed.
@@ -491,8 +486,8 @@ void PickUpTickets(Context& ctx, int directEntry) {
   // 3. The pick-up menu.
   ShowMessage(ctx, "<Esc>");
   ShowPrompt(ctx, "Select Pick-Up");
-  TwoRowMenu(ctx, "Pick-Up Tickets    " + std::string(6, ' '),
-             {"1  For a Customer  " + std::string(6, ' '), "2  By Location Code" + std::string(6, ' ')}, 12, 23);
+  LineMenu(ctx, "Pick-Up Tickets    " + std::string(6, ' '),
+           {"1  For a Customer  " + std::string(6, ' '), "2  By Location Code" + std::string(6, ' ')}, 5, 0, 2, 23, 12, 2);
   if (ctx.menu.MenuRow == 1) CustomerPickUp(ctx, 0);
   if (ctx.menu.MenuRow == 2) PickUpByLocation(ctx);
 }

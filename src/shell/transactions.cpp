@@ -6,10 +6,12 @@
 #include "counter/customer_look_up.h"
 #include "counter/pick_up.h"
 #include "counter/price_look_up.h"
+#include "counter/rack.h"
 #include "data/customer_record.h"
 #include "data/program_context.h"
 #include "data/ticket_record.h"
 #include "devices/station.h"
+#include "output/mark_in_tags.h"
 #include "output/ticket_reprint.h"
 #include "ui/screen.h"
 
@@ -35,7 +37,7 @@ void RunDropIn(Context& ctx) {
   }
   ClearSet(ctx);
 }
-void RunRack(Context&) {}
+void RunRack(Context& ctx) { RackTickets(ctx); }
 void RunPickUp(Context& ctx) { PickUpTickets(ctx, 0); }
 void RunCashDrawer(Context& ctx) { CashDrawer(ctx); }
 void RunInquiries(Context&) {}
@@ -44,6 +46,6 @@ void RunAdjust(Context&) {}
 void RunPrepay(Context&) {}
 void RunReprint(Context& ctx) { ReprintTickets(ctx); }
 void RunVoid(Context&) {}
-void RunMarkInTags(Context&) {}
+void RunMarkInTags(Context& ctx) { PrintMarkInTags(ctx, 1); }
 
 }  // namespace tk

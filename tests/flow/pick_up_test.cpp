@@ -423,5 +423,20 @@ TEST_F(PickUp, PrintKeyPrintsTheListUnlessSwitchedOff) {
   EXPECT_EQ(console->Text(25, 1, 21), "Select Tickets with <");
 }
 
+TEST_F(PickUp, StarKeySendsTheBinRequestUnlessSwitchedOff) {
+  AddTypedCustomer("4441234", "C");
+  AddTickets("4441234", 2);
+  // This station's devices name no bin controller: the request says so.
+  EXPECT_FALSE(Run(ToList("4441234", {"{CR}", "{STAR}"})));
+  EXPECT_EQ(Trim(console->Row(22)), "* Controller Not Assigned A COM Port *");
+  // StationFlags 5: the key is ignored, the list stays.
+  SetUp();
+  AddTypedCustomer("4441234", "C");
+  AddTickets("4441234", 2);
+  ctx->config.StationFlags[5] = -1;
+  EXPECT_FALSE(Run(ToList("4441234", {"{CR}", "{STAR}"})));
+  EXPECT_EQ(console->Text(25, 1, 21), "Select Tickets with <");
+}
+
 }  // namespace
 }  // namespace tk

@@ -33,6 +33,9 @@ void PrintShopUsage() {
       "                                  the day's totals from the daily transactions (default\n"
       "                                  today): cash, checks and cards taken, charges billed,\n"
       "                                  drawer exchanges, voids, per station and per operator\n"
+      "  tkshop preview FILE OUT.png --tags\n"
+      "                                  draw what a tag printer was sent as its tags, one\n"
+      "                                  picture per tag strip (OUT-1.png, OUT-2.png ... for more)\n"
       "  tkshop --help | --version\n");
 }
 

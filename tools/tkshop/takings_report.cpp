@@ -194,7 +194,7 @@ int TakingsCommand(const std::vector<std::string>& arguments) {
   std::string day = DayOf(date);
   if (day.empty()) {
     const ClockReading now = shop.clock->Now();
-    char today[8];
+    char today[16];
     std::snprintf(today, sizeof today, "%02d%02d%02d", now.month % 100, now.day % 100, now.year % 100);
     day = today;
   }
