@@ -42,6 +42,9 @@ drop_one_ticket() {
   tk_send Enter
   tk_wait_row 25 "Press <+> To Save"
   tk_type "+"
+  # The demo station has no mark-in tag printer: its message waits for Esc.
+  tk_wait_row 22 "* Tag Printer Not Assigned COM Port *"
+  tk_send Escape
   tk_wait_row 25 "Ready Printer....PRESS <->"
   tk_type "-"
   tk_wait_row 25 "PHONE #"
