@@ -3,8 +3,10 @@
 #include "shell/transactions.h"
 
 #include "counter/adjust.h"
+#include "counter/cash_drawer.h"
 #include "counter/customer_look_up.h"
 #include "counter/drop_in.h"
+#include "counter/pick_up.h"
 #include "counter/prepay_void.h"
 #include "counter/price_look_up.h"
 #include "counter/rack.h"
@@ -28,8 +30,8 @@ void ResetWorkState(Context& ctx) {
 
 void RunDropIn(Context& ctx) { DropInTickets(ctx); }
 void RunRack(Context& ctx) { RackTickets(ctx); }
-void RunPickUp(Context&) {}
-void RunCashDrawer(Context&) {}
+void RunPickUp(Context& ctx) { PickUpTickets(ctx, 0); }
+void RunCashDrawer(Context& ctx) { CashDrawer(ctx); }
 void RunInquiries(Context&) {}
 void RunPriceLookUp(Context& ctx) { PriceLookUp(ctx); }
 void RunAdjust(Context& ctx) { Adjust(ctx); }

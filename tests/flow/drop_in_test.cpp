@@ -173,10 +173,11 @@ TEST_F(DropInFlow, EachKeyOfTheDepartmentHub) {
     std::string prompt;  // row 25 where the script ran out
     int saved;
   } cases[] = {
-      {"Tab before a save: pick-up, then the same customer's ticket count", nullptr, twoTickets + Keys{K(kTab)},
-       "HOW MANY TICKETS", 0},
+      // The pick-up of the customer's tickets: none yet ("No Tickets Found", Esc), or the list, left with Esc.
+      {"Tab before a save: pick-up, then the same customer's ticket count", nullptr,
+       twoTickets + Keys{K(kTab), K(kEsc)}, "HOW MANY TICKETS", 0},
       {"the repeat is taken once: Space after the next save goes to the next customer", nullptr,
-       twoTickets + Keys{K(kTab), K(kCr)} + kTicket, "PHONE #", 1},
+       twoTickets + Keys{K(kTab), K(kEsc), K(kCr)} + kTicket, "PHONE #", 1},
       {"Tab for a new customer does nothing", nullptr, kNewByPhone + Keys{K(kCr), K(kTab)},
        "Select Ticketing Department", 0},
       {"Esc before a save: the ticket count again", nullptr, twoTickets + Keys{K(kEsc)}, "HOW MANY TICKETS", 0},
@@ -184,8 +185,8 @@ TEST_F(DropInFlow, EachKeyOfTheDepartmentHub) {
        [this] { ctx->config.StationFlags[21] = 1; }, kOkafor + Keys{K(kEsc)}, "PHONE #", 0},
       {"Space after a save: finish, then the next customer", nullptr, twoTickets + kTicket + Keys{K(kSpace)},
        "PHONE #", 1},
-      {"Tab after a save: finish and pick-up, then the next customer", nullptr, twoTickets + kTicket + Keys{K(kTab)},
-       "PHONE #", 1},
+      {"Tab after a save: finish and pick-up, then the next customer", nullptr,
+       twoTickets + kTicket + Keys{K(kTab), K(kEsc)}, "PHONE #", 1},
       {"Esc after a save: void last", nullptr, twoTickets + kTicket + Keys{K(kEsc)}, "VOID OUT LAST DROP IN? (Y,N)", 1},
       {"<+> after a save takes the line shown", nullptr, twoTickets + kTicket + Keys{T("+")},
        "Select Department/Category", 1},
@@ -405,6 +406,9 @@ TEST_F(DropInFlow, SaveConfirmationWithoutTheOptionsMenu) {
   EXPECT_EQ(Row(22), "<Tab>= Go To Pick Up   <Esc>");
   SetUp();
   EXPECT_EQ(Run(lastConfirm + Keys{K(kTab)}), 99);
+  EXPECT_NE(Row(6).find("CASH Tickets"), std::string::npos) << Row(6);  // the customer's pick-up list
+  SetUp();
+  EXPECT_EQ(Run(lastConfirm + Keys{K(kTab), K(kEsc)}), 99);
   EXPECT_EQ(TicketsInMaster(), 2);
   EXPECT_EQ(Row(25).rfind("PHONE #", 0), 0u);
 }
