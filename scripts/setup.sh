@@ -2,7 +2,7 @@
 # build needs, installed when missing, and the configured build in build/.
 TK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 TK_PACKAGES="build-essential cmake ninja-build pkg-config libncurses-dev libsqlite3-dev libsodium-dev
-googletest libgtest-dev libbenchmark-dev tmux libcairo2-dev fonts-dejavu-core zbar-tools"
+googletest libgtest-dev libbenchmark-dev tmux libcairo2-dev fonts-dejavu-core zbar-tools socat"
 
 # Packages of TK_PACKAGES that are not installed.
 tk_missing_packages() {

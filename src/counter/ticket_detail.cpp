@@ -14,6 +14,7 @@
 #include "data/record_fields.h"
 #include "data/ticket_record.h"
 #include "data/ticket_totals.h"
+#include "devices/station.h"
 #include "platform/sequential_file.h"
 #include "ui/date_time.h"
 #include "ui/field_input.h"
@@ -184,6 +185,17 @@ void AskTicket(Context& ctx) {
     ShowExistingCustomer(ctx);
     return;
   }
+}
+
+bool AskAndShowTicket(Context& ctx) {
+  ClearSet(ctx);
+  AskTicket(ctx);
+  if (ctx.screen.FieldResult == "ESC") {
+    ClearSet(ctx);
+    return false;
+  }
+  ShowTicketDetail(ctx, 1);
+  return true;
 }
 
 void ShowTicketDetail(Context& ctx, int mode) {

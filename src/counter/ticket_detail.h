@@ -18,6 +18,10 @@ void FindOpenTicket(Context& ctx, std::string& number, bool& found);
 // in use at another station: the ticket is read, its customer read, locked (none for an
 // "INQ" screen) and shown in the customer box. FieldResult "ESC" when the clerk gave up.
 void AskTicket(Context& ctx);
+// One ticket of a transaction that goes ticket by ticket: this station's record set cleared,
+// AskTicket, and the ticket shown (ShowTicketDetail mode 1). False, with the set cleared
+// again, when the clerk pressed Esc.
+bool AskAndShowTicket(Context& ctx);
 // Builds the detail table of the current ticket in MenuText rows 0-14 and recomputes its
 // SalesTax and TicketTotal. Mode 1 first shows the history window, then draws the detail
 // window at screen column 38; mode 0 only fills the table for the caller to place and draw.

@@ -8,28 +8,11 @@
 #include "flow/test_context.h"
 #include "platform/serial_port.h"
 #include "serial/pseudo_terminal.h"
+#include "serial/wand_transmission.h"
 #include "ui/text_justify.h"
 
 namespace tk {
 namespace {
-
-const std::string kStx = "\x02", kEtx = "\x03", kCr = "\r", kEtb = "\x17";
-
-// Reply form 1: STX, "I" and a header up to CR, records each ended by CR, ETX.
-std::string FormOne(const std::vector<std::string>& records) {
-  std::string t = kStx + "I0205 WAND 01" + kCr;
-  for (const std::string& r : records) t += r + kCr;
-  return t + kEtx;
-}
-
-// Reply form 2: STX, "[" and two bytes, a header up to "^", eight bytes; each record with
-// its trailer character, ended by ETB and three bytes, the last by ETX.
-std::string FormTwo(const std::vector<std::string>& records) {
-  std::string t = kStx + "[01HEADER TEXT^" + "12345678";
-  for (size_t i = 0; i < records.size(); ++i)
-    t += records[i] + "%" + (i + 1 < records.size() ? kEtb + "\x0d\x0a\x10" : kEtx);
-  return t;
-}
 
 struct Line {
   std::string bin, ticket, error;
@@ -90,8 +73,8 @@ TEST_F(WandRead, TransmissionsGiveCheckedScanLines) {
        {{"    12", "1234560A", ""}}},
       {"a transmission without records", FormOne({}), 1, "Wand= 1 Total Scans= 0", {}},
       {"no STX", FormOne({"12", "1234560A"}).substr(1), 1, "", {}},
-      {"a wrong form letter", kStx + "Q0205" + kCr + "12" + kCr + "1234560A" + kCr + kEtx, 1, "", {}},
-      {"form 2 without the end of its header", kStx + "[01HEADER 12345678" + "1234560A%" + kEtx, 2, "", {}},
+      {"a wrong form letter", kWandStx + "Q0205" + kWandCr + "12" + kWandCr + "1234560A" + kWandCr + kWandEtx, 1, "", {}},
+      {"form 2 without the end of its header", kWandStx + "[01HEADER 12345678" + "1234560A%" + kWandEtx, 2, "", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -121,7 +104,7 @@ TEST_F(WandRead, BytesAfterTheEtxAreNotTaken) {
 
 TEST_F(WandRead, TransmissionLongerThanTheBufferIsReadToItsLimitAsNoData) {
   // The ETX comes only after the buffer is full: nothing past the buffer is read.
-  std::string transmission = kStx + "I0205" + kCr + std::string(4500, '7') + kCr + kEtx;
+  std::string transmission = kWandStx + "I0205" + kWandCr + std::string(4500, '7') + kWandCr + kWandEtx;
   EXPECT_EQ(Read(transmission, 1), 0);
   EXPECT_EQ(t_.ctx.wand.received, kWandBufferBytes);
   EXPECT_EQ(t_.ctx.wand.buffer.size(), static_cast<size_t>(kWandBufferBytes));

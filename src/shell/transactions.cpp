@@ -4,10 +4,12 @@
 
 #include "counter/customer_look_up.h"
 #include "counter/price_look_up.h"
+#include "counter/rack.h"
 #include "data/customer_record.h"
 #include "data/program_context.h"
 #include "data/ticket_record.h"
 #include "devices/station.h"
+#include "output/mark_in_tags.h"
 #include "output/ticket_reprint.h"
 #include "ui/screen.h"
 
@@ -33,7 +35,7 @@ void RunDropIn(Context& ctx) {
   }
   ClearSet(ctx);
 }
-void RunRack(Context&) {}
+void RunRack(Context& ctx) { RackTickets(ctx); }
 void RunPickUp(Context&) {}
 void RunCashDrawer(Context&) {}
 void RunInquiries(Context&) {}
@@ -42,6 +44,6 @@ void RunAdjust(Context&) {}
 void RunPrepay(Context&) {}
 void RunReprint(Context& ctx) { ReprintTickets(ctx); }
 void RunVoid(Context&) {}
-void RunMarkInTags(Context&) {}
+void RunMarkInTags(Context& ctx) { PrintMarkInTags(ctx, 1); }
 
 }  // namespace tk

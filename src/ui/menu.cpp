@@ -509,6 +509,26 @@ void MenuState::Reset() { *this = MenuState(); }
 
 void SelectBoxStyle(Context& ctx, int style) { ctx.screen.boxChars = kBoxSets[Mod4(style)]; }
 
+void LineMenu(Context& ctx, const std::string& title, const std::vector<std::string>& lines, int style, int heading,
+              int spacing, int screenColumn, int topLine, int mode) {
+  MenuState& m = ctx.menu;
+  m.Reset();
+  m.MenuText[0][1] = title;
+  for (size_t i = 0; i < lines.size(); ++i) m.MenuText[i + 1][1] = lines[i];
+  m.MenuRow = m.MenuColumn = 1;
+  m.MenuFirstRow = m.MenuTopRow = 1;
+  m.MenuLastRow = m.MenuBottomRow = static_cast<int>(lines.size());
+  m.MenuLeftColumn = m.MenuRightColumn = m.MenuColumns = 1;
+  m.MenuTopLine = topLine;
+  m.MenuScreenColumn = screenColumn;
+  m.MenuSpacing = spacing;
+  m.MenuStyle = style;
+  m.MenuHeading = heading;
+  m.MenuPaging = 0;
+  m.MenuExitOnMatch = 1;
+  MenuSelect(ctx, mode);
+}
+
 void MenuSelect(Context& ctx, int mode) {
   const bool interactive = mode >= 0 && mode <= 4;
   if (mode == 0) mode = 2;
@@ -534,24 +554,7 @@ void PromptInput(Context& ctx, const std::string& prompt, const std::string& typ
 
 void NumberedMenu(Context& ctx, int topLine, int screenColumn, const std::string& title,
                   const std::vector<std::string>& lines) {
-  MenuState& m = ctx.menu;
-  m.Reset();
-  m.MenuText[0][1] = title;
-  for (size_t i = 0; i < lines.size(); ++i) m.MenuText[i + 1][1] = lines[i];
-  int count = static_cast<int>(lines.size());
-  m.MenuRow = 1;
-  m.MenuColumn = 1;
-  m.MenuFirstRow = m.MenuTopRow = 1;
-  m.MenuLastRow = m.MenuBottomRow = count;
-  m.MenuLeftColumn = m.MenuRightColumn = m.MenuColumns = 1;
-  m.MenuTopLine = topLine;
-  m.MenuScreenColumn = screenColumn;
-  m.MenuSpacing = 1;
-  m.MenuStyle = 0;
-  m.MenuHeading = 0;
-  m.MenuPaging = 0;
-  m.MenuExitOnMatch = 1;
-  MenuSelect(ctx, 2);
+  LineMenu(ctx, title, lines, 0, 0, 1, screenColumn, topLine, 2);
 }
 
 }  // namespace tk

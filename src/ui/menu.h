@@ -46,6 +46,10 @@ struct MenuState {
 void SelectBoxStyle(Context& ctx, int style);
 // Draws the menu and, for modes 0-4, reads keys until it ends; modes 5 and above only draw.
 void MenuSelect(Context& ctx, int mode);
+// A one-column menu of lines under a title, every line shown from line 1 with no paging and
+// a typed line number choosing at once, drawn (mode 5) or run with MenuSelect in mode.
+void LineMenu(Context& ctx, const std::string& title, const std::vector<std::string>& lines, int style, int heading,
+              int spacing, int screenColumn, int topLine, int mode);
 // A boxed single-column menu of numbered lines under a title, its top line and first
 // column given, chosen by digit (at once) or by the arrows and Enter; result in MenuRow.
 void NumberedMenu(Context& ctx, int topLine, int screenColumn, const std::string& title,

@@ -218,6 +218,15 @@ void WaitEsc(Context& ctx) {
   ClearWindow(ctx, 25, 1, 25, kScreenColumns);
 }
 
+bool WaitHyphenOrEsc(Context& ctx, int column) {
+  for (;;) {
+    ctx.screen.ExitKeys = "10005";
+    InputField(ctx, column, 25, "K", 1, 0);
+    if (ctx.screen.FieldResult == "ESC") return false;
+    if (ctx.screen.FieldResult == "HYPHEN") return true;
+  }
+}
+
 void SoundBell(Context& ctx) { ctx.os.console->Beep(); }
 
 void SaveRegion(Context& ctx, int& top, int& left, int& bottom, int& right, std::string& buffer) {

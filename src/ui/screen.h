@@ -56,6 +56,8 @@ void ShowMessage(Context& ctx, const std::string& text);
 void ShowNotice(Context& ctx, const std::string& text);
 void MessageWaitEsc(Context& ctx, const std::string& text);
 void WaitEsc(Context& ctx);
+// Waits at a column of the prompt line until <-> (true) or Esc (false); other keys are ignored.
+bool WaitHyphenOrEsc(Context& ctx, int column);
 // Sounds the bell without writing anything on the screen.
 void SoundBell(Context& ctx);
 // Saves the rectangle (corners decremented in place); all four 0 restores from buffer.

@@ -58,6 +58,11 @@ class PseudoTerminal {
     struct pollfd wait = {slave_, POLLIN, 0};
     return poll(&wait, 1, 20000) > 0;
   }
+  // Whether the program has sent bytes not read yet (looked at now, without waiting).
+  bool MasterHasBytes() const {
+    struct pollfd now = {master_, POLLIN, 0};
+    return poll(&now, 1, 0) > 0;
+  }
   // Reads from the master side what the program sent, until `count` bytes have come.
   std::string Received(size_t count) const { return ReadUntil(master_, count); }
   // Reads from the slave side what the program left unread, until `count` bytes have come.

@@ -9,6 +9,7 @@
 
 #include "preview_picture.h"
 #include "print_preview.h"
+#include "tag_preview.h"
 
 namespace tk {
 
@@ -33,6 +34,7 @@ bool ReadNumber(const std::string& text, int low, int high, int& value) {
 int PreviewCommand(const std::vector<std::string>& arguments) {
   std::vector<std::string> files;
   int type = kDefaultPreviewType, page = 0;
+  bool tags = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
     bool hasValue = i + 1 < arguments.size();
@@ -46,17 +48,20 @@ int PreviewCommand(const std::vector<std::string>& arguments) {
         std::fprintf(stderr, "tkshop: --page takes a page number from 1 on\n");
         return 2;
       }
+    } else if (a == "--tags") {
+      tags = true;
     } else {
       files.push_back(a);
     }
   }
   if (files.size() != 2) {
-    std::fprintf(stderr, "usage: tkshop preview FILE OUT.png [--type N] [--page N]\n");
+    std::fprintf(stderr, "usage: tkshop preview FILE OUT.png [--type N] [--page N] | FILE OUT.png --tags\n");
     return 2;
   }
   std::ifstream in(files[0], std::ios::binary);
   if (!in) return Refuse("cannot read " + files[0]);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (tags) return PreviewTags(files[0], bytes, files[1]);
 
   // Measured whole first, then laid out again keeping only the pages drawn.
   Paper paper = LayOutPrinterOutput(bytes, type, -1, -1);

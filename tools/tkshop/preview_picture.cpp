@@ -57,7 +57,9 @@ int PagesThatFit(const Paper& paper, int first) {
 
 bool WritePreviewPicture(const Paper& paper, int first, int count, const std::string& pngPath, std::string& error) {
   const double dpi = kPreviewDotsPerInch;
-  int width = static_cast<int>((kPaperWidth + 2 * kGap) * dpi + 0.5);
+  double widest = 0;
+  for (int p = first; p < first + count; ++p) widest = std::max(widest, paper.pages[p].width);
+  int width = static_cast<int>((widest + 2 * kGap) * dpi + 0.5);
   int height = static_cast<int>(PictureHeight(paper, first, count) * dpi + 0.5);
   std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
@@ -81,11 +83,11 @@ bool WritePreviewPicture(const Paper& paper, int first, int count, const std::st
     const double left = kGap;
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_rectangle(cr, left * dpi, top * dpi, kPaperWidth * dpi, page.height * dpi);
+    cairo_rectangle(cr, left * dpi, top * dpi, page.width * dpi, page.height * dpi);
     cairo_fill(cr);
     // What falls off the paper is not printed.
     cairo_save(cr);
-    cairo_rectangle(cr, left * dpi, top * dpi, kPaperWidth * dpi, page.height * dpi);
+    cairo_rectangle(cr, left * dpi, top * dpi, page.width * dpi, page.height * dpi);
     cairo_clip(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
     for (const PaperMark& m : page.marks)

@@ -35,6 +35,7 @@ struct PaperPage {
   double height = 0;
   std::vector<PaperGlyph> glyphs;
   std::vector<PaperMark> marks;
+  double width = kPaperWidth;  // a form; a narrower piece of paper, such as a tag, less
 };
 
 struct Paper {

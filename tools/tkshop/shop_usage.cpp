@@ -29,6 +29,9 @@ void PrintShopUsage() {
       "                                  spool file) as a PNG picture of the paper, read as\n"
       "                                  printer type N (default 1); a long file: its last\n"
       "                                  pages, or those from page N on\n"
+      "  tkshop preview FILE OUT.png --tags\n"
+      "                                  draw what a tag printer was sent as its tags, one\n"
+      "                                  picture per tag strip (OUT-1.png, OUT-2.png ... for more)\n"
       "  tkshop --help | --version\n");
 }
 
