@@ -353,6 +353,9 @@ bool CompleteWorkFiles(Context& ctx, const UpdateFiles& files, const Pass& pass)
   }
   FileCommand(ctx, "K", kTicketMasterFile);
   CloseDataFile(ctx, kTicketMasterFile);
+  // The kit keeps the connection of a closed index for its next open: the old index is
+  // let go for good (its log folded in) before it is replaced.
+  if (ctx.os.kit) ctx.os.kit->CloseKept();
   // Closing the new index writes it whole as one file.
   FileCommand(ctx, "K", kNewMasterFile);
   ok = ctx.index.IndexStatus == 0 && ok;

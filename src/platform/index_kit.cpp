@@ -363,6 +363,10 @@ struct IndexKit::OpenIndex {
   std::string cursorKey;
   int cursorRecord = 0;
 
+  // The index file the connection was opened on, to know it again when it is kept.
+  dev_t device = 0;
+  ino_t inode = 0;
+
   int busyTimeoutMs = 0;
   std::chrono::steady_clock::time_point busySince;
   // The index file as SQLite opened it, and whether its connection works through the
@@ -452,6 +456,23 @@ struct IndexKit::OpenIndex {
     if (!sqlite3_get_autocommit(db)) Step(kCommit);
   }
 
+  // Ends what the last open left, for the connection to be kept: its read snapshot and
+  // position. False when a transaction stays open (the connection is then not kept).
+  bool Settle() {
+    readHolds = 0;
+    LeaveSnapshot();
+    if (!sqlite3_get_autocommit(db)) Step(kRollback);
+    positioned = false;
+    cursorKey.clear();
+    return sqlite3_get_autocommit(db) != 0;
+  }
+  // Closing without folding the log: for a connection whose file is no longer at its
+  // path (or is about to be created anew), where folding would write the old file and
+  // remove a log by the path's name.
+  void ForgetLog() {
+    if (db) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  }
+
   // Starts a writing command: its own transaction, unless the index is held alone.
   int BeginWrite() {
     if (heldAlone) return kOk;
@@ -528,8 +549,11 @@ IndexKit::IndexKit(FileSystem* files, FileClaims* claims, IndexKitOptions option
 IndexKit::~IndexKit() { CloseAll(); }
 
 void IndexKit::CloseAll() {
-  while (!open_.empty()) Release(open_.begin()->first);
+  while (!open_.empty()) Release(open_.begin()->first, false);
+  CloseKept();
 }
+
+void IndexKit::CloseKept() { kept_.clear(); }
 
 std::string IndexKit::HostPath(const std::string& dosPath) const {
   return files_ ? files_->HostPath(dosPath) : dosPath;
@@ -673,17 +697,31 @@ int IndexKit::Open(const std::string& dosPath, int fileNumber) {
   std::string host = HostPath(dosPath);
   std::string map = HostPath(IndexMapPath(dosPath));
   if (!IsRegularFile(host) || !IsRegularFile(map)) return kNotPresentOnOpen;
+  // A connection "K" kept that no longer serves this file goes first, so that the file
+  // itself is checked as any other.
+  if (std::unique_ptr<OpenIndex> kept = TakeKept(host)) {
+    if (StillServes(*kept, map)) kept_[host] = std::move(kept);
+    else kept->ForgetLog();
+  }
   bool mustSwitch = false;
   problem_ = JournalCheck(host, false, mustSwitch);
   if (!problem_.empty()) return kNotPresentOnOpen;
   if (claims_ && !claims_->Claim(host)) return kNotPresentOnOpen;
+  if (std::unique_ptr<OpenIndex> kept = TakeKept(host)) {
+    open_[fileNumber] = std::move(kept);
+    lastOpened_ = fileNumber;
+    return kOk;
+  }
   auto index = std::make_unique<OpenIndex>();
   index->hostPath = host;
   int code = kOk;
   int rc = sqlite3_open_v2(host.c_str(), &index->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, RoomVfs());
-  if (rc != SQLITE_OK) {
+  struct stat st;
+  if (rc != SQLITE_OK || stat(host.c_str(), &st) != 0) {
     code = kNotPresentOnOpen;
   } else {
+    index->device = st.st_dev;
+    index->inode = st.st_ino;
     sqlite3_extended_result_codes(index->db, 1);
     index->busyTimeoutMs = options_.busyTimeoutMs;
     sqlite3_file_control(index->db, "main", SQLITE_FCNTL_FILE_POINTER, &index->mainFile);
@@ -738,6 +776,7 @@ int IndexKit::Create(const std::string& dosPath, int keyCount, const std::string
   if (claims_ && !claims_->Claim(host)) return kCreateFailed;
   // The new index replaces whatever had its name; a log or journal left beside the old
   // one would otherwise be read into the new file.
+  if (std::unique_ptr<OpenIndex> kept = TakeKept(host)) kept->ForgetLog();
   ::unlink(host.c_str());
   for (const char* side : kSideFiles) ::unlink((host + side).c_str());
   ::unlink(map.c_str());
@@ -788,7 +827,8 @@ int IndexKit::Close(int fileNumber) {
       else if (ConnectionJournal(index.db) != SqliteJournalMode(options_.journal)) code = kWriteError;
     }
   }
-  Release(fileNumber);
+  // A build held alone keeps its exclusive lock as long as its connection: never kept.
+  Release(fileNumber, options_.keepConnections && !index.heldAlone && !index.broken);
   return code;
 }
 
@@ -806,7 +846,15 @@ std::string IndexKit::JournalCheck(const std::string& hostPath, bool probe, bool
     return "The index " + name + " is on a network file system, where index_journal = wal cannot work: set "
            "index_journal = rollback in tkhost.cfg";
   IndexJournal inFile = options_.journal;
-  if (!JournalOfFile(hostPath, inFile) || inFile == options_.journal) return "";
+  // With a connection of this kit to the file, its mode is that connection's: opening and
+  // closing the file here would end the locks the connection holds on it (locks on a file
+  // end with any of the process's descriptors of it).
+  if (OpenIndex* connection = ConnectionTo(hostPath)) {
+    if (ConnectionJournal(connection->db) == SqliteJournalMode(options_.journal)) return "";
+    inFile = options_.journal == IndexJournal::kWriteAhead ? IndexJournal::kRollback : IndexJournal::kWriteAhead;
+  } else if (!JournalOfFile(hostPath, inFile) || inFile == options_.journal) {
+    return "";
+  }
   mustSwitch = true;
   if (!probe || !claims_ || claims_->HeldExclusively(hostPath)) return "";
   // Only a station that has the index to itself may change its mode.
@@ -855,13 +903,45 @@ void IndexKit::EndSnapshots() {
   for (auto& [number, index] : open_) index->LeaveSnapshot();
 }
 
-void IndexKit::Release(int fileNumber) {
+void IndexKit::Release(int fileNumber, bool keep) {
   auto it = open_.find(fileNumber);
   if (it == open_.end()) return;
-  std::string host = it->second->hostPath;
-  open_.erase(it);  // an uncommitted build is rolled back as its connection closes
+  std::unique_ptr<OpenIndex> index = std::move(it->second);
+  open_.erase(it);
+  const std::string host = index->hostPath;
+  if (keep && index->Settle()) {
+    // One kept connection a file: another one kept before closes (the newer stays open,
+    // so nothing is folded).
+    std::unique_ptr<OpenIndex>& slot = kept_[host];
+    slot.reset();
+    slot = std::move(index);
+  }
+  index.reset();  // an uncommitted build is rolled back as its connection closes
   if (claims_) claims_->Release(host);
   if (lastOpened_ == fileNumber) lastOpened_ = 0;
+}
+
+std::unique_ptr<IndexKit::OpenIndex> IndexKit::TakeKept(const std::string& hostPath) {
+  auto it = kept_.find(hostPath);
+  if (it == kept_.end()) return nullptr;
+  std::unique_ptr<OpenIndex> index = std::move(it->second);
+  kept_.erase(it);
+  return index;
+}
+
+bool IndexKit::StillServes(OpenIndex& index, const std::string& mapPath) {
+  struct stat st;
+  if (stat(index.hostPath.c_str(), &st) != 0 || st.st_dev != index.device || st.st_ino != index.inode) return false;
+  std::string mapText;
+  if (!ReadSmallFile(mapPath, mapText) || MapKeyCount(mapText) != index.keyCount) return false;
+  return ConnectionJournal(index.db) == SqliteJournalMode(options_.journal);
+}
+
+IndexKit::OpenIndex* IndexKit::ConnectionTo(const std::string& hostPath) {
+  for (auto& [number, index] : open_)
+    if (index->hostPath == hostPath) return index.get();
+  auto it = kept_.find(hostPath);
+  return it == kept_.end() ? nullptr : it->second.get();
 }
 
 int IndexKit::Insert(OpenIndex& index, const std::string* keys, int keyCount, int& recordNumber) {

@@ -83,6 +83,8 @@ struct IndexKitOptions {
   IndexJournal journal = IndexJournal::kWriteAhead;
   // Whether a directory lies on a network file system (the write-ahead log is refused there).
   bool (*onNetworkShare)(const std::string& directory) = nullptr;  // null: IsOnNetworkFileSystem
+  // Whether "K" keeps the index's connection for the next "O" of the same file (see Closing).
+  bool keepConnections = false;
 };
 
 // Journal modes at open. An index keeps its journal mode in its own file. "O" puts it in
@@ -96,11 +98,21 @@ struct IndexKitOptions {
 // A station that dies with an index open leaves NAME-wal (or NAME-journal) behind; the
 // next open folds it in (or rolls it back). Never remove or copy these files by hand.
 //
+// Kept connections. With keepConnections, "K" ends the open as always (its claim, its
+// position and any read snapshot go; no transaction stays open, so other stations' writes
+// and checkpoints never wait for it) but keeps the index's connection for the next "O" of
+// the same file, which then costs no folding of the log at "K" and no new connection at
+// "O". The log stays beside the index meanwhile (NAME-wal, NAME-shm): CloseKept (or
+// CloseAll, at the program's end and hand-over) folds it in. A kept connection is used
+// again only for the same file still in the chosen journal mode; a file put in its place
+// is opened afresh. A program that replaces an index file calls CloseKept first.
+//
 // Replacing an index file by rename (as the journal update does with a rebuilt index):
 //   1. take the index out of shared use (SetFileAttributes without the shareable bit on
 //      the index and its data file) so that no other station has it open;
-//   2. close it here with "K", and build the replacement under another name with "C" ...
-//      "K" (a new index is written whole at "K", in the chosen journal mode, as one file);
+//   2. close it here with "K" (and CloseKept, with keepConnections), and build the
+//      replacement under another name with "C" ... "K" (a new index is written whole at
+//      "K", in the chosen journal mode, as one file);
 //   3. check that neither name has a NAME-wal, NAME-shm or NAME-journal beside it (one
 //      left by a station that died: open and close that index once to fold it in) -- a
 //      log left beside the old name would be read into the new file and damage it;
@@ -122,8 +134,11 @@ class IndexKit {
   virtual const std::string& KeyArea() const { return keyArea_; }
   // Consistency check of an open index: empty when sound, otherwise what is wrong.
   std::string CheckIndex(int fileNumber);
-  // Closes every index. A new index not closed with "K" is dropped back to empty.
+  // Closes every index and every kept connection. A new index not closed with "K" is
+  // dropped back to empty.
   void CloseAll();
+  // Closes the connections "K" kept (the last one of an index anywhere folds its log in).
+  void CloseKept();
 
   // Why the last "O" or "C" was refused for its journal mode; empty when it was not.
   const std::string& Problem() const { return problem_; }
@@ -158,7 +173,15 @@ class IndexKit {
   int Dispatch(int& recordNumber, int& keyPosition);
   const std::string& Rest(int from, int endBefore);
   std::string HostPath(const std::string& dosPath) const;
-  void Release(int fileNumber);
+  // Ends the open of a file number; keep: its connection is kept for the next "O".
+  void Release(int fileNumber, bool keep);
+  // The kept connection of an index file, taken out of the kept ones; null when none.
+  std::unique_ptr<OpenIndex> TakeKept(const std::string& hostPath);
+  // Whether a kept connection may serve an open of its file again: the same file, its map
+  // of the same layout, the connection in the chosen journal mode.
+  bool StillServes(OpenIndex& index, const std::string& mapPath);
+  // The connection of this kit to an index file, open or kept; null when none.
+  OpenIndex* ConnectionTo(const std::string& hostPath);
   // The problem of the chosen journal for an index at a host path; mustSwitch tells
   // whether the file is in the other mode (probe: whether another station shares it).
   std::string JournalCheck(const std::string& hostPath, bool probe, bool& mustSwitch);
@@ -170,6 +193,7 @@ class IndexKit {
   FileClaims* claims_;
   IndexKitOptions options_;
   std::map<int, std::unique_ptr<OpenIndex>> open_;  // by file number
+  std::map<std::string, std::unique_ptr<OpenIndex>> kept_;  // by host path
   int lastOpened_ = 0;                              // file of the last "O", used by "F"
   int mode_ = 0;                                    // set by "Y"
   std::string keyArea_;

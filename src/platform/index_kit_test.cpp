@@ -513,6 +513,12 @@ std::set<std::string> SideFiles(const std::string& dir, const std::string& index
   return found;
 }
 
+// The whole text of a small file.
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 tk::IndexKitOptions InMode(tk::IndexJournal journal) {
   tk::IndexKitOptions options;
   options.journal = journal;
@@ -699,6 +705,114 @@ TEST_F(IndexKit, ReadsBetweenBeginAndEndShareOneSnapshot) {
   kit_->EndRead(2);
   kit_->EndRead(2);  // one too many changes nothing
   EXPECT_EQ(kit_->CheckIndex(2), "");
+}
+
+tk::IndexKitOptions Keeping(tk::IndexJournal journal) {
+  tk::IndexKitOptions options = InMode(journal);
+  options.keepConnections = true;
+  return options;
+}
+
+TEST_F(IndexKit, KeptConnectionsFoldTheLogOnlyWhenTheProgramCloses) {
+  tk::FileClaims claims(dir_ + "/claims", dir_);
+  tk::IndexKit kit(files_.get(), &claims, Keeping(tk::IndexJournal::kWriteAhead));
+  // A new index is still written whole at "K".
+  ASSERT_EQ(Run(kit, "C\\G:ONE.IDX\\1\\3\\A\\ 1").code, 0);
+  ASSERT_EQ(Run(kit, "I\\1\\built").code, 0);
+  ASSERT_EQ(Run(kit, "K\\1").code, 0);
+  EXPECT_EQ(SideFiles(dir_, "ONE.IDX"), std::set<std::string>{});
+  // An open one ends at "K" (claim and position go) but its log stays beside it.
+  ASSERT_EQ(Run(kit, "O\\G:ONE.IDX\\1").code, 0);
+  ASSERT_EQ(Run(kit, "I\\1\\mine").code, 0);
+  ASSERT_EQ(Run(kit, "S\\1\\1\\built").record, 1);
+  ASSERT_EQ(Run(kit, "K\\1").code, 0);
+  EXPECT_EQ(claims.OpenCount(Host("ONE.IDX")), 0);
+  EXPECT_EQ(SideFiles(dir_, "ONE.IDX"), (std::set<std::string>{"ONE.IDX-shm", "ONE.IDX-wal"}));
+  EXPECT_EQ(Run(kit, "N\\1").code, code::kNotOpen);
+  // Another station reads the commit and writes; reopened, this one reads that at once.
+  tk::IndexKit other(files_.get());
+  ASSERT_EQ(Run(other, "O\\G:ONE.IDX\\1").code, 0);
+  EXPECT_EQ(Run(other, "S\\1\\1\\mine").record, 2);
+  ASSERT_EQ(Run(other, "I\\1\\theirs").record, 3);
+  ASSERT_EQ(Run(other, "K\\1").code, 0);
+  ASSERT_EQ(Run(kit, "O\\G:ONE.IDX\\1").code, 0);
+  EXPECT_EQ(claims.OpenCount(Host("ONE.IDX")), 1);
+  EXPECT_EQ(Run(kit, "N\\1").code, code::kBadCommand);  // no position carried over
+  EXPECT_EQ(Run(kit, "S\\1\\1\\theirs").record, 3);
+  ASSERT_EQ(Run(kit, "K\\1").code, 0);
+  // The program's end folds the log in: one file, holding every commit.
+  kit.CloseAll();
+  EXPECT_EQ(SideFiles(dir_, "ONE.IDX"), std::set<std::string>{});
+  EXPECT_EQ(JournalInHeader(Host("ONE.IDX")), "wal");
+  tk::IndexKit reader(files_.get(), nullptr, InMode(tk::IndexJournal::kRollback));
+  ASSERT_EQ(Run(reader, "O\\G:ONE.IDX\\1").code, 0);
+  for (const char* key : {"built", "mine", "theirs"}) EXPECT_EQ(Run(reader, std::string("S\\1\\1\\") + key).code, 0);
+  EXPECT_EQ(reader.CheckIndex(1), "");
+}
+
+TEST_F(IndexKit, AKeptConnectionHoldsNoTransactionForOtherStationsToWaitOn) {
+  // With the rollback journal a station's read transaction holds back every other
+  // station's commit; the other station here does not wait at all.
+  tk::IndexKit kit(files_.get(), nullptr, Keeping(tk::IndexJournal::kRollback));
+  tk::IndexKitOptions impatient = InMode(tk::IndexJournal::kRollback);
+  impatient.busyTimeoutMs = 0;
+  tk::IndexKit other(files_.get(), nullptr, impatient);
+  ASSERT_EQ(Run(kit, "C\\G:HOLD.IDX\\1\\3\\A\\ 1").code, 0);
+  ASSERT_EQ(Run(kit, "I\\1\\first").code, 0);
+  ASSERT_EQ(Run(kit, "K\\1").code, 0);
+  ASSERT_EQ(Run(other, "O\\G:HOLD.IDX\\1").code, 0);
+  // A snapshot open here holds the other station back ...
+  ASSERT_EQ(Run(kit, "O\\G:HOLD.IDX\\1").code, 0);
+  ASSERT_EQ(kit.BeginRead(1), 0);
+  ASSERT_EQ(Run(kit, "S\\1\\1\\first").record, 1);
+  EXPECT_EQ(Run(other, "I\\1\\second").code, code::kBusy);
+  // ... and "K" ends it, though EndRead never came.
+  ASSERT_EQ(Run(kit, "K\\1").code, 0);
+  EXPECT_EQ(Run(other, "I\\1\\second").record, 2);
+  // Reopened, the kept connection reads from fresh transactions, each one read alone.
+  ASSERT_EQ(Run(kit, "O\\G:HOLD.IDX\\1").code, 0);
+  EXPECT_EQ(Run(kit, "S\\1\\1\\second").record, 2);
+  EXPECT_EQ(Run(other, "I\\1\\third").record, 3);
+  EXPECT_EQ(Run(kit, "S\\1\\1\\third").record, 3);
+}
+
+TEST_F(IndexKit, AFilePutInPlaceOfAKeptIndexIsOpenedAfresh) {
+  tk::IndexKit kit(files_.get(), nullptr, Keeping(tk::IndexJournal::kRollback));
+  tk::IndexKit builder(files_.get(), nullptr, InMode(tk::IndexJournal::kRollback));
+  auto build = [&](const std::string& name, const std::string& key) {
+    ASSERT_EQ(Run(builder, "C\\G:" + name + ".IDX\\1\\3\\A\\ 1").code, 0);
+    ASSERT_EQ(Run(builder, "I\\1\\" + key).code, 0);
+    ASSERT_EQ(Run(builder, "K\\1").code, 0);
+  };
+  build("ONE", "old");
+  ASSERT_EQ(Run(kit, "O\\G:ONE.IDX\\1").code, 0);
+  ASSERT_EQ(Run(kit, "S\\1\\1\\old").record, 1);
+  ASSERT_EQ(Run(kit, "K\\1").code, 0);
+  // A rebuilt index renamed over the kept one (no journal beside either, as the
+  // replacement steps require): the next open reads the new file.
+  build("NEW", "new");
+  std::filesystem::rename(Host("NEW.IDX"), Host("ONE.IDX"));
+  std::filesystem::rename(Host("NEW.MAP"), Host("ONE.MAP"));
+  ASSERT_EQ(Run(kit, "O\\G:ONE.IDX\\1").code, 0);
+  EXPECT_EQ(Run(kit, "S\\1\\1\\new").record, 1);
+  EXPECT_EQ(Run(kit, "S\\1\\1\\old").code, code::kSearchMiss);
+  ASSERT_EQ(Run(kit, "I\\1\\more").record, 2);
+  ASSERT_EQ(Run(kit, "K\\1").code, 0);
+  // A map of another layout is not served by the kept connection either.
+  const std::string map = FileText(Host("ONE.MAP"));
+  std::ofstream(Host("ONE.MAP"), std::ios::trunc) << "TK INDEX MAP 1\nkeys 2\ndescription 2\\3\\A\n";
+  EXPECT_EQ(Run(kit, "O\\G:ONE.IDX\\1").code, code::kReadError);
+  std::ofstream(Host("ONE.MAP"), std::ios::trunc) << map;
+  ASSERT_EQ(Run(kit, "O\\G:ONE.IDX\\1").code, 0);
+  EXPECT_EQ(Run(kit, "S\\1\\1\\more").record, 2);
+  ASSERT_EQ(Run(kit, "K\\1").code, 0);
+  // "C" in place of a kept index starts it empty.
+  ASSERT_EQ(Run(kit, "C\\G:ONE.IDX\\1\\3\\A\\ 1").code, 0);
+  ASSERT_EQ(Run(kit, "K\\1").code, 0);
+  ASSERT_EQ(Run(kit, "O\\G:ONE.IDX\\1").code, 0);
+  EXPECT_EQ(Run(kit, "S\\1\\1\\new").code, code::kSearchMiss);
+  EXPECT_EQ(Run(kit, "I\\1\\first").record, 1);
+  EXPECT_EQ(kit.CheckIndex(1), "");
 }
 
 TEST(IndexMapPath, SitsBesideTheIndex) {

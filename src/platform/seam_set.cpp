@@ -26,6 +26,9 @@ std::unique_ptr<SeamSet> MakeSeams(const std::string& shopDirectory, std::unique
   IndexKitOptions options;
   std::string problem;
   if (!IndexJournalFromSettings(seams->settings, options.journal, problem)) throw ProgramEnd{2, problem, "", ""};
+  // The program opens and closes the same few indexes around every posting: their
+  // connections are kept until it ends (CloseAll) instead of folding a log at each close.
+  options.keepConnections = true;
   seams->kit = std::make_unique<IndexKit>(seams->files.get(), &seams->network->Claims(), options);
   seams->serial = std::make_unique<SerialPorts>(seams->settings, shopDirectory);
   seams->sort = std::make_unique<SortKit>(seams->files.get());

@@ -34,8 +34,9 @@ struct SeamSet {
 };
 
 // Seams for a program working in a shop directory: the given console and clock, the
-// host settings of the directory (the index kit in the journal mode they choose; a mode
-// they name wrongly ends the program), the connection number of TK_STATION.
+// host settings of the directory (the index kit in the journal mode they choose, keeping
+// the connections of closed indexes until the program ends; a mode they name wrongly ends
+// the program), the connection number of TK_STATION.
 std::unique_ptr<SeamSet> MakeSeams(const std::string& shopDirectory, std::unique_ptr<Console> console,
                                    std::unique_ptr<Clock> clock, int connectionNumber);
 // The current working directory (the shop directory the programs start in).
