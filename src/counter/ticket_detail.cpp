@@ -42,6 +42,13 @@ constexpr int kDetailRows = 14;
 constexpr int kDetailWidth = 42;
 constexpr int kHistoryRows = 6;
 
+// The department list of a number open in several departments: rows 8-17, columns 2-19.
+constexpr int kListTop = 8;
+constexpr int kListLeft = 2;
+constexpr int kListBottom = kListTop + kDepartments - 1;
+constexpr int kListRight = 19;
+constexpr int kListSlot = 4;
+
 // Characters [first, first + count) of a text, blank padded when it is shorter.
 std::string Part(const std::string& text, size_t first, size_t count) {
   std::string part = first < text.size() ? text.substr(first, count) : std::string();
@@ -77,8 +84,10 @@ std::string FoundKeyText(Context& ctx, int length) {
 }
 
 // The same number open in several departments: they are listed at row department + 7 and
-// the clerk must name one of them.
+// the clerk must name one of them. The list goes once the answer is given, so that the
+// screen holds what it did before (the caller's windows show the ticket chosen, not the list).
 void ChooseDepartment(Context& ctx, const std::string& number, const std::array<int, kDepartments + 1>& records) {
+  SaveScreen(ctx, kListSlot, kListTop, kListLeft, kListBottom, kListRight);
   for (int d = 1; d <= kDepartments; ++d) {
     if (records[d] == 0) continue;
     ShowAt(ctx, d + 7, 2, Number(d, 2) + " ", 2);
@@ -92,6 +101,7 @@ void ChooseDepartment(Context& ctx, const std::string& number, const std::array<
     const long department = IntegerValueOf(ctx.screen.FieldResult);
     if (department >= 1 && department <= kDepartments && records[department] != 0) {
       ctx.ticket.CurrentTicketRecord = records[department];
+      RestoreScreen(ctx, kListSlot);
       return;
     }
     SoundBell(ctx);

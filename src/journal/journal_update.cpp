@@ -124,9 +124,10 @@ bool AskCutOff(Context& ctx, std::string& cutOff) {
     const std::string typed = ctx.screen.FieldResult;
     if (typed == "ESC") return false;
     cutOff = typed.substr(4, 2) + typed.substr(0, 4);
-    // Compared by the real day: two-digit years alone refuse every date from 2000 on.
+    // Compared by the real day: two-digit years alone refuse every date from 2000 on. A
+    // date that is not on the calendar (month 13, February 30) is no cut-off at all.
     long day = FullDateNumber(cutOff);
-    if (day > kEarliestRefused && day <= TodayDateNumber(ctx)) return true;
+    if (IsCalendarDate(typed) && day > kEarliestRefused && day <= TodayDateNumber(ctx)) return true;
     Bell(ctx);
     ShowMessage(ctx, " Invalid Date " + typed + " ");
     WaitEsc(ctx);

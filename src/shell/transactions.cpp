@@ -2,7 +2,9 @@
 // build yet returns at once, the way a finished transaction returns to the main cycle.
 #include "shell/transactions.h"
 
+#include "counter/adjust.h"
 #include "counter/customer_look_up.h"
+#include "counter/prepay_void.h"
 #include "counter/price_look_up.h"
 #include "counter/rack.h"
 #include "data/customer_record.h"
@@ -40,10 +42,10 @@ void RunPickUp(Context&) {}
 void RunCashDrawer(Context&) {}
 void RunInquiries(Context&) {}
 void RunPriceLookUp(Context& ctx) { PriceLookUp(ctx); }
-void RunAdjust(Context&) {}
+void RunAdjust(Context& ctx) { Adjust(ctx); }
 void RunPrepay(Context&) {}
 void RunReprint(Context& ctx) { ReprintTickets(ctx); }
-void RunVoid(Context&) {}
+void RunVoid(Context& ctx) { VoidTicket(ctx, 0); }
 void RunMarkInTags(Context& ctx) { PrintMarkInTags(ctx, 1); }
 
 }  // namespace tk

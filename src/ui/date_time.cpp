@@ -118,6 +118,15 @@ long FullDateNumber(const std::string& yymmdd) {
   return fullYear * 10000 + Number(Part(yymmdd, 2, 2)) * 100 + Number(Part(yymmdd, 4, 2));
 }
 
+bool IsCalendarDate(const std::string& mmddyy) {
+  if (mmddyy.size() != 6) return false;
+  for (char c : mmddyy)
+    if (c < '0' || c > '9') return false;
+  const int month = Number(mmddyy.substr(0, 2));
+  const int day = Number(mmddyy.substr(2, 2));
+  return month >= 1 && month <= 12 && day >= 1 && day <= LastDayOfMonth(month, Number(mmddyy.substr(4, 2)));
+}
+
 std::string ClockTextOf(const std::string& stamp) {
   const int hour24 = Number(Part(stamp, 6, 2));
   const int hour = hour24 >= 13 ? hour24 - 12 : hour24;

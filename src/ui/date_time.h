@@ -29,6 +29,9 @@ void SortableDate(const std::string& date, std::string& result);
 // calendar order across 2000: two-digit years 80-99 are 1980-1999, 00-79 are 2000-2079.
 // Characters that are not digits count as 0.
 long FullDateNumber(const std::string& yymmdd);
+// True when a date MMDDYY names a day of the calendar: six digits, month 1-12 and a day
+// of that month (February 29 in leap years only, 00 being 2000).
+bool IsCalendarDate(const std::string& mmddyy);
 // Today's date as that number, from the clock's full year.
 long TodayDateNumber(Context& ctx);
 // Clock text of a stamp.

@@ -215,5 +215,20 @@ TEST(FullDateNumber, OrdersDatesAcrossTheCentury) {
   EXPECT_LT(FullDateNumber("800101"), FullDateNumber("261222"));
 }
 
+TEST(IsCalendarDate, DaysOfTheCalendarOnly) {
+  struct Case {
+    const char* mmddyy;
+    bool real;
+  };
+  const Case cases[] = {{"010180", true},  {"123199", true},  {"022900", true},  {"022996", true},
+                        {"022997", false}, {"023096", false}, {"043026", true},  {"043126", false},
+                        {"130126", false}, {"000126", false}, {"120026", false}, {"123226", false},
+                        {"12312", false},  {"12a126", false}, {"1231267", false}, {"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mmddyy);
+    EXPECT_EQ(IsCalendarDate(c.mmddyy), c.real);
+  }
+}
+
 }  // namespace
 }  // namespace tk

@@ -537,6 +537,11 @@ void MenuSelect(Context& ctx, int mode) {
   if (interactive) ReadKeys(ctx, mode);
 }
 
+void NumberedMenu(Context& ctx, int topLine, int screenColumn, const std::string& title,
+                  const std::vector<std::string>& lines) {
+  LineMenu(ctx, title, lines, 0, 0, 1, screenColumn, topLine, 2);
+}
+
 void BoxedInput(Context& ctx, const std::string& prompt, int row, int column, const std::string& type, int length,
                 int decimals) {
   const int promptLength = static_cast<int>(prompt.size());
@@ -550,11 +555,6 @@ void PromptInput(Context& ctx, const std::string& prompt, const std::string& typ
   ClearWindow(ctx, 25, 2, 25, 78);
   ShowAt(ctx, 25, 2, prompt, 1);
   InputField(ctx, static_cast<int>(prompt.size()) + 3, 25, type, length, decimals);
-}
-
-void NumberedMenu(Context& ctx, int topLine, int screenColumn, const std::string& title,
-                  const std::vector<std::string>& lines) {
-  LineMenu(ctx, title, lines, 0, 0, 1, screenColumn, topLine, 2);
 }
 
 }  // namespace tk

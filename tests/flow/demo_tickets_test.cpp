@@ -43,6 +43,11 @@ TEST_F(DemoTicketsAtTheCounter, NumberOpenInTwoDepartmentsAsksWhichOne) {
   ASSERT_TRUE(Ask("908", {"57", kCr}));
   EXPECT_EQ(ctx->ticket.DepartmentIndex, 8);
   ExpectCells({{3, 8, "555-0123SJA"}, {4, 8, "SMITH-JONES ANNA"}});
+  // The list is gone once a department is chosen: the detail window stands alone.
+  for (int row : {8, 16}) EXPECT_EQ(console->Text(row, 1, 20), Blanks(20)) << row;
+  ShowTicketDetail(*ctx, 1);
+  ExpectCells({{6, 38, "   WEDDING GOWNS               #    908   "}});
+  EXPECT_EQ(console->Text(16, 1, 36), Blanks(36));
   Start();
   ASSERT_TRUE(Ask("908", {"49", kCr}));
   ExpectCells({{3, 8, "555-3030PRV"}, {4, 8, "PATEL RAVI"}});

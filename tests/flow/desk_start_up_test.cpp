@@ -323,8 +323,8 @@ TEST_F(DeskMenus, ManagerCheck) {
   } cases[] = {
       {"cash drawer, right password in lower case with blanks", 1, "4", "clean  ", true},
       {"cash drawer, wrong password returns to the main menu", 1, "4", "DIRTY", false},
-      {"adjust asks on station 1", 1, "53", "CLEAN", true},
-      {"adjust waived on station 2", 2, "53", nullptr, true},
+      {"adjust asks on station 1, left at its ticket prompt", 1, "53", "CLEAN", true, 0, {"27"}},
+      {"adjust waived on station 2, left at its ticket prompt", 2, "53", nullptr, true, 0, {"27"}},
       {"void still asks on station 2", 2, "56", "NOPE", false},
       {"reprint asks without its switch", 1, "55", "NOPE", false},
       {"reprint waived by its station switch, left at its ticket prompt", 1, "55", nullptr, true, 1, {"27"}},

@@ -86,7 +86,7 @@ class JournalUpdate : public DeskShop {
   }
 };
 
-TEST_F(JournalUpdate, CutOffIsRefusedAfterTodayAndOnOrBeforeTheFirstOf1980) {
+TEST_F(JournalUpdate, CutOffIsRefusedAfterTodayOnOrBeforeTheFirstOf1980OrOffTheCalendar) {
   struct Case {
     const char* typed;  // MMDDYY; today is 12/22/26
     bool accepted;
@@ -94,6 +94,9 @@ TEST_F(JournalUpdate, CutOffIsRefusedAfterTodayAndOnOrBeforeTheFirstOf1980) {
   const Case kCases[] = {
       {"063094", true},  {"122226", true},  {"010126", true},  {"123199", true}, {"010100", true},
       {"010280", true},  {"122326", false}, {"010180", false}, {"123179", false}, {"010127", false},
+      // Days that are not on the calendar, though their YYMMDD lies between the bounds.
+      {"130125", false}, {"003125", false}, {"120025", false}, {"023025", false}, {"022925", false},
+      {"043125", false}, {"022924", true},  {"022900", true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.typed);

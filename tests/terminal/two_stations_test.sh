@@ -42,6 +42,9 @@ tk_type "1"; tk_send Enter; tk_type "53"
 tk_wait_row 25 "MANAGER PASSWORD:"
 tk_tmux send-keys -t station2 -l "2"; tk_tmux send-keys -t station2 Enter
 tk_tmux send-keys -t station2 -l "53"
+second_wait_row 25 "TICKET #"
+second_wait_row 1 "ADJUST TICKET ITEMS"
+tk_tmux send-keys -t station2 Escape
 second_wait_row 25 "OPERATOR ID"
 
 # A third station is more than the shop's two.

@@ -15,6 +15,7 @@
 #include "platform/file_replace.h"
 #include "preview_command.h"
 #include "price_book.h"
+#include "price_change_report.h"
 #include "shop_files.h"
 #include "shop_usage.h"
 
@@ -139,6 +140,13 @@ int ImportCustomers(const std::string& dir, const std::string& file) {
   return 0;
 }
 
+int PriceChanges(const std::string& dir) {
+  std::string text, error;
+  if (!tk::PriceChangeReport(dir, text, error)) return Fail(error);
+  std::fputs(text.c_str(), stdout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,6 +165,7 @@ int main(int argc, char** argv) {
     return ExportCustomers(argv[3], argv[4]);
   if (command == "customers" && argc == 5 && std::strcmp(argv[2], "import") == 0)
     return ImportCustomers(argv[3], argv[4]);
+  if (command == "price-changes" && argc == 3) return PriceChanges(argv[2]);
   tk::PrintShopUsage();
   return command == "--help" ? 0 : 2;
 }

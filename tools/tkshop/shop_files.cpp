@@ -41,7 +41,7 @@ constexpr FileEntry kFileEntries[20] = {
     {"Departments", 256, "OB13.MAS", 0},        {"Tax Rates", 128, "OBTAX.MAS", 0},
     {"Credit Limits", 64, "OBCRED.MAS", 0},     {"Not Used", 0, "OB16.MAS", 0},
     {"Ticket Messages", 128, "OBMSG.MAS", 0},   {"Not Used", 0, "OB18.MAS", 0},
-    {"Not Used", 0, "OB19.MAS", 0},             {"Price Changes", 128, "OBPCHG.MAS", 0},
+    {"Not Used", 0, "OB19.MAS", 0},             {"Price Changes", 256, "OBPCHG.MAS", 0},
 };
 
 struct DemoOperator {

@@ -24,6 +24,8 @@ void PrintShopUsage() {
       "                                  update customers by their code and add new ones; any bad\n"
       "                                  row refuses the whole file, and nothing is changed; refused\n"
       "                                  while a counter is running\n"
+      "  tkshop price-changes DIR        print the price changes Adjust recorded on tickets of\n"
+      "                                  earlier days, per garment category\n"
       "  tkshop preview FILE OUT.png [--type N] [--page N]\n"
       "                                  draw what a station sent to its receipt printer (its\n"
       "                                  spool file) as a PNG picture of the paper, read as\n"

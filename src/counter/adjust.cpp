@@ -1,0 +1,297 @@
+// Adjust ticket items, read top-down as its steps: the pass over the ticket's lines with the
+// quantity and price of each line changed in a box beside the detail window, the save
+// question, then the price change file, the rewrite under the ticket's lock, the reprint
+// question and the posting of the differences.
+#include "counter/adjust.h"
+
+#include <array>
+
+#include "counter/posting.h"
+#include "counter/ticket_detail.h"
+#include "counter/ticket_lock.h"
+#include "data/account_tables.h"
+#include "data/categories.h"
+#include "data/departments.h"
+#include "data/price_changes.h"
+#include "data/program_context.h"
+#include "data/ticket_record.h"
+#include "data/ticket_totals.h"
+#include "data/transaction_record.h"
+#include "devices/station.h"
+#include "output/ticket_printing.h"
+#include "platform/sequential_file.h"
+#include "ui/date_time.h"
+#include "ui/field_input.h"
+#include "ui/format_amount.h"
+#include "ui/menu.h"
+#include "ui/screen.h"
+#include "ui/text_justify.h"
+
+namespace tk {
+
+namespace {
+
+constexpr int kDetailColumn = 28;
+constexpr int kDetailStyle = 7;
+// The line choice ends on Esc, "+", "*", Enter, "-", the arrows, Tab and PgUp/PgDn.
+constexpr const char* kLineChoiceKeys = "1234507891";
+constexpr const char* kSaveHint = "   <Tab>=Save       ";
+constexpr const char* kYesNo = " <Y>=Yes, <N>=No ";
+constexpr int kCents = 2;
+
+// The box of one line's changes, left of the detail window.
+constexpr int kBoxTop = 8, kBoxLeft = 2, kBoxBottom = 12, kBoxRight = 26;
+constexpr int kItemsRow = 9, kPriceRow = 11, kLabelColumn = 4, kFieldColumn = 11, kPiecesColumn = 16;
+constexpr int kQuantityLength = 3;
+constexpr int kPriceDigits = 5;
+
+// The differences of one pass, all starting at 0: of the whole ticket, and per line.
+struct AdjustPass {
+  int pieces = 0;
+  Decimal price, discount, tax;
+  std::array<int, kTicketItems + 1> linePieces{};
+  std::array<Decimal, kTicketItems + 1> linePrice{};
+  std::array<int, kTicketItems + 1> lineCategory{};
+
+  bool Changed() const { return pieces != 0 || !price.IsZero(); }
+};
+
+enum class PassEnd { kSave, kEsc };
+
+// The detail table of the ticket, drawn at column 28 for the line choice.
+void ShowAdjustDetail(Context& ctx) {
+  ShowTicketDetail(ctx, 0);
+  ctx.menu.MenuScreenColumn = kDetailColumn;
+  ctx.menu.MenuStyle = kDetailStyle;
+  MenuSelect(ctx, 5);
+}
+
+bool HasLines(const TicketRecord& t) {
+  for (int line = 1; line <= kTicketItems; ++line)
+    if (t.ItemTable[line][ItemNumber] > 0) return true;
+  return false;
+}
+
+// A one-letter answer, "Y" or "N", asked until it is one of them.
+std::string AskYesNo(Context& ctx, const std::string& question, int column) {
+  for (;;) {
+    ShowMessage(ctx, kYesNo);
+    ShowPrompt(ctx, question);
+    InputField(ctx, column, 24, "L", 1, 0);
+    const std::string answer = UpperCase(ctx.screen.FieldResult);
+    if (answer == "Y" || answer == "N") return answer;
+    SoundBell(ctx);
+  }
+}
+
+// The discount part of a price at the ticket's rate, to cents; 0 without a discount.
+Decimal DiscountPart(const TicketRecord& t, const Decimal& price) {
+  return HasDiscount(t) ? (-(price * t.DiscountRate)).Round(kCents) : Decimal();
+}
+
+Decimal LineTax(Context& ctx, int department, const Decimal& amount) {
+  Decimal tax;
+  ComputeTax(ctx, kTotalsTaxFile, DepartmentTaxCode(ctx, department), ctx.customer.TaxCode, amount, tax);
+  return tax;
+}
+
+// Whether the ticket still fits its record with a line's new pieces and price.
+bool FitsWithLine(Context& ctx, int line, int pieces, const Decimal& price) {
+  TicketRecord changed = ctx.ticket;
+  changed.ItemTable[line][ItemPieces] = pieces;
+  changed.ItemPrice[line] = price;
+  return TicketFitsRecord(ctx, changed, ctx.customer.TaxCode);
+}
+
+// The new pieces of a line: asked when the line has a quantity; Enter keeps them. False on Esc.
+bool AskPieces(Context& ctx, int quantity, int piecesPerUnit, int& pieces) {
+  if (quantity == 0) return true;
+  ShowMessage(ctx, "<Enter>=No Change" + std::string(20, ' ') + "<Esc>");
+  ShowPrompt(ctx, "The Number of Line Items");
+  ShowAt(ctx, kItemsRow, kLabelColumn, "Items:", 1);
+  ctx.screen.ExitKeys = "1";
+  InputField(ctx, kFieldColumn, kItemsRow, "PI", kQuantityLength, 0);
+  const std::string typed = ctx.screen.FieldResult;
+  if (typed == "ESC") return false;
+  if (!typed.empty()) {
+    const int count = static_cast<int>(IntegerValueOf(typed));
+    pieces = piecesPerUnit == 0 ? count : count * piecesPerUnit;
+  }
+  ShowAt(ctx, kItemsRow, kPiecesColumn, RightJustified(std::to_string(pieces), 5) + " Pcs", 1);
+  return true;
+}
+
+// The new price of a line: Enter keeps it; a price the record could not hold sounds the
+// bell and is asked again. False on Esc.
+bool AskPrice(Context& ctx, int line, int pieces, Decimal& price) {
+  for (;;) {
+    ShowMessage(ctx, "<Enter>=No Change           <Esc>");
+    ShowPrompt(ctx, "Enter New Sales Price");
+    ShowAt(ctx, kPriceRow, kLabelColumn, "Price:", 1);
+    ctx.screen.ExitKeys = "1";
+    InputField(ctx, kFieldColumn, kPriceRow, "F", kPriceDigits, kCents);
+    const std::string typed = ctx.screen.FieldResult;
+    if (typed == "ESC") return false;
+    const Decimal typedPrice = typed.empty() ? price : Decimal::ValueOf(typed);
+    if (FitsWithLine(ctx, line, pieces, typedPrice)) {
+      price = typedPrice;
+      return true;
+    }
+    SoundBell(ctx);
+  }
+}
+
+// Changes the quantity and price of one line and adds its differences to the pass.
+void AdjustLine(Context& ctx, AdjustPass& pass, int line) {
+  TicketState& t = ctx.ticket;
+  auto& row = t.ItemTable[line];
+  // 1. The item's pieces per unit; a rate item cannot be adjusted.
+  const int category = CategoryRecordNumber(row[ItemDepartment], row[CategoryNumber]);
+  CategoryItems items;
+  ReadCategoryInto(ctx, kCategoryFile, category, items);
+  const int item = row[ItemNumber] <= kCategoryItems ? row[ItemNumber] : 0;
+  const int piecesPerUnit = item ? items.ItemPieceCounts[item] : 0;
+  if (piecesPerUnit < 0) return;
+  const int oldPieces = row[ItemPieces];
+  const Decimal oldPrice = t.ItemPrice[line];
+  const int quantity = piecesPerUnit == 0 ? oldPieces : oldPieces / piecesPerUnit;
+  int pieces = oldPieces;
+  Decimal price = oldPrice;
+  // 2-4. The box, the quantity, the price; Esc at the price asks the quantity again.
+  for (;;) {
+    SelectBoxStyle(ctx, 0);
+    DrawBox(ctx, kBoxTop, kBoxLeft, kBoxBottom, kBoxRight, 0);
+    pieces = oldPieces;
+    if (!AskPieces(ctx, quantity, piecesPerUnit, pieces)) {
+      ClearWindow(ctx, kBoxTop, kBoxLeft, kBoxBottom, kBoxRight);
+      return;
+    }
+    price = oldPrice;
+    if (AskPrice(ctx, line, pieces, price)) break;
+  }
+  // 5-6. The discount parts and the tax of the old and the new price.
+  const Decimal oldDiscount = DiscountPart(t, oldPrice);
+  const Decimal newDiscount = DiscountPart(t, price);
+  const Decimal oldTax = LineTax(ctx, row[ItemDepartment], oldPrice + oldDiscount);
+  const Decimal newTax = LineTax(ctx, row[ItemDepartment], price + newDiscount);
+  // 7. The differences, and the line's new values.
+  pass.tax += (newTax - oldTax).Round(kCents);
+  pass.price += price - oldPrice;
+  pass.pieces += pieces - oldPieces;
+  pass.discount += newDiscount - oldDiscount;
+  pass.linePrice[line] += price - oldPrice;
+  pass.linePieces[line] += pieces - oldPieces;
+  pass.lineCategory[line] = category;
+  t.ItemPrice[line] = price;
+  row[ItemPieces] = pieces;
+  // 8. The ticket shown again with its new totals.
+  ClearWindow(ctx, kBoxTop, kBoxLeft, kBoxBottom, kBoxRight);
+  CloseCategoryFile(ctx, kCategoryFile);
+  ShowAdjustDetail(ctx);
+  OpenCategoryFile(ctx, kCategoryFile);
+}
+
+// The line choice: lines are adjusted until Esc or Tab; Tab saves once something changed.
+PassEnd RunAdjustmentPass(Context& ctx, AdjustPass& pass) {
+  int current = 1;
+  for (;;) {
+    // 1. The lines offered; a ticket without lines has nothing to adjust.
+    ShowAt(ctx, 25, 1, "Select line Item to Adjust", 1);
+    if (!HasLines(ctx.ticket)) return PassEnd::kEsc;
+    // 2. Lines chosen and adjusted until Esc or Tab.
+    std::string ended;
+    for (;;) {
+      ShowMessage(ctx, std::string(pass.Changed() ? kSaveHint : "") + "<Esc>");
+      ShowAt(ctx, 25, 1, "Select line Item to Adjust", 1);
+      ctx.menu.MenuRow = current;
+      ctx.screen.ExitKeys = kLineChoiceKeys;
+      MenuSelect(ctx, 2);
+      ended = ctx.screen.FieldResult;
+      if (ended == "ESC" || ended == "TAB") break;
+      const int line = ended == "0" ? 10 : ctx.menu.MenuRow;
+      if (line < 1 || line > kTicketItems || ctx.ticket.ItemTable[line][ItemNumber] <= 0) continue;
+      current = line;
+      AdjustLine(ctx, pass, line);
+    }
+    // 3. Nothing changed: Tab offers the lines again, Esc leaves. Changes: Tab saves, Esc asks.
+    if (!pass.Changed()) {
+      if (ended == "ESC") return PassEnd::kEsc;
+      continue;
+    }
+    if (ended == "TAB") return PassEnd::kSave;
+    if (AskYesNo(ctx, "Save Changes?", 16) == "N") return PassEnd::kEsc;
+  }
+}
+
+bool DroppedInToday(Context& ctx) {
+  Now(ctx);
+  return ctx.ticket.DropInStamp.substr(0, 6) == ctx.date.Stamp.substr(0, 6);
+}
+
+// The differences of every changed line added to its category's record.
+void RecordPriceChanges(Context& ctx, const AdjustPass& pass) {
+  if (DroppedInToday(ctx)) return;
+  if (!OpenPriceChangeFile(ctx)) return;
+  for (int line = 1; line <= kTicketItems; ++line) {
+    if (pass.linePieces[line] == 0 && pass.linePrice[line].IsZero()) continue;
+    if (!RecordPriceChange(ctx, pass.lineCategory[line], pass.linePrice[line], pass.linePieces[line])) {
+      SoundBell(ctx);
+      MessageWaitEsc(ctx, " * Price Change Not Recorded * ");
+    }
+  }
+  ClosePriceChangeFile(ctx);
+}
+
+// The differences posted as a type "4" transaction of the ticket.
+void PostDifferences(Context& ctx, const AdjustPass& pass) {
+  TicketState& t = ctx.ticket;
+  t.TicketPieces = pass.pieces;
+  t.DiscountRate = pass.discount;
+  t.SalesTax = pass.tax;
+  t.TicketTotal = pass.price + pass.discount + pass.tax;
+  Now(ctx);
+  ctx.transaction.TransactionCode = transaction_code::kAdjust;
+  PostTransaction(ctx);
+}
+
+}  // namespace
+
+void Adjust(Context& ctx) {
+  for (;;) {
+    // 1. A ticket chosen by number, its customer locked; Esc ends the helper.
+    ClearSet(ctx);
+    AskTicket(ctx);
+    if (ctx.screen.FieldResult == "ESC") break;
+    AdjustCurrentTicket(ctx);
+  }
+  ClearSet(ctx);
+}
+
+bool AdjustCurrentTicket(Context& ctx) {
+  // 2. The detail window beside the customer box.
+  ShowAdjustDetail(ctx);
+  // 3-4. The adjustment pass over the lines, with the category file open.
+  AdjustPass pass;
+  OpenCategoryFile(ctx, kCategoryFile);
+  const PassEnd end = RunAdjustmentPass(ctx, pass);
+  CloseCategoryFile(ctx, kCategoryFile);
+  if (end == PassEnd::kEsc) return false;
+  // 5. The ticket rewritten, unless another station closed it meanwhile (its lock is let
+  // go by the write, before anything can wait for the clerk); then the price changes.
+  const int record = ctx.ticket.CurrentTicketRecord;
+  if (!LockOpenTicket(ctx, record)) return false;
+  WriteTicket(ctx, record);
+  RecordPriceChanges(ctx, pass);
+  // 6. The reprint question, unless the station never prints tickets.
+  std::string reprint = "N";
+  if (ctx.config.StationFlags[12] == 0) reprint = AskYesNo(ctx, "Reprint This Ticket?", 22);
+  // 7. The differences posted.
+  PostDifferences(ctx, pass);
+  // 8. The ticket as saved, read again and printed when asked for.
+  ReadTicket(ctx, record);
+  ctx.ticket.CurrentTicketRecord = record;
+  if (reprint == "Y") PrintTicket(ctx, 1);
+  return true;
+}
+
+}  // namespace tk

@@ -1,0 +1,171 @@
+// Flow tests of the void in the demo shop: the void of a ticket asked for by number and
+// verified with <+>, with the reversal of a prepayment of the same day and without it on a
+// later day, the customer's sales taken down only for a prepaid ticket, the drop-in's void,
+// a ticket closed at another station meanwhile, and the keys moved to status 3 pointing at
+// the one record that holds the ticket, also when the insert gives another record number.
+#include "counter/prepay_void.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/index_layer.h"
+#include "data/ticket_record.h"
+#include "platform/key_texts.h"
+#include "ticket_shop.h"
+#include "ui/text_justify.h"
+
+namespace tk {
+namespace {
+
+// A ticket of two pieces: 25.00 with 1.50 tax, 10.00 of it prepaid.
+void Prepaid(TicketState& t) {
+  t.ItemTable[1] = {0, 0, 0, 1, 1, 2, 1};
+  t.ItemPrice[1] = *Decimal::Parse("23.50");
+  t.SalesTax = *Decimal::Parse("1.50");
+  t.TicketTotal = *Decimal::Parse("25");
+  t.PrepaidAmount = *Decimal::Parse("-10");
+}
+
+class VoidFlow : public TicketShop {
+ protected:
+  // The customer, with 50.00 of sales to date, served.
+  void Serve() {
+    ServeCustomer();
+    ctx->customer.SalesToDate = D("50");
+    ASSERT_TRUE(WriteCustomer(*ctx, customerRecord));
+  }
+  bool RunVoid(int origin) { return RunUntilEnd([&](Context& c) { VoidTicket(c, origin); }).exitStatus == -1; }
+};
+
+TEST_F(VoidFlow, PrepaidTicketOfTodayIsVoidedAndItsPrepaymentPostedBack) {
+  Serve();
+  const int record = AddTicket("1501", "122226", Prepaid);
+  ClearTicket(*ctx);
+  // The number, then a key other than <+> that is not taken, then <+>.
+  Keys({"1501", kCr, "X", kPlus});
+  ASSERT_TRUE(RunVoid(0));
+  const TicketRecord t = Stored(record);
+  EXPECT_EQ(t.TicketStatus, kTicketVoided);
+  EXPECT_EQ(t.CloseStamp, "1222260930");
+  EXPECT_EQ(t.CloseOperator, 2);
+  EXPECT_EQ(RecordOfKey(1, "3  15010"), record);
+  EXPECT_EQ(RecordOfKey(2, "33426544OKB  1501"), record);
+  EXPECT_EQ(RecordOfKey(3, "3OKAFOR BEN"), record);
+  EXPECT_EQ(RecordOfKey(1, "1  15010"), 0);
+  const auto postings = Postings();
+  ASSERT_EQ(postings.size(), 2u);
+  EXPECT_EQ(postings[0][2], "5");
+  EXPECT_EQ(postings[0][12], "25");
+  EXPECT_EQ(postings[0][10], "3");  // status
+  EXPECT_EQ(postings[1][2], "6");
+  EXPECT_EQ(postings[1][12], "-10");
+  EXPECT_EQ(postings[1][11], "-0.6");  // the prepayment's share of the tax, taken back
+  EXPECT_EQ(postings[1][9], "-2");
+  EXPECT_EQ(postings[1][13], "-10");
+  EXPECT_EQ(postings[1][14], "0");
+  EXPECT_EQ(postings[1][16], "1");
+  EXPECT_EQ(postings[1][17], "*VOID PREPAY*");
+  EXPECT_EQ(StoredCustomer().SalesToDate, D("40"));
+}
+
+TEST_F(VoidFlow, PrepaidTicketOfAnEarlierDayPostsTheVoidOnly) {
+  Serve();
+  const int record = AddTicket("1501", "122126", Prepaid);
+  ClearTicket(*ctx);
+  Keys({"1501", kCr, kPlus});
+  ASSERT_TRUE(RunVoid(0));
+  EXPECT_EQ(Stored(record).TicketStatus, kTicketVoided);
+  const auto postings = Postings();
+  ASSERT_EQ(postings.size(), 1u);
+  EXPECT_EQ(postings[0][2], "5");
+  EXPECT_EQ(StoredCustomer().SalesToDate, D("40"));
+}
+
+TEST_F(VoidFlow, TicketWithoutPrepaymentLeavesTheCustomerAsItWas) {
+  Serve();
+  AddTicket("1501", "122226", [](TicketState& t) { t.TicketTotal = *Decimal::Parse("12"); });
+  const std::string before = FileBytes("OB01.MAS");
+  ClearTicket(*ctx);
+  Keys({"1501", kCr, kPlus});
+  ASSERT_TRUE(RunVoid(0));
+  EXPECT_EQ(FileBytes("OB01.MAS"), before);
+  ASSERT_EQ(Postings().size(), 1u);
+}
+
+TEST_F(VoidFlow, EscAtTheVerificationAsksForAnotherTicket) {
+  Serve();
+  const int record = AddTicket("1501", "122226", Prepaid);
+  const std::string before = FileBytes("OB02.MAS");
+  ClearTicket(*ctx);
+  Keys({"1501", kCr, kEsc, kEsc});
+  ASSERT_TRUE(RunVoid(0));
+  EXPECT_EQ(ctx->screen.FieldResult, "ESC");
+  EXPECT_EQ(FileBytes("OB02.MAS"), before);
+  EXPECT_TRUE(Postings().empty());
+  EXPECT_EQ(Stored(record).TicketStatus, kTicketOpen);
+}
+
+TEST_F(VoidFlow, DropInVoidPostsTheVoidOnlyAndKeepsTheLocks) {
+  Serve();
+  AddTicket("1501", "122226", Prepaid);
+  ASSERT_TRUE(LockCustomer(*ctx, customerRecord));
+  ASSERT_TRUE(RunVoid(1));
+  const auto postings = Postings();
+  ASSERT_EQ(postings.size(), 1u);
+  EXPECT_EQ(postings[0][2], "5");
+  EXPECT_TRUE(seams->network->IsLocked(RecordLockName(*ctx, kCustomerMasterFile, customerRecord).substr(1)));
+}
+
+TEST_F(VoidFlow, TicketClosedAtAnotherStationMeanwhileIsLeftAsItIs) {
+  Serve();
+  const int record = AddTicket("1501", "122226", Prepaid);
+  ctx->ticket.TicketStatus = kTicketPickedUp;
+  ASSERT_TRUE(WriteTicket(*ctx, record));
+  const std::string before = FileBytes("OB02.MAS");
+  const std::string customer = FileBytes("OB01.MAS");
+  Keys({kEsc});
+  ASSERT_TRUE(RunVoid(1));
+  EXPECT_EQ(ctx->screen.FieldResult, "ESC");
+  EXPECT_EQ(Trim(console->Row(22)), "* Ticket No Longer Open - Nothing Saved *");
+  EXPECT_EQ(FileBytes("OB02.MAS"), before);
+  EXPECT_EQ(FileBytes("OB01.MAS"), customer);
+  EXPECT_TRUE(Postings().empty());
+}
+
+TEST_F(VoidFlow, TicketMovedToAnotherRecordIsLeftInThatOneOnly) {
+  Serve();
+  const int first = AddTicket("1501", "122226");
+  AddTicket("1502", "122226");
+  const int third = AddTicket("1503", "122226", Prepaid);
+  // Record 1 freed in the index (its ticket written off elsewhere): the insert of the void's
+  // keys is given record 1, not the ticket's own record 3.
+  ReadTicket(*ctx, first);
+  TicketState& t = ctx->ticket;
+  BuildTicketKeys(*ctx, 0, kTicketOpen, t.CustomerCode, t.TicketNumber, t.NameKey, t.DepartmentIndex);
+  ctx->index.IndexRecord = first;
+  KeyedCommand(*ctx, "D", kTicketMasterFile, t.TicketKey);
+  ASSERT_EQ(ctx->index.IndexStatus, 0);
+  ReadTicket(*ctx, third);
+  ctx->ticket.CurrentTicketRecord = third;
+  ASSERT_TRUE(RunVoid(1));
+  EXPECT_EQ(RecordOfKey(1, "3  15030"), first);
+  EXPECT_EQ(RecordOfKey(2, "33426544OKB  1503"), first);
+  EXPECT_EQ(RecordOfKey(1, "1  15030"), 0);
+  EXPECT_EQ(Trim(Stored(first).TicketNumber), "1503");
+  EXPECT_EQ(Stored(first).TicketStatus, kTicketVoided);
+  EXPECT_EQ(FileBytes("OB02.MAS").substr((third - 1) * kTicketRecordLength, kTicketRecordLength),
+            std::string(kTicketRecordLength, '\0'));
+  ASSERT_EQ(Postings().size(), 1u);
+  EXPECT_EQ(Postings()[0][15], std::to_string(first));
+  // With record 3 its own again, a void leaves the ticket where it was.
+  const int fourth = AddTicket("1504", "122226");
+  EXPECT_EQ(fourth, third);
+  ASSERT_TRUE(RunVoid(1));
+  EXPECT_EQ(RecordOfKey(1, "3  15040"), fourth);
+  EXPECT_EQ(Stored(fourth).TicketStatus, kTicketVoided);
+}
+
+}  // namespace
+}  // namespace tk
