@@ -11,8 +11,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -368,16 +369,48 @@ struct IndexKit::OpenIndex {
 
   int busyTimeoutMs = 0;
   std::chrono::steady_clock::time_point busySince;
+  // The index file as SQLite opened it, and whether its connection works through the
+  // write-ahead log: where the busy wait sees other stations' commits.
+  sqlite3_file* mainFile = nullptr;
+  bool writeAhead = false;
+  uint32_t waitStamp = 0;
   // Read snapshots: how many BeginRead are open, and whether the read transaction is.
   int readHolds = 0;
   bool inSnapshot = false;
 
+  // A number that changes with every command committed to the index by any station: the
+  // wal-index header's transaction counter with the write-ahead log, the file change
+  // counter in the index header with the rollback journal. Read through SQLite's own file,
+  // never through a file of our own (closing one would drop this process's locks on it).
+  uint32_t ChangeStamp() const {
+    if (!mainFile || !mainFile->pMethods) return 0;
+    unsigned char bytes[4] = {};
+    if (writeAhead) {
+      void volatile* region = nullptr;
+      if (mainFile->pMethods->xShmMap(mainFile, 0, 32768, 0, &region) != SQLITE_OK || !region) return 0;
+      // iChange, at offset 8 of the wal-index header, in host order.
+      const volatile unsigned char* header = static_cast<const volatile unsigned char*>(region);
+      for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = header[8 + i];
+      uint32_t counter = 0;
+      std::memcpy(&counter, bytes, sizeof counter);
+      return counter;
+    }
+    if (mainFile->pMethods->xRead(mainFile, bytes, sizeof bytes, 24) != SQLITE_OK) return 0;
+    return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
+  }
+
   // While another station holds the index: look again soon and often (a command takes a
-  // few milliseconds), until the wait has lasted busyTimeoutMs.
+  // few milliseconds). The lock goes to whoever asks first once it is free, so a station
+  // writing one command after another can keep it for longer than any fixed wait; the
+  // wait therefore ends only when busyTimeoutMs pass without any station committing.
   static int WaitForOtherStation(void* self, int attempt) {
     auto* index = static_cast<OpenIndex*>(self);
     auto now = std::chrono::steady_clock::now();
-    if (attempt == 0) index->busySince = now;
+    uint32_t stamp = index->ChangeStamp();
+    if (attempt == 0 || stamp != index->waitStamp) {
+      index->busySince = now;
+      index->waitStamp = stamp;
+    }
     if (now - index->busySince >= std::chrono::milliseconds(index->busyTimeoutMs)) return 0;
     ::usleep(attempt < 20 ? 100 : 1000);
     return 1;
@@ -691,8 +724,10 @@ int IndexKit::Open(const std::string& dosPath, int fileNumber) {
     index->inode = st.st_ino;
     sqlite3_extended_result_codes(index->db, 1);
     index->busyTimeoutMs = options_.busyTimeoutMs;
+    sqlite3_file_control(index->db, "main", SQLITE_FCNTL_FILE_POINTER, &index->mainFile);
     sqlite3_busy_handler(index->db, &OpenIndex::WaitForOtherStation, index.get());
     rc = SetJournal(*index, mustSwitch);
+    index->writeAhead = rc == SQLITE_OK && options_.journal == IndexJournal::kWriteAhead;
     // The layout recorded in the index itself must agree with its map file.
     std::string format, keys, mapText;
     if (rc == SQLITE_OK) {

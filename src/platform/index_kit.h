@@ -77,7 +77,9 @@ constexpr int kReadError = 27;           // a corrupt or unreadable index file
 
 struct IndexKitOptions {
   int recordLimit = kIndexRecordLimit;  // highest record number handed out
-  int busyTimeoutMs = 5000;             // how long a command waits for another station
+  // How long a command waits for another station that holds the index and commits
+  // nothing meanwhile; code 17 after that.
+  int busyTimeoutMs = 5000;
   IndexJournal journal = IndexJournal::kWriteAhead;
   // Whether a directory lies on a network file system (the write-ahead log is refused there).
   bool (*onNetworkShare)(const std::string& directory) = nullptr;  // null: IsOnNetworkFileSystem

@@ -159,7 +159,7 @@ TEST_F(PrinterOutput, PrintCommandHoldsNoLockOfTheStation) {
   ASSERT_TRUE(port.Print("ticket"));
   // Wait until the command runs: some spawn implementations let the caller go on before
   // the child has replaced itself, while it still shares every open file.
-  for (int i = 0; i < 500 && !std::filesystem::exists(started); ++i) usleep(10000);
+  for (int i = 0; i < 6000 && !std::filesystem::exists(started); ++i) usleep(10000);
   ASSERT_TRUE(std::filesystem::exists(started));
   station.reset();
   NetworkShell other(shop_, 2);

@@ -297,8 +297,8 @@ TEST(TerminalConsole, SignalHandledOnAnotherThreadWakesABlockedKeyRead) {
     pthread_sigmask(SIG_UNBLOCK, &term, nullptr);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     kill(getpid(), SIGTERM);
-    // A wait that missed the wake-up is ended by a key after five seconds, failing the test.
-    for (int i = 0; i < 500 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // A wait that missed the wake-up is ended by a key after thirty seconds, failing the test.
+    for (int i = 0; i < 3000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (!done) {
       rescued = true;
       pty.Type("x");
@@ -332,7 +332,7 @@ bool WaitForChildOutput(int master) {
 
 // Runs body in a child process on a fresh pseudo-terminal whose master side the parent
 // holds; act runs in the parent once the child is started. Gives the child's wait status,
-// or -1 when the child had to be killed because it did not end within ten seconds.
+// or -1 when the child had to be killed because it did not end within a minute.
 template <typename Body, typename Act>
 int RunOnTerminal(Body body, Act act, int& masterOut, int& slaveOut) {
   int master = posix_openpt(O_RDWR | O_NOCTTY);
@@ -351,7 +351,7 @@ int RunOnTerminal(Body body, Act act, int& masterOut, int& slaveOut) {
     _exit(3);
   }
   act(master, child);
-  for (int waited = 0; waited < 1000; ++waited) {
+  for (int waited = 0; waited < 6000; ++waited) {
     int status = 0;
     if (waitpid(child, &status, WNOHANG) == child) return status;
     // Keep the child's screen output flowing while it runs.

@@ -62,9 +62,9 @@ TEST_F(CustomerLockStations, CustomerServedElsewhereIsRefusedAtOnceUntilThatStat
   ASSERT_EQ(other.Ask("open 1 248 C:OB01.MAS"), "ok");
   ASSERT_EQ(other.Ask("log 1 " + std::to_string(record)), "status 0");
   ASSERT_EQ(other.Ask("lock 0"), "status 0");
-  // The other station lets the customer go only after five seconds: a look-up that waited
+  // The other station lets the customer go only after a minute: a look-up that waited
   // for the lock would get it.
-  other.Send("sleep 5000");
+  other.Send("sleep 60000");
   other.Send("clearset");
 
   bool found = true;

@@ -150,8 +150,14 @@ TEST_P(IndexStations, TwoStationsInsertingAtOnceGetDifferentNumbers) {
   ASSERT_GT(a, 0);
   ASSERT_GT(b, 0);
   Go();
-  EXPECT_EQ(Wait(a), 0);
-  EXPECT_EQ(Wait(b), 0);
+  // A station that fails ends its output with the code of the command that failed.
+  auto lastLine = [&](const std::string& out) {
+    std::string text = Output(dir_ + out);
+    size_t end = text.find_last_not_of('\n');
+    return end == std::string::npos ? text : text.substr(text.find_last_of('\n', end) + 1);
+  };
+  EXPECT_EQ(Wait(a), 0) << "station a: " << lastLine("/a.out");
+  EXPECT_EQ(Wait(b), 0) << "station b: " << lastLine("/b.out");
 
   // Each line: the record number the station was given and the key it inserted.
   std::map<int, std::string> given;

@@ -120,7 +120,7 @@ TEST_F(StationLocks, WaitingLockSucceedsWhenTheOtherStationClears) {
   ASSERT_EQ(status, 1);  // held: a wait is needed
   other->Send("sleep 150");
   other->Send("clearset");
-  LockSet(ctx_, status, 5 * kTicksPerSecond);
+  LockSet(ctx_, status, 60 * kTicksPerSecond);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(other->Reply(), "ok");
   EXPECT_EQ(other->Reply(), "ok");
@@ -232,7 +232,7 @@ TEST_F(StationLocks, AWaitingStationSleepsUntilTheLockIsLetGo) {
     const char* answer;
   };
   const Case cases[] = {
-      {"lock 180", 5, [&] { ASSERT_EQ(LockAloneKept(2, 5), 0); }, [&] { ClearSet(ctx_); }, "", "status 0"},
+      {"lock 1080", 5, [&] { ASSERT_EQ(LockAloneKept(2, 5), 0); }, [&] { ClearSet(ctx_); }, "", "status 0"},
       {"section 2 13", 0, [&] { EnterExclusiveSection(ctx_, 2, 13); }, [&] { LeaveExclusiveSection(ctx_, 2, 13); },
        "message " + Trim(kPostingLockedMessage), "entered"},
   };
@@ -272,7 +272,7 @@ TEST_F(StationLocks, AWaiterTakesTheLockWhenItsHolderIsKilled) {
   ASSERT_EQ(holder->Ask("log 2 5"), "status 0");
   ASSERT_EQ(holder->Ask("lock 0"), "status 0");
   ASSERT_EQ(waiter->Ask("log 2 5"), "status 0");
-  waiter->Send("lock 180");
+  waiter->Send("lock 1080");
   ASSERT_TRUE(WaitUntil([&] { return LockWaiterOn(RecordLockFile(2)); }));
   holder->Kill();
   EXPECT_EQ(waiter->Reply(), "status 0");

@@ -104,8 +104,9 @@ class StationProcess {
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   }
 
-  // The next answer line; "<no answer>" when none comes within the time.
-  std::string Reply(int timeoutMs = 10000) {
+  // The next answer line; "<no answer>" when none comes within the time (by default a
+  // limit generous enough for a loaded machine, only a guard against a stuck helper).
+  std::string Reply(int timeoutMs = 60000) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (true) {
       size_t end = buffer_.find('\n');

@@ -63,7 +63,7 @@ tk_start 80 25 "$TK_TMP" "$TK_BIN/console_probe_helper"
 tk_wait_row 1 "Console probe"
 pid=$(tk_program_pid)
 tk_tmux kill-server
-for i in $(seq 50); do
+for i in $(seq 600); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done

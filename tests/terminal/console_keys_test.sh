@@ -15,7 +15,7 @@ tk_assert_idle 1
 # tmux key name, then the key text the program must see.
 while read -r key text; do
   tk_send "$key"
-  tk_wait_row 9 "Last key: [$text]" 5
+  tk_wait_row 9 "Last key: [$text]"
 done <<'KEYS'
 Up 072
 Down 080

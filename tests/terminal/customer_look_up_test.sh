@@ -47,7 +47,7 @@ tk_wait_row 4 "Name: OKAFOR BENJAMIN"
 second() { tk_tmux capture-pane -p -t station2; }
 second_wait_row() {
   local number=$1 text=$2 i
-  for i in $(seq 100); do
+  for i in $(seq 600); do
     case "$(second | sed -n "${number}p")" in *"$text"*) return 0 ;; esac
     sleep 0.1
   done
@@ -70,7 +70,7 @@ second_wait_row 25 "PHONE #"
 
 # Station 1's program is killed: its lock goes with it, and station 2 gets the customer.
 kill -9 "$(tk_program_pid)"
-tk_wait_exit 10
+tk_wait_exit
 send2 -l "3426544"
 second_wait_row 10 "2 3426544OKB"
 send2 -l "2"

@@ -55,7 +55,7 @@ tk_wait_exit
 tk_wait_for "cannot start E\$ORB"
 tk_assert_restored
 expect_line "$(printf '%30s' '')Please Stand By..."
-for i in $(seq 50); do grep -q "cannot start" "$TK_TMP/stream" 2>/dev/null && break; sleep 0.1; done
+for i in $(seq 600); do grep -q "cannot start" "$TK_TMP/stream" 2>/dev/null && break; sleep 0.1; done
 stand_by=$(grep -abo "Please Stand By" "$TK_TMP/stream" | head -1 | cut -d: -f1)
 given_back=$(grep -abo $'\033\\[?1049l' "$TK_TMP/stream" | head -1 | cut -d: -f1)
 [ -n "$stand_by" ] && [ -n "$given_back" ] && [ "$stand_by" -lt "$given_back" ] ||

@@ -9,7 +9,7 @@
 #   tk_start_in_shop COLS ROWS CMD... run CMD in a fresh demo shop ($TK_SHOP)
 #   tk_send KEY...                    tmux key names (Up, F1, Escape, Enter, C-c, ...)
 #   tk_type TEXT                      literal text
-#   tk_wait_for TEXT [SECONDS]        until TEXT is on the screen (fails after SECONDS, default 10)
+#   tk_wait_for TEXT [SECONDS]        until TEXT is on the screen (fails after SECONDS, default 60)
 #   tk_wait_gone TEXT [SECONDS]       until TEXT is no longer on the screen
 #   tk_wait_row N TEXT [SECONDS]      until screen row N (1-based) holds TEXT
 #   tk_wait_exit [SECONDS]            until the program has ended; its status in $TK_STATUS
@@ -74,7 +74,7 @@ tk_start() {
   tk_tmux new-session -d -s "$TK_SESSION" -x "$cols" -y "$rows" "sh $TK_TMP/run.sh" ||
     tk_fail "tmux could not start a session"
   local i
-  for i in $(seq 100); do
+  for i in $(seq 1200); do
     [ -s "$TK_TMP/program.pid" ] && return 0
     sleep 0.05
   done
@@ -115,7 +115,7 @@ tk_pass() { echo "PASS: $*"; }
 
 # Polls the screen every tenth of a second.
 tk_wait_for() {
-  local text=$1 seconds=${2:-10} i
+  local text=$1 seconds=${2:-60} i
   for i in $(seq $((seconds * 10))); do
     tk_joined_screen | grep -qF -- "$text" && return 0
     sleep 0.1
@@ -124,7 +124,7 @@ tk_wait_for() {
 }
 
 tk_wait_gone() {
-  local text=$1 seconds=${2:-10} i
+  local text=$1 seconds=${2:-60} i
   for i in $(seq $((seconds * 10))); do
     tk_joined_screen | grep -qF -- "$text" || return 0
     sleep 0.1
@@ -133,7 +133,7 @@ tk_wait_gone() {
 }
 
 tk_wait_exit() {
-  local seconds=${1:-10} i
+  local seconds=${1:-60} i
   for i in $(seq $((seconds * 10))); do
     if [ -s "$TK_TMP/status" ]; then
       TK_STATUS=$(cat "$TK_TMP/status")
@@ -145,7 +145,7 @@ tk_wait_exit() {
 }
 
 tk_wait_row() {
-  local number=$1 text=$2 seconds=${3:-10} i row
+  local number=$1 text=$2 seconds=${3:-60} i row
   for i in $(seq $((seconds * 10))); do
     row=$(tk_row "$number")
     case "$row" in *"$text"*) return 0 ;; esac

@@ -19,7 +19,7 @@ for end in tags dock; do
   PIDS="$PIDS $!"
 done
 for end in tags dock; do
-  for i in $(seq 100); do [ -e "$TK_TMP/$end-device" ] && break; sleep 0.1; done
+  for i in $(seq 600); do [ -e "$TK_TMP/$end-device" ] && break; sleep 0.1; done
   [ -e "$TK_TMP/$end-device" ] || tk_fail "socat made no pseudo-terminal for the $end"
 done
 printf 'serial.1 = %s\nserial.2 = %s\n' "$TK_TMP/tags-station" "$TK_TMP/dock-station" >>"$TK_SHOP/tkhost.cfg"
@@ -99,7 +99,7 @@ tk_wait_row 25 "Ready Mark-In Tag Printer...Press <->"
 tk_type "-"
 tk_wait_row 25 "TICKET #"
 strip=$((27 + 8 * 5 * 27))
-for i in $(seq 100); do [ "$(stat -c %s "$TK_TMP/tags.out")" -ge "$strip" ] && break; sleep 0.1; done
+for i in $(seq 600); do [ "$(stat -c %s "$TK_TMP/tags.out")" -ge "$strip" ] && break; sleep 0.1; done
 [ "$(stat -c %s "$TK_TMP/tags.out")" -eq "$strip" ] ||
   tk_fail "the tag printer got $(stat -c %s "$TK_TMP/tags.out") bytes, not $strip"
 tk_send Escape

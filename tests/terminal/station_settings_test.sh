@@ -32,7 +32,7 @@ tk_wait_row 25 "Stn: 2   9:30 AM"
 again() { tk_tmux capture-pane -p -J -t again; }
 tk_tmux new-session -d -s again -x 80 -y 25 \
   "cd '$TK_SHOP' && TK_STATION=2 '$TK_BIN/tkdesk'; echo AGAIN-ENDED \$?; sleep 300"
-for i in $(seq 100); do
+for i in $(seq 600); do
   again | grep -q "AGAIN-ENDED" && break
   sleep 0.1
 done

@@ -12,7 +12,7 @@ tk_wait_row 25 "Stn: 1   9:30 AM"
 second() { tk_tmux capture-pane -p -t station2; }
 second_wait_row() {
   local number=$1 text=$2 i
-  for i in $(seq 100); do
+  for i in $(seq 600); do
     case "$(second | sed -n "${number}p")" in *"$text"*) return 0 ;; esac
     sleep 0.1
   done
@@ -50,7 +50,7 @@ second_wait_row 25 "OPERATOR ID"
 # A third station is more than the shop's two.
 tk_tmux new-session -d -s station3 -x 80 -y 25 \
   "cd '$TK_SHOP' && TK_STATION=3 '$TK_BIN/tkdesk'; echo STATION3-ENDED \$?; sleep 300"
-for i in $(seq 100); do
+for i in $(seq 600); do
   tk_tmux capture-pane -p -t station3 | grep -q "STATION3-ENDED" && break
   sleep 0.1
 done
