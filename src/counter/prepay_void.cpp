@@ -135,4 +135,6 @@ void VoidTicket(Context& ctx, int origin) {
   }
 }
 
+void PrepayTickets(Context&, int, int) {}
+
 }  // namespace tk

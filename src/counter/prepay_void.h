@@ -7,6 +7,11 @@ namespace tk {
 
 struct Context;
 
+// Prepayment: origin 0 from the Helpers menu (one ticket found by number), any other origin
+// after a drop-in for the first ticketCount rows of its DropInList. Not part of this build
+// yet: it returns at once, as a finished transaction returns.
+void PrepayTickets(Context& ctx, int origin, int ticketCount);
+
 // Voids a ticket. Origin 0 (Helpers menu): the ticket asked for by number, shown, and
 // voided once the clerk presses <+> ("VERIFY VOID"). Origin 1 (drop-in): the ticket at
 // CurrentTicketRecord, at once, without reversing a prepayment and keeping the station's

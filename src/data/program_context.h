@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "counter/customer_look_up.h"
+#include "counter/drop_in.h"
 #include "counter/ticket_lists.h"
 #include "data/categories.h"
 #include "data/configuration.h"
@@ -67,6 +68,7 @@ struct Context {
   CustomerLookUpState customerLookUp;
   TicketListState ticketList;
   TransactionState transaction;
+  DropInState dropIn;
 };
 
 struct SeamSet;

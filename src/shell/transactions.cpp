@@ -3,7 +3,10 @@
 #include "shell/transactions.h"
 
 #include "counter/adjust.h"
+#include "counter/cash_drawer.h"
 #include "counter/customer_look_up.h"
+#include "counter/drop_in.h"
+#include "counter/pick_up.h"
 #include "counter/prepay_void.h"
 #include "counter/price_look_up.h"
 #include "counter/rack.h"
@@ -25,21 +28,10 @@ void ResetWorkState(Context& ctx) {
   ctx.shell.ActivityCode = 0;
 }
 
-// The drop-in as far as this build goes: its customer identified (found and locked, or
-// named as new with reference and route). Writing the tickets is not part of this build
-// yet: Esc goes on to the next customer, Esc at the first prompt back to the main cycle.
-void RunDropIn(Context& ctx) {
-  ctx.shell.ScreenTitle = "DROP-IN TICKETS";
-  ctx.shell.ActivityCode = 1;
-  while (IdentifyDropInCustomer(ctx) != DropInCustomer::kLeave) {
-    ShowMessage(ctx, "<Esc>");
-    WaitEsc(ctx);
-  }
-  ClearSet(ctx);
-}
+void RunDropIn(Context& ctx) { DropInTickets(ctx); }
 void RunRack(Context& ctx) { RackTickets(ctx); }
-void RunPickUp(Context&) {}
-void RunCashDrawer(Context&) {}
+void RunPickUp(Context& ctx) { PickUpTickets(ctx, 0); }
+void RunCashDrawer(Context& ctx) { CashDrawer(ctx); }
 void RunInquiries(Context&) {}
 void RunPriceLookUp(Context& ctx) { PriceLookUp(ctx); }
 void RunAdjust(Context& ctx) { Adjust(ctx); }

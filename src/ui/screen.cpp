@@ -82,6 +82,67 @@ void ShowAt(Context& ctx, int row, int column, const std::string& text, int colo
   PrintAt(ctx, row, column, text);
 }
 
+namespace {
+
+constexpr uint8_t kOutputNormal = 0x07;
+constexpr uint8_t kOutputBright = 0x08;
+
+// The attribute after one select-graphic-rendition parameter: 0 normal, 1 bright, 7
+// reverse (foreground and background change places; bright and blink stay).
+uint8_t RenditionOf(uint8_t attribute, int parameter) {
+  switch (parameter) {
+    case 0: return kOutputNormal;
+    case 1: return attribute | kOutputBright;
+    case 7: return static_cast<uint8_t>((attribute & 0x88) | ((attribute & 0x07) << 4) | ((attribute >> 4) & 0x07));
+    default: return attribute;
+  }
+}
+
+}  // namespace
+
+void OutputAt(Context& ctx, int row, int column, const std::string& text) {
+  const uint8_t saved = ctx.screen.attribute;
+  std::string run;
+  // Each run of plain characters goes out through PrintAt in the output attribute.
+  auto flush = [&] {
+    if (run.empty()) return;
+    ctx.screen.attribute = ctx.screen.outputAttribute;
+    PrintAt(ctx, row, column, run);
+    row = ctx.os.console->CursorRow();
+    column = ctx.os.console->CursorColumn();
+    run.clear();
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\x1b' || i + 1 >= text.size() || text[i + 1] != '[') {
+      run += text[i];
+      continue;
+    }
+    flush();
+    // ESC "[" parameters separated by ";" and a final letter; only "m" is acted on.
+    size_t end = i + 2;
+    while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == ';')) ++end;
+    if (end >= text.size()) break;
+    if (text[end] == 'm') {
+      const std::string parameters = text.substr(i + 2, end - i - 2);
+      if (parameters.empty()) ctx.screen.outputAttribute = kOutputNormal;
+      size_t at = 0;
+      while (at < parameters.size()) {
+        size_t next = parameters.find(';', at);
+        if (next == std::string::npos) next = parameters.size();
+        const std::string p = parameters.substr(at, next - at);
+        // A parameter too long to be one of the three is none of them.
+        const int value = p.empty() ? 0 : p.size() > 2 ? 99 : std::stoi(p);
+        ctx.screen.outputAttribute = RenditionOf(ctx.screen.outputAttribute, value);
+        at = next + 1;
+      }
+    }
+    i = end;
+  }
+  flush();
+  if (text.empty()) ctx.os.console->SetCursor(row, column);
+  ctx.screen.attribute = saved;
+}
+
 void ShowCentered(Context& ctx, int row, const std::string& text, int colourCode) {
   ShowAt(ctx, row, CentredColumn(static_cast<int>(text.size())), text, colourCode);
 }

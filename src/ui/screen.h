@@ -31,6 +31,7 @@ struct ScreenState {
   std::string boldOn, boldReverse, normal;
   std::string boxCodes;                      // double-line box characters 185-188 and 200-206
   std::string statusShown;                   // what ShowStatus last wrote at row 25, column 64
+  uint8_t outputAttribute = 0x07;            // attribute of character output, set by its escape sequences
 };
 
 // Attribute byte of a colour code 0-9; any other code gives 00h.
@@ -40,6 +41,10 @@ void SetColour(Context& ctx, int colourCode);
 // Writes text at (row, column) in the current attribute; bell characters sound instead.
 void PrintAt(Context& ctx, int row, int column, const std::string& text);
 void ShowAt(Context& ctx, int row, int column, const std::string& text, int colourCode);
+// Character output at (row, column): the text in outputAttribute, where the escape sequences
+// ESC "[m" (normal), ESC "[1m" (bright) and ESC "[7m" (reverse) change that attribute instead
+// of being shown; other ESC "[" ... sequences are dropped. The attribute stays for the next output.
+void OutputAt(Context& ctx, int row, int column, const std::string& text);
 void ShowCentered(Context& ctx, int row, const std::string& text, int colourCode);
 void ClearWindow(Context& ctx, int top, int left, int bottom, int right);
 void ClearToEnd(Context& ctx, int row, int column);

@@ -475,3 +475,37 @@ TEST_F(Screen, GetDriveGivesTheCurrentDriveLetter) {
 
 }  // namespace
 }  // namespace tk
+
+namespace tk {
+namespace {
+
+TEST_F(Screen, OutputEscapeSequencesActAsAttributes) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string shown;
+    std::vector<uint8_t> attributes;  // of the shown cells, in order
+    uint8_t after;                    // the output attribute left for the next output
+  } cases[] = {
+      {"normal, text, bright", "\x1b[mAB\x1b[1m", "AB", {0x07, 0x07}, 0x0F},
+      {"bright text then normal", "\x1b[1mX\x1b[mY", "XY", {0x0F, 0x07}, 0x07},
+      {"bright reverse", "\x1b[m\x1b[1m\x1b[7mR\x1b[m", "R", {0x78}, 0x07},
+      {"parameters in one sequence", "\x1b[0;1mZ", "Z", {0x0F}, 0x0F},
+      {"other sequences dropped", "\x1b[2JQ\x1b[99mW", "QW", {0x07, 0x07}, 0x07},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ctx.screen.outputAttribute = 0x07;
+    SetColour(ctx, 3);
+    ClearWindow(ctx, 20, 1, 20, 80);
+    OutputAt(ctx, 20, 50, c.text);
+    EXPECT_EQ(console.Text(20, 50, static_cast<int>(c.shown.size()) + 1), c.shown + " ");
+    for (size_t i = 0; i < c.attributes.size(); ++i) EXPECT_EQ(console.Attribute(20, 50 + static_cast<int>(i)), c.attributes[i]);
+    EXPECT_EQ(ctx.screen.outputAttribute, c.after);
+    EXPECT_EQ(ctx.screen.attribute, ColourAttribute(3));  // the current colour is not output's
+    EXPECT_EQ(console.CursorColumn(), 50 + static_cast<int>(c.shown.size()));
+  }
+}
+
+}  // namespace
+}  // namespace tk

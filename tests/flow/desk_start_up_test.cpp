@@ -321,7 +321,9 @@ TEST_F(DeskMenus, ManagerCheck) {
     int reprintFlag = 0;   // StationFlags 22
     std::vector<std::string> after = {};  // keys of the function let in, to leave it
   } cases[] = {
-      {"cash drawer, right password in lower case with blanks", 1, "4", "clean  ", true},
+      // Esc twice leaves the drawer's menu: a password that fills its field leaves its Enter to
+      // the menu, which opens the amount; an Esc left over is ignored at the operator prompt.
+      {"cash drawer, right password in lower case with blanks", 1, "4", "clean  ", true, 0, {"27", "27"}},
       {"cash drawer, wrong password returns to the main menu", 1, "4", "DIRTY", false},
       {"adjust asks on station 1, left at its ticket prompt", 1, "53", "CLEAN", true, 0, {"27"}},
       {"adjust waived on station 2, left at its ticket prompt", 2, "53", nullptr, true, 0, {"27"}},
@@ -372,6 +374,7 @@ TEST_F(DeskMenus, PlainPasswordWrittenByHandStillPasses) {
   StartAndSignOn();
   console->Type("4");
   Answer("secret");
+  console->PushKeys({"27"});  // Esc at the drawer's menu
   Cycle();
   EXPECT_TRUE(OperatorPromptShown());
 }

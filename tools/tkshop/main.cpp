@@ -14,6 +14,7 @@
 #include "customer_book.h"
 #include "platform/file_replace.h"
 #include "preview_command.h"
+#include "takings_report.h"
 #include "price_book.h"
 #include "price_change_report.h"
 #include "shop_files.h"
@@ -159,6 +160,7 @@ int main(int argc, char** argv) {
   if (command == "password" && (argc == 3 || (argc == 4 && std::strcmp(argv[3], "--hash-existing") == 0)))
     return Password(argv[2], argc == 4);
   if (command == "preview") return tk::PreviewCommand(std::vector<std::string>(argv + 2, argv + argc));
+  if (command == "takings") return tk::TakingsCommand(std::vector<std::string>(argv + 2, argv + argc));
   if (command == "prices" && argc == 5 && std::strcmp(argv[2], "export") == 0) return ExportPrices(argv[3], argv[4]);
   if (command == "prices" && argc == 5 && std::strcmp(argv[2], "import") == 0) return ImportPrices(argv[3], argv[4]);
   if (command == "customers" && argc == 5 && std::strcmp(argv[2], "export") == 0)

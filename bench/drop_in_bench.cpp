@@ -1,0 +1,90 @@
+// What a drop-in save costs and how it holds up between stations: one SaveTicket (counter
+// lock, counter write, pending-save note, key insert, record write, posting) against one
+// 256-byte write made durable with fdatasync, and saves per second of four station
+// processes saving at once against one station alone, all measured in the same run.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "counter/ticket_save.h"
+#include "data/customer_record.h"
+#include "data/program_context.h"
+#include "data/ticket_record.h"
+#include "platform/headless_console.h"
+#include "platform/program_end.h"
+#include "platform/seam_set.h"
+#include "shell/start_up.h"
+#include "station_runs.h"
+
+namespace {
+
+constexpr int kStations = 4;
+constexpr int kSavesAlone = 120;
+constexpr int kSavesEach = kSavesAlone / kStations * 2;  // twice the work in all
+constexpr int kRounds = 3;
+
+
+// The ticket a clerk leaves for the save: one pair of pants in department 1.
+void PrepareTicket(tk::Context& ctx) {
+  tk::ClearTicket(ctx);
+  auto& line = ctx.ticket.ItemTable[1];
+  line[tk::CategoryNumber] = 2;
+  line[tk::ItemNumber] = 1;
+  line[tk::ItemPieces] = 1;
+  line[tk::ItemDepartment] = 1;
+  ctx.ticket.ItemPrice[1] = *tk::Decimal::Parse("5.95");
+  ctx.ticket.DiscountRate = tk::Decimal::FromInteger(1);
+  ctx.ticket.DueStamp = "12242618";
+  ctx.dropIn.Department = 1;
+}
+
+// One station process: starts up on the shop, says it is ready, waits for the go, saves
+// its tickets and exits 0 when every save went through.
+int RunStation(const std::string& shop, int station, int saves, const std::function<bool()>& startTimed) {
+  setenv("TK_STATION", std::to_string(station).c_str(), 1);
+  auto seams = tk::MakeSeams(shop, std::make_unique<tk::HeadlessConsole>(), std::make_unique<tk::SystemClock>(),
+                             station);
+  tk::Context ctx;
+  tk::AttachSeams(ctx, *seams);
+  try {
+    tk::StartUp(ctx);
+  } catch (const tk::ProgramEnd&) {
+    return 2;
+  }
+  ctx.shell.OperatorId = 1;
+  tk::ClearCustomer(ctx);
+  ctx.customer.CustomerCode = "555000" + std::to_string(station) + "BN";
+  ctx.customer.LastName = "BENCH";
+  ctx.customer.FirstName = std::to_string(station);
+  if (!startTimed()) return 3;
+  int failed = 0;
+  for (int i = 0; i < saves; ++i) {
+    PrepareTicket(ctx);
+    tk::SaveTicket(ctx);
+    if (ctx.screen.FieldResult == "ESC") ++failed;
+  }
+  tk::CloseFiles(ctx);
+  return failed == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main() {
+  bench::Rates rates;
+  if (!bench::MeasureRates("drop_in", kStations, kSavesAlone, kSavesEach, kRounds, RunStation, rates)) return 1;
+  const double saveMicros = 1e6 / rates.alone;
+  std::printf("%-46s %12s %8s\n", "measure", "value", "ratio");
+  std::printf("%-46s %9.0f us %8.2f\n", "256-byte write + fdatasync", rates.syncedUs, 1.0);
+  std::printf("%-46s %9.0f us %8.2f\n", "one SaveTicket (one station alone)", saveMicros, saveMicros / rates.syncedUs);
+  std::printf("%-46s %9.1f /s %8.2f\n", "saves, one station alone", rates.alone, 1.0);
+  std::printf("%-46s %9.1f /s %8.2f\n", "saves, four stations at once (in all)", rates.together,
+              rates.together / rates.alone);
+  std::printf("one SaveTicket: %.1fx one synced write (target at most 10)\n", saveMicros / rates.syncedUs);
+  return 0;
+}

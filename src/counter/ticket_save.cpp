@@ -1,0 +1,342 @@
+// SaveTicket step by step under the counter lock, and the pending-save note beside the
+// department file that makes a save whose station died part-way whole again: the note is
+// on the disk before the ticket's keys go in and is cleared once its posting is written,
+// so the next station to hold the counter lock knows which ticket may be incomplete.
+#include "counter/ticket_save.h"
+
+#include "counter/posting.h"
+#include "data/configuration.h"
+#include "data/customer_record.h"
+#include "data/data_files.h"
+#include "data/departments.h"
+#include "data/index_layer.h"
+#include "data/program_context.h"
+#include "data/record_fields.h"
+#include "data/record_values.h"
+#include "data/ticket_record.h"
+#include "data/ticket_totals.h"
+#include "data/transaction_record.h"
+#include "devices/station.h"
+#include "platform/sequential_file.h"
+#include "ui/screen.h"
+#include "ui/text_justify.h"
+
+namespace tk {
+
+namespace {
+
+// The pending-save note: one record in the department file's directory, open for the run.
+constexpr int kPendingSaveFile = 14;
+constexpr int kPendingSaveLength = 256;
+constexpr const char* kPendingSaveName = "TKSAVE.PND";
+constexpr const char* kInFlight = "1";
+// Values of the note, in record order.
+namespace note_value {
+constexpr int kState = 1;
+constexpr int kKeyList = 2;
+constexpr int kNumberKey = 3;
+constexpr int kTicketNumber = 4;
+constexpr int kDepartmentIndex = 5;
+constexpr int kCustomerCode = 6;
+constexpr int kDropInStamp = 7;
+constexpr int kOperator = 8;
+constexpr int kStation = 9;
+}  // namespace note_value
+
+constexpr const char* kNumberZeroMessage = " * Error Sequential Ticket Number=0 * ";
+constexpr const char* kNoteFailedMessage = " * Error Saving Ticket - Ticket Not Saved * ";
+// Ticket statuses a handed-out number is checked against.
+constexpr int kKeyStatuses[] = {kTicketOpen, kTicketPickedUp, kTicketVoided};
+constexpr int kNumberKeyLength = 8;  // status digit, 6 number characters, department digit
+
+// The note's DOS path: beside the department file, on its drive.
+std::string PendingSavePath(Context& ctx) {
+  ResolveFileParameters(ctx, kDepartmentEntry);
+  const std::string& data = ctx.config.DataPath;
+  const size_t end = data.find_last_of(":\\/");
+  return (end == std::string::npos ? "" : data.substr(0, end + 1)) + kPendingSaveName;
+}
+
+bool OpenPendingSave(Context& ctx) {
+  if (DataFile(ctx, kPendingSaveFile)) return true;
+  return OpenRandomFile(ctx, kPendingSaveFile, PendingSavePath(ctx), kPendingSaveLength);
+}
+
+// Writes the note and puts it on the disk; false when either fails.
+bool WriteNote(Context& ctx, const RecordValues& values) {
+  std::string error;
+  OpenDataFile* file = OpenPendingSave(ctx) ? DataFile(ctx, kPendingSaveFile) : nullptr;
+  return file && WriteRecordValues(ctx, kPendingSaveFile, 1, values, error) && file->file.Sync();
+}
+
+// Clears the note. Not synced: a note that survives a power cut names a ticket that is
+// already whole, which the next check finds and leaves alone.
+void ClearNote(Context& ctx) {
+  if (OpenPendingSave(ctx)) WriteRecord(ctx, kPendingSaveFile, 1, std::string(kPendingSaveLength, '\0'));
+}
+
+// Key 1 of a ticket number in a department under a status digit.
+std::string NumberKey(int status, const std::string& ticketNumber, int departmentIndex) {
+  return std::to_string(status) + FitText(ticketNumber, kTicketNumberWidth, Justify::kRight) +
+         std::to_string(departmentIndex);
+}
+
+// The key the last command found, up to length characters; "" after a miss.
+std::string FoundKey(Context& ctx, int length) {
+  if (ctx.index.IndexStatus != 0) return "";
+  int position = 1;
+  ReadFoundKey(ctx, position, length);
+  return ctx.index.FoundKey;
+}
+
+// The records of an open keyed file whose key under index 1 is exactly key.
+std::vector<int> RecordsOfKey(Context& ctx, int fileNumber, const std::string& key) {
+  std::vector<int> records;
+  ctx.index.IndexKeyNumber = "1";
+  KeyedCommand(ctx, "S", fileNumber, key);
+  while (ctx.index.IndexStatus == 0 && FoundKey(ctx, static_cast<int>(key.size()) + 1) == key) {
+    records.push_back(ctx.index.IndexRecord);
+    NextKeyCommand(ctx, "A", fileNumber, key);
+  }
+  return records;
+}
+
+// Whether any ticket of the department holds the number under any status.
+bool NumberInUse(Context& ctx, const std::string& ticketNumber, int departmentIndex) {
+  for (int status : kKeyStatuses) {
+    ctx.index.IndexKeyNumber = "1";
+    KeyedCommand(ctx, "S", kTicketMasterFile, NumberKey(status, ticketNumber, departmentIndex));
+    if (ctx.index.IndexStatus == 0) return true;
+  }
+  return false;
+}
+
+// Whether an open ticket of the department holds the number.
+bool OpenInDepartment(Context& ctx, const std::string& ticketNumber, int departmentIndex) {
+  ctx.index.IndexKeyNumber = "1";
+  KeyedCommand(ctx, "S", kTicketMasterFile, NumberKey(kTicketOpen, ticketNumber, departmentIndex));
+  return ctx.index.IndexStatus == 0;
+}
+
+// Step 1: the counter lock, waited for while another station's save holds it, with the
+// posting section's "Stand By" message once the wait is more than a moment. False when the
+// lock cannot be had at all.
+bool TakeCounterLock(Context& ctx) {
+  int status = 0;
+  LogRecord(ctx, status, kDepartmentFile, kTicketCounterRecord);
+  if (status != 0) return false;
+  LockSet(ctx, status, 1);
+  if (status != 0 && ctx.os.network) {
+    ShowMessage(ctx, kCounterLockedMessage);
+    // No key is read while waiting, so the message is put on the terminal now.
+    if (ctx.os.console) ctx.os.console->Refresh();
+    LockSetWaiting(ctx, status);
+  }
+  if (status == 0) return true;
+  ClearRecord(ctx, status, kDepartmentFile, kTicketCounterRecord);
+  return false;
+}
+
+void ReleaseCounterLock(Context& ctx) {
+  int status = 0;
+  ClearRecord(ctx, status, kDepartmentFile, kTicketCounterRecord);
+}
+
+// A failed save: the lock let go first, so no other station waits while the clerk reads.
+void FailSave(Context& ctx, const std::string& message, bool bell) {
+  ClearNote(ctx);
+  ReleaseCounterLock(ctx);
+  if (bell) SoundBell(ctx);
+  if (!message.empty()) {
+    ShowMessage(ctx, message);
+    WaitEsc(ctx);
+  }
+  ctx.screen.FieldResult = "ESC";
+}
+
+// Step 3: the next number of the department's counter (or record 20's), passing over
+// numbers some ticket of the department already holds (a typed number, a counter set back)
+// so that the counter never gives a number twice. False when no counter gave one.
+bool TakeFreeNumber(Context& ctx, int department, std::string& ticketNumber) {
+  std::string number;
+  while (HandOutTicketNumber(ctx, department, number)) {
+    if (!NumberInUse(ctx, number, department - 1)) {
+      ticketNumber = number;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The note of the ticket about to be inserted: its keys and what identifies its record.
+RecordValues NoteOf(Context& ctx) {
+  const TicketState& t = ctx.ticket;
+  RecordValues v;
+  v.SetText(note_value::kState, kInFlight);
+  v.SetText(note_value::kKeyList, t.TicketKey);
+  v.SetText(note_value::kNumberKey, NumberKey(kTicketOpen, t.TicketNumber, t.DepartmentIndex));
+  v.SetText(note_value::kTicketNumber, t.TicketNumber);
+  v.SetInteger(note_value::kDepartmentIndex, t.DepartmentIndex);
+  v.SetText(note_value::kCustomerCode, t.CustomerCode);
+  v.SetText(note_value::kDropInStamp, t.DropInStamp);
+  v.SetInteger(note_value::kOperator, ctx.shell.OperatorId);
+  v.SetText(note_value::kStation, ctx.config.ConfigurationTable[7]);
+  return v;
+}
+
+// Whether a ticket record is the one a note describes.
+bool RecordMatchesNote(const TicketRecord& t, const RecordValues& note) {
+  return t.TicketStatus == kTicketOpen &&
+         FitText(t.TicketNumber, kTicketNumberWidth, Justify::kRight) ==
+             FitText(note.Text(note_value::kTicketNumber), kTicketNumberWidth, Justify::kRight) &&
+         t.DepartmentIndex == note.Integer(note_value::kDepartmentIndex) &&
+         FitText(UpperCase(t.CustomerCode), 10, Justify::kLeft) ==
+             FitText(UpperCase(note.Text(note_value::kCustomerCode)), 10, Justify::kLeft) &&
+         t.DropInStamp == note.Text(note_value::kDropInStamp);
+}
+
+// Whether the drop-in posting of the note's ticket is in the transaction file. A transaction
+// key whose record was never written (its station died between the two) is deleted.
+bool DropInPosted(Context& ctx, const RecordValues& note) {
+  ResolveFileParameters(ctx, kTransactionEntry);
+  const std::string dataPath = ctx.config.DataPath;
+  OpenKeyedFile(ctx, 0, kTransactionFile);
+  const std::string key = MakeTransactionKey(transaction_code::kDropIn,
+                                             static_cast<int>(note.Integer(note_value::kDepartmentIndex)),
+                                             note.Text(note_value::kTicketNumber));
+  bool posted = false;
+  std::vector<int> unwritten;
+  for (int record : RecordsOfKey(ctx, kTransactionFile, key)) {
+    const TransactionRecord r = TransactionFromValues(ReadRecordValues(ctx, kTransactionFile, record));
+    if (r.TransactionKey != key) unwritten.push_back(record);
+    // Matched by its key and stamp rather than the record number, which a journal update
+    // may have changed since.
+    else if (r.Stamp == note.Text(note_value::kDropInStamp)) posted = true;
+  }
+  for (int record : unwritten) {
+    ctx.index.IndexRecord = record;
+    KeyedCommand(ctx, "D", kTransactionFile, KeyList({key}));
+  }
+  CloseDataFile(ctx, kTransactionFile);
+  FileCommand(ctx, "K", kTransactionFile);
+  ReleaseFile(ctx, dataPath);
+  return posted;
+}
+
+// Posts the drop-in of a ticket record as the station of the note did.
+void PostForNote(Context& ctx, int ticketRecord, const RecordValues& note) {
+  const std::string stamp = ctx.date.Stamp;
+  const int operatorId = ctx.shell.OperatorId;
+  const std::string station = ctx.config.ConfigurationTable[7];
+  ReadTicket(ctx, ticketRecord);
+  ctx.ticket.CurrentTicketRecord = ticketRecord;
+  ctx.transaction = TransactionState{};
+  ctx.transaction.TransactionCode = transaction_code::kDropIn;
+  ctx.date.Stamp = note.Text(note_value::kDropInStamp);
+  ctx.shell.OperatorId = static_cast<int>(note.Integer(note_value::kOperator));
+  ctx.config.ConfigurationTable[7] = note.Text(note_value::kStation);
+  PostTransaction(ctx);
+  ctx.date.Stamp = stamp;
+  ctx.shell.OperatorId = operatorId;
+  ctx.config.ConfigurationTable[7] = station;
+}
+
+// Completes or undoes the ticket of a note: its record written, it gets its posting; its
+// keys alone, they are deleted (a later look-up shows it was never saved).
+void SettleNote(Context& ctx, const RecordValues& note) {
+  const std::string keys = note.Text(note_value::kKeyList);
+  for (int record : RecordsOfKey(ctx, kTicketMasterFile, note.Text(note_value::kNumberKey))) {
+    if (RecordMatchesNote(DecodeTicket(ReadRecord(ctx, kTicketMasterFile, record)), note)) {
+      if (!DropInPosted(ctx, note)) PostForNote(ctx, record, note);
+      return;
+    }
+    // The delete takes the keys only from the record that holds all three of them.
+    ctx.index.IndexRecord = record;
+    KeyedCommand(ctx, "D", kTicketMasterFile, keys);
+    if (ctx.index.IndexStatus == 0) return;
+  }
+}
+
+}  // namespace
+
+void FinishUnfinishedSave(Context& ctx) {
+  if (!OpenPendingSave(ctx)) return;
+  const RecordValues note = ReadRecordValues(ctx, kPendingSaveFile, 1);
+  if (note.Text(note_value::kState) != kInFlight) return;
+  const TicketState ticket = ctx.ticket;
+  const TransactionState transaction = ctx.transaction;
+  const IndexState index = ctx.index;
+  SettleNote(ctx, note);
+  ClearNote(ctx);
+  ctx.ticket = ticket;
+  ctx.transaction = transaction;
+  ctx.index = index;
+}
+
+void CheckUnfinishedSave(Context& ctx) {
+  int status = 0;
+  LogRecord(ctx, status, kDepartmentFile, kTicketCounterRecord);
+  LockSet(ctx, status, 0);
+  if (status == 0) FinishUnfinishedSave(ctx);
+  ReleaseCounterLock(ctx);
+}
+
+void SaveTicket(Context& ctx) {
+  TicketState& t = ctx.ticket;
+  const int department = ctx.dropIn.Department;
+  // 1. The counter lock; without it a number could be handed out twice.
+  if (!TakeCounterLock(ctx)) {
+    SoundBell(ctx);
+    ShowMessage(ctx, kCounterLockFailedMessage);
+    WaitEsc(ctx);
+    ctx.screen.FieldResult = "ESC";
+    return;
+  }
+  FinishUnfinishedSave(ctx);
+  // 2. Totals and sales tax.
+  t.TicketPieces = SumItemPieces(t);
+  TotalTicket(ctx);
+  // 3. The number; a typed one (or the one fixed before item entry) stays otherwise.
+  std::string number;
+  const bool handedOut = TakeFreeNumber(ctx, department, number);
+  if (handedOut) t.TicketNumber = number;
+  // 4. No number at all.
+  if (IntegerValueOf(t.TicketNumber) == 0) return FailSave(ctx, kNumberZeroMessage, false);
+  // A typed number was checked before item entry; another station may have saved it since.
+  if (!handedOut && OpenInDepartment(ctx, t.TicketNumber, department - 1)) {
+    return FailSave(ctx, " * " + Trim(ctx.departments.DepartmentName[department]) + " Ticket " +
+                             Trim(t.TicketNumber) + " Already Dropped In - Ticket Not Saved * ",
+                    true);
+  }
+  // 5. The ticket's own fields.
+  t.TicketStatus = kTicketOpen;
+  t.DepartmentIndex = department - 1;
+  t.CustomerCode = ctx.customer.CustomerCode;
+  MakeNameKey(ctx.customer.LastName, ctx.customer.FirstName, t.NameKey);
+  Now(ctx);
+  t.DropInStamp = ctx.date.Stamp;
+  t.DropInOperator = ctx.shell.OperatorId;
+  // 6. The keys, named in the note on the disk before they go in.
+  BuildTicketKeys(ctx, 0, t.TicketStatus, t.CustomerCode, t.TicketNumber, t.NameKey, t.DepartmentIndex);
+  if (!WriteNote(ctx, NoteOf(ctx))) return FailSave(ctx, kNoteFailedMessage, true);
+  // 8-9. Keys and record; a failure leaves neither.
+  if (!InsertTicket(ctx)) {
+    return FailSave(ctx, "Error " + Decimal::FromInteger(ctx.index.IndexStatus).ToNumberText() + " Adding Invoice",
+                    true);
+  }
+  ctx.transaction.TransactionCode = transaction_code::kDropIn;
+  if (!PostTransaction(ctx)) {
+    // Without its posting the ticket is not saved: its keys go again (posting has shown why).
+    ctx.index.IndexRecord = t.CurrentTicketRecord;
+    BuildTicketKeys(ctx, 0, t.TicketStatus, t.CustomerCode, t.TicketNumber, t.NameKey, t.DepartmentIndex);
+    KeyedCommand(ctx, "D", kTicketMasterFile, t.TicketKey);
+    t.CurrentTicketRecord = 0;
+    return FailSave(ctx, "", false);
+  }
+  // 7. The other stations may save again.
+  ClearNote(ctx);
+  ReleaseCounterLock(ctx);
+  ctx.screen.FieldResult.clear();
+}
+
+}  // namespace tk

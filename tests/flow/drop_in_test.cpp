@@ -1,0 +1,655 @@
+// Flow tests of the drop-in in the demo shop through the headless console: each path of the
+// customer dialogue, the ticket count, each key of the department hub, automatic, typed and
+// duplicate ticket numbers, the due date and its rounding, the location, both save
+// confirmations, void last, the bytes of a saved ticket and its posting, and a save that
+// cannot have the counter lock or must wait for it.
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "counter/drop_in.h"
+#include "counter/ticket_save.h"
+#include "customer_shop.h"
+#include "empty_ticket_files.h"
+#include "data/departments.h"
+#include "data/record_fields.h"
+#include "data/record_values.h"
+#include "data/ticket_record.h"
+#include "data/transaction_record.h"
+#include "platform/key_texts.h"
+#include "stations/drop_in_check.h"
+#include "stations/station_process.h"
+#include "ui/text_justify.h"
+
+namespace tk {
+namespace {
+
+using namespace std::string_literals;
+
+// A key of a script: typed text, or a named key's text.
+struct Key {
+  std::string text;
+  bool typed;
+};
+Key T(const std::string& text) { return {text, true}; }
+Key K(const char* code) { return {code, false}; }
+using Keys = std::vector<Key>;
+
+Keys operator+(Keys a, const Keys& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// Customer OKAFOR BENJAMIN found by his phone digits and chosen from the look-alikes.
+const Keys kOkafor = {T("3426544"), T("1")};
+// A new customer by phone: the name, then reference and route.
+const Keys kNewByPhone = {T("5559876"), T("DOE,JANE"), K(kCr), T("REF"), K(kCr), T("R1"), K(kCr)};
+// One pair of pants (department 1, category 2, item 1) without colour or pattern, then Tab.
+const Keys kPants = {T("2"), T("1"), K(kCr), K(kCr), K(kTab)};
+// Due date as offered, no location, saved with <+>.
+const Keys kDueLocationSave = {K(kCr), K(kCr), T("+")};
+// A whole ticket of department 1 from the hub.
+const Keys kTicket = Keys{T("1")} + kPants + kDueLocationSave;
+
+class DropInFlow : public CustomerShop {
+ protected:
+  void SetUp() override {
+    CustomerShop::SetUp();
+    Start();
+    EmptyTicketFiles(*ctx);
+    ctx->shell.OperatorId = 1;
+    // Tickets and mark-in tags are printed only where a test looks at them.
+    ctx->config.StationFlags[12] = 1;
+    ctx->config.StationFlags[18] = 1;
+    okafor = AddCustomer("3426544OKB", "OKAFOR", "BENJAMIN");
+  }
+  // Runs the drop-in on a key script; its end: -1 when it returned, 99 when the script ran out.
+  int Run(const Keys& keys) {
+    for (const Key& k : keys) {
+      if (k.typed) console->Type(k.text);
+      else console->PushKeys({k.text});
+    }
+    return RunUntilEnd(DropInTickets).exitStatus;
+  }
+  std::string Row(int row) { return Trim(console->Row(row)); }
+  RecordValues Department(int record) { return ReadRecordValues(*ctx, kDepartmentFile, record); }
+  void SetCounter(int record, const std::string& value) {
+    RecordValues v = Department(record);
+    v.SetText(department_value::kNextTicketNumber, value);
+    std::string error;
+    ASSERT_TRUE(WriteRecordValues(*ctx, kDepartmentFile, record, v, error)) << error;
+  }
+  std::string Counter(int record) { return Department(record).Text(department_value::kNextTicketNumber); }
+  // The ticket of a record of the ticket master.
+  TicketRecord SavedTicket(int record) { return DecodeTicket(ReadRecord(*ctx, kTicketMasterFile, record)); }
+  int TicketsInMaster() {
+    return static_cast<int>(testing::IndexEntries(*ctx, kTicketMasterFile, 1).size());
+  }
+
+  int okafor = 0;
+};
+
+// --- Customer ---------------------------------------------------------------------------
+
+TEST_F(DropInFlow, EachPathOfTheCustomerDialogue) {
+  struct Case {
+    const char* name;
+    Keys keys;
+    int end;
+    int row;
+    std::string text;
+    bool newCustomer;
+  } cases[] = {
+      {"existing customer by phone", kOkafor, 99, 25, "HOW MANY TICKETS To Drop In? __", false},
+      {"new customer by phone", kNewByPhone, 99, 21, "NEW CUSTOMER", true},
+      {"new customer by name", {K(kPlus), T("DOE,JANE"), K(kCr), T("REF"), K(kCr), T("R1"), K(kCr)}, 99, 21,
+       "NEW CUSTOMER", true},
+      {"name of a new phone on file under another code", {T("5559999"), T("OKAFOR,BENJAMIN"), K(kCr)}, 99, 22,
+       "* Customer on file as [ 3426544OKB (and) OKAFOR,BEN ] *", true},
+      {"on file, Esc starts again", {T("5559999"), T("OKAFOR,BENJAMIN"), K(kCr), K(kEsc)}, 99, 25, "PHONE #  _______",
+       true},
+      {"Esc at the customer prompt", {K(kEsc)}, -1, 1, "Daily Transactions", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Run(c.keys), c.end);
+    EXPECT_EQ(Row(c.row).rfind(c.text, 0), 0u) << Row(c.row);
+    EXPECT_EQ(ctx->dropIn.NewCustomer, c.newCustomer);
+    ClearSet(*ctx);
+  }
+  // Nothing is written for a customer who is only on the screen.
+  EXPECT_EQ(testing::IndexEntries(*ctx, kCustomerMasterFile, 1).size(), 1u);
+}
+
+TEST_F(DropInFlow, ANewCustomerIsWrittenAndLockedWithTheFirstTicket) {
+  EXPECT_EQ(Run(kNewByPhone + Keys{K(kCr)} + kTicket), 99);
+  EXPECT_EQ(Row(25).rfind("PHONE #", 0), 0u);
+  const auto customers = testing::IndexEntries(*ctx, kCustomerMasterFile, 1);
+  ASSERT_EQ(customers.size(), 2u);
+  EXPECT_EQ(customers[1].first, "5559876");
+  ReadCustomer(*ctx, customers[1].second);
+  EXPECT_EQ(Trim(ctx->customer.LastName), "DOE");
+  EXPECT_EQ(Trim(ctx->customer.Reference), "REF");
+  EXPECT_EQ(Trim(SavedTicket(1).CustomerCode), "5559876");
+  EXPECT_EQ(TicketsInMaster(), 1);
+}
+
+// --- Ticket count -----------------------------------------------------------------------
+
+TEST_F(DropInFlow, TicketCountAnswers) {
+  // Two digits end the field by themselves.
+  struct Case {
+    const char* answer;
+    Keys keys;
+    int count;
+    std::string prompt;
+  } cases[] = {
+      {"Enter", {K(kCr)}, 1, "Select Ticketing Department"},
+      {"0", {T("0"), K(kCr)}, 1, "Select Ticketing Department"},
+      {"3", {T("3"), K(kCr)}, 3, "Select Ticketing Department"},
+      {"50", {T("50")}, 50, "Select Ticketing Department"},
+      {"51", {T("51")}, 1, "HOW MANY TICKETS To Drop In? __"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    EXPECT_EQ(Run(kOkafor + c.keys), 99);
+    EXPECT_EQ(Row(25).rfind(c.prompt, 0), 0u) << Row(25);
+    EXPECT_EQ(ctx->dropIn.TicketCount, c.count);
+    EXPECT_EQ(Row(22), c.count == 1 && c.prompt[0] == 'H' ? "(Maximum Tickets=50)     <Enter>=1      <Esc>"
+                                                         : "<Tab>=Go To Pick Up Now     <Esc>");
+    ClearSet(*ctx);
+  }
+}
+
+// --- Department hub ---------------------------------------------------------------------
+
+TEST_F(DropInFlow, EachKeyOfTheDepartmentHub) {
+  const Keys twoTickets = kOkafor + Keys{T("2"), K(kCr)};
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    Keys keys;
+    std::string prompt;  // row 25 where the script ran out
+    int saved;
+  } cases[] = {
+      // The pick-up of the customer's tickets: none yet ("No Tickets Found", Esc), or the list, left with Esc.
+      {"Tab before a save: pick-up, then the same customer's ticket count", nullptr,
+       twoTickets + Keys{K(kTab), K(kEsc)}, "HOW MANY TICKETS", 0},
+      {"the repeat is taken once: Space after the next save goes to the next customer", nullptr,
+       twoTickets + Keys{K(kTab), K(kEsc), K(kCr)} + kTicket, "PHONE #", 1},
+      {"Tab for a new customer does nothing", nullptr, kNewByPhone + Keys{K(kCr), K(kTab)},
+       "Select Ticketing Department", 0},
+      {"Esc before a save: the ticket count again", nullptr, twoTickets + Keys{K(kEsc)}, "HOW MANY TICKETS", 0},
+      {"Esc before a save in single-ticket mode: the customer again",
+       [this] { ctx->config.StationFlags[21] = 1; }, kOkafor + Keys{K(kEsc)}, "PHONE #", 0},
+      {"Space after a save: finish, then the next customer", nullptr, twoTickets + kTicket + Keys{K(kSpace)},
+       "PHONE #", 1},
+      {"Tab after a save: finish and pick-up, then the next customer", nullptr,
+       twoTickets + kTicket + Keys{K(kTab), K(kEsc)}, "PHONE #", 1},
+      {"Esc after a save: void last", nullptr, twoTickets + kTicket + Keys{K(kEsc)}, "VOID OUT LAST DROP IN? (Y,N)", 1},
+      {"<+> after a save takes the line shown", nullptr, twoTickets + kTicket + Keys{T("+")},
+       "Select Department/Category", 1},
+      {"Enter after a save takes the line shown", nullptr, twoTickets + kTicket + Keys{K(kCr)},
+       "Select Department/Category", 1},
+      {"a blank department shows the menu again", nullptr, twoTickets + Keys{T("4")}, "Select Ticketing Department", 0},
+      {"the last ticket of the count ends at the next customer", nullptr, kOkafor + Keys{K(kCr)} + kTicket, "PHONE #",
+       1},
+      {"leaving after one customer", [this] { ctx->config.StationFlags[15] = 1; }, kOkafor + Keys{K(kCr)} + kTicket,
+       "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    if (c.prepare) c.prepare();
+    EXPECT_EQ(Run(c.keys), c.prompt.empty() ? -1 : 99);
+    if (!c.prompt.empty()) {
+      EXPECT_EQ(Row(25).rfind(c.prompt, 0), 0u) << Row(25);
+    }
+    EXPECT_EQ(TicketsInMaster(), c.saved);
+    TearDown();
+  }
+}
+
+TEST_F(DropInFlow, HubCountsTheTicketsAndVoidLastGoesBackForTheSameTicket) {
+  // Three asked, two saved, then Esc and Y: the second is voided and asked for again.
+  EXPECT_EQ(Run(kOkafor + Keys{T("3"), K(kCr)} + kTicket + kTicket + Keys{K(kEsc), T("Y")}), 99);
+  EXPECT_EQ(Row(23), "DROP IN 2 OF 3 VOIDED");
+  EXPECT_EQ(console->Text(21, 1, 16), " DROP IN 2 OF 3 ");
+  EXPECT_EQ(Row(22), "<Space>=Stop     <Tab>=Stop & Pick Up      <Esc>");
+  EXPECT_EQ(Row(25).rfind("Select Ticketing Department", 0), 0u);
+  EXPECT_EQ(ctx->dropIn.TicketsSaved, 1);
+  EXPECT_EQ(ctx->ticket.CurrentTicketRecord, 2);  // the record handed to the void
+  // N keeps both and asks for the third.
+  SetUp();
+  EXPECT_EQ(Run(kOkafor + Keys{T("3"), K(kCr)} + kTicket + kTicket + Keys{K(kEsc), T("N")}), 99);
+  EXPECT_EQ(console->Text(21, 1, 16), " DROP IN 3 OF 3 ");
+  EXPECT_EQ(ctx->dropIn.TicketsSaved, 2);
+}
+
+// --- Ticket number ----------------------------------------------------------------------
+
+TEST_F(DropInFlow, AutomaticNumbersComeFromTheDepartmentOrTheSharedCounter) {
+  struct Case {
+    const char* name;
+    const char *department, *shared;
+    const char* ticket;
+    const char *departmentAfter, *sharedAfter;
+  } cases[] = {
+      {"department counter 0: the shared counter", "0", " 1001", "  1001", "0", " 1002"},
+      {"the department's own counter", " 5000", " 1001", "  5000", " 5001", " 1001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    SetCounter(1, c.department);
+    SetCounter(kTicketCounterRecord, c.shared);
+    EXPECT_EQ(Run(kOkafor + Keys{K(kCr)} + kTicket), 99);
+    EXPECT_EQ(SavedTicket(1).TicketNumber, c.ticket);
+    EXPECT_EQ(Counter(1), c.departmentAfter);
+    EXPECT_EQ(Counter(kTicketCounterRecord), c.sharedAfter);
+    TearDown();
+  }
+}
+
+TEST_F(DropInFlow, ABadCounterIsShownAndTheNumberTyped) {
+  // Each run starts the drop-in again with the keys so far; nothing is saved before the last.
+  SetCounter(1, " 999999");
+  const Keys upToMessage = kOkafor + Keys{K(kCr), T("1")};
+  EXPECT_EQ(Run(upToMessage), 99);
+  EXPECT_EQ(Row(22), "* BAD SEQUENTIAL TICKET 999999 FOR DEPARTMENT  1 *");
+  EXPECT_EQ(Run(upToMessage + Keys{K(kEsc), T("0"), K(kCr)}), 99);
+  EXPECT_EQ(Row(25).rfind("TICKET #  ______", 0), 0u) << Row(25);  // 0 is asked again
+  EXPECT_EQ(Run(upToMessage + Keys{K(kEsc), T("777"), K(kCr)} + kPants + kDueLocationSave), 99);
+  EXPECT_EQ(SavedTicket(1).TicketNumber, "   777");
+  EXPECT_EQ(Counter(1), " 999999");
+}
+
+TEST_F(DropInFlow, ATypedNumberOpenInTheDepartmentIsRefused) {
+  // Department 9 (WEDDING GOWNS) has typed numbers; its item lines are in its category 1.
+  const Keys gown = {T("1"), T("1"), K(kCr), K(kCr), K(kTab)};
+  EXPECT_EQ(Run(kOkafor + Keys{T("2"), K(kCr), T("9"), T("777"), K(kCr)} + gown + kDueLocationSave +
+                Keys{T("9"), T("777"), K(kCr)}),
+            99);
+  EXPECT_EQ(Row(22), "* WEDDING GOWNS Ticket 777 Dropped In on 12/22/26 At  9:30 AM *");
+  EXPECT_EQ(SavedTicket(1).TicketNumber, "   777");
+  EXPECT_EQ(SavedTicket(1).DepartmentIndex, 8);
+  // After Esc a typed-number department asks for the number again.
+  SetUp();
+  EXPECT_EQ(Run(kOkafor + Keys{T("2"), K(kCr), T("9"), T("777"), K(kCr)} + gown + kDueLocationSave +
+                Keys{T("9"), T("777"), K(kCr), K(kEsc)}),
+            99);
+  EXPECT_EQ(Row(25).rfind("TICKET #", 0), 0u);
+  EXPECT_EQ(TicketsInMaster(), 1);
+}
+
+TEST_F(DropInFlow, TheCounterPassesOverANumberATicketAlreadyHolds) {
+  // Ticket 1001 of department 1 already picked up (the counter set back since, say): the
+  // preview offers 1001, the save passes over it.
+  ClearTicket(*ctx);
+  ctx->ticket.TicketStatus = kTicketPickedUp;
+  ctx->ticket.TicketNumber = "1001";
+  ctx->ticket.CustomerCode = "3426544OKB";
+  ctx->ticket.NameKey = "OKAFOR BEN";
+  ctx->ticket.DropInStamp = "1201260900";
+  ASSERT_TRUE(InsertTicket(*ctx));
+  EXPECT_EQ(Run(kOkafor + Keys{K(kCr)} + kTicket), 99);
+  EXPECT_EQ(SavedTicket(2).TicketNumber, "  1002");
+  EXPECT_EQ(Counter(kTicketCounterRecord), " 1003");
+}
+
+// --- Due date ---------------------------------------------------------------------------
+
+TEST(DueStamp, OffsetsRoundToWholeDaysHalfAwayFromZero) {
+  struct Case {
+    const char* hours;
+    int days;
+    const char* stamp;
+    const char* offsetAfter;
+  } cases[] = {
+      {"0", 0, "12222618", "0"},      {"12", 1, "12232618", "24"},  {"24", 1, "12232618", "24"},
+      {"36", 2, "12242618", "48"},    {"60", 3, "12252618", "72"},  {"-12", 0, "12222618", "0"},
+      {"-36", 0, "12222618", "0"},    {"744", 31, "01222718", "744"}, {"35.9", 1, "12232618", "24"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hours);
+    Decimal offset = *Decimal::Parse(c.hours);
+    int days = -1;
+    EXPECT_EQ(DueStampOf("122226", offset, "18", days), c.stamp);
+    EXPECT_EQ(days, c.days);
+    EXPECT_EQ(offset.ToText(), c.offsetAfter);
+  }
+}
+
+TEST_F(DropInFlow, SetDueDateKeys) {
+  struct Case {
+    const char* name;
+    const char* defaultHours;
+    Keys keys;
+    const char* stamp;
+    const char* title;
+  } cases[] = {
+      {"36 hours is 2 days", "36", {K(kCr)}, "12242618", "2 Day Service"},
+      {"12 hours is today", "12", {K(kCr)}, "12222618", "0 Day Service"},
+      {"<-> on today changes nothing", "0", {K(kHyphen), K(kCr)}, "12222618", "0 Day Service"},
+      {"up never goes before today", "24", {K(kUp), K(kUp), K(kUp), K(kCr)}, "12222618", "0 Day Service"},
+      {"<-> and down by a day", "48", {K(kHyphen), K(kDown), K(kDown), K(kCr)}, "12252618", "3 Day Service"},
+      {"<+> adds a day", "24", {T("+"), K(kCr)}, "12242618", "2 Day Service"},
+      {"right adds a month", "0", {K(kRight), K(kCr)}, "01212718", "30 Day Service"},
+      {"left never goes before today", "48", {K(kLeft), K(kCr)}, "12222618", "0 Day Service"},
+      {"Tab for the morning and back", "24", {K(kTab), K(kCr)}, "12232606", "1 Day Service"},
+      {"other keys do nothing", "24", {K(kSpace), T("x"), K(kCr)}, "12232618", "1 Day Service"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ctx->config.StationValues[2] = c.defaultHours;
+    for (const Key& k : c.keys) {
+      if (k.typed) console->Type(k.text);
+      else console->PushKeys({k.text});
+    }
+    EXPECT_EQ(RunUntilEnd(SetDueDate).exitStatus, -1);
+    EXPECT_EQ(ctx->screen.FieldResult, "");
+    EXPECT_EQ(ctx->ticket.DueStamp, c.stamp);
+    EXPECT_NE(console->Dump().find(c.title), std::string::npos) << console->Dump();
+  }
+  ctx->config.StationValues[2] = "24";
+  console->PushKeys({kEsc});
+  EXPECT_EQ(RunUntilEnd(SetDueDate).exitStatus, -1);
+  EXPECT_EQ(ctx->screen.FieldResult, "ESC");
+  // Not asked at all: the default offset alone.
+  ctx->config.StationFlags[7] = 1;
+  EXPECT_EQ(RunUntilEnd(SetDueDate).exitStatus, -1);
+  EXPECT_EQ(ctx->ticket.DueStamp, "12232618");
+}
+
+// --- Location and save confirmations ----------------------------------------------------
+
+TEST_F(DropInFlow, LocationAndTheCompleteStamp) {
+  struct Case {
+    const char* name;
+    int noLocation;
+    Keys location;
+    const char* stored;
+    const char* completeStamp;
+  } cases[] = {
+      {"Enter stores no location but completes the ticket", 0, {K(kCr)}, "      ", "1222260930"},
+      {"a typed location upper-cased", 0, {T("b7"), K(kCr)}, "B7    ", "1222260930"},
+      {"a numeric location right-justified", 0, {T("42"), K(kCr)}, "    42", "1222260930"},
+      {"not asked: not complete", 1, {}, "      ", "          "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ctx->config.StationFlags[2] = c.noLocation;
+    EXPECT_EQ(Run(kOkafor + Keys{K(kCr), T("1")} + kPants + Keys{K(kCr)} + c.location + Keys{T("+")}), 99);
+    const std::string bytes = ReadRecord(*ctx, kTicketMasterFile, 1);
+    EXPECT_EQ(bytes.substr(66, 6), c.stored);
+    EXPECT_EQ(bytes.substr(42, 10), c.completeStamp);
+    TearDown();
+  }
+}
+
+TEST_F(DropInFlow, SaveConfirmationWithoutTheOptionsMenu) {
+  // Each run starts the drop-in again with the keys so far.
+  const Keys firstConfirm = kOkafor + Keys{T("2"), K(kCr), T("1")} + kPants + Keys{K(kCr), K(kCr)};
+  // Not the last ticket: Esc or <+> only; Tab is not taken.
+  EXPECT_EQ(Run(firstConfirm + Keys{K(kTab)}), 99);
+  EXPECT_EQ(Row(22), "<Esc>");
+  EXPECT_EQ(Row(25).rfind("Press <+> To Save", 0), 0u);
+  EXPECT_EQ(TicketsInMaster(), 0);
+  // Esc goes back to the due date.
+  EXPECT_EQ(Run(firstConfirm + Keys{K(kEsc)}), 99);
+  EXPECT_EQ(Row(25).rfind("Set Due Date, then press <Enter>", 0), 0u);
+  // The last ticket offers Tab, which saves and goes to pick-up, then the next customer.
+  const Keys lastConfirm = firstConfirm + Keys{T("+"), T("1")} + kPants + Keys{K(kCr), K(kCr)};
+  EXPECT_EQ(Run(lastConfirm), 99);
+  EXPECT_EQ(Row(22), "<Tab>= Go To Pick Up   <Esc>");
+  SetUp();
+  EXPECT_EQ(Run(lastConfirm + Keys{K(kTab)}), 99);
+  EXPECT_NE(Row(6).find("CASH Tickets"), std::string::npos) << Row(6);  // the customer's pick-up list
+  SetUp();
+  EXPECT_EQ(Run(lastConfirm + Keys{K(kTab), K(kEsc)}), 99);
+  EXPECT_EQ(TicketsInMaster(), 2);
+  EXPECT_EQ(Row(25).rfind("PHONE #", 0), 0u);
+}
+
+TEST_F(DropInFlow, TheSaveOptionsMenuShowsOnlyItsFirstLineWhileTicketsAreToCome) {
+  const Keys upToConfirm = Keys{T("1")} + kPants + Keys{K(kCr), K(kCr)};
+  Keys keys = kOkafor + Keys{T("3"), K(kCr)};
+  for (int ticket = 1; ticket <= 3; ++ticket) {
+    SCOPED_TRACE("ticket " + std::to_string(ticket));
+    SetUp();
+    ctx->config.StationFlags[16] = 1;
+    keys = keys + upToConfirm;
+    EXPECT_EQ(Run(keys), 99);
+    EXPECT_EQ(Row(25).rfind("Ready Printer with Paper, Select Option", 0), 0u);
+    const std::string screen = console->Dump();
+    EXPECT_NE(screen.find("Ticket Save Options"), std::string::npos);
+    EXPECT_NE(screen.find("1  Print Ticket only     "), std::string::npos);
+    EXPECT_EQ(screen.find("2  Print/Repeat customer ") != std::string::npos, ticket == 3) << screen;
+    EXPECT_EQ(screen.find("4  Print/Pick-Up customer") != std::string::npos, ticket == 3);
+    keys = keys + Keys{T("1")};
+  }
+  // Line 2 is found by its digit: the repeat, with the same customer's ticket count.
+  keys.back() = T("2");
+  SetUp();
+  ctx->config.StationFlags[16] = 1;
+  EXPECT_EQ(Run(keys), 99);
+  EXPECT_EQ(TicketsInMaster(), 3);
+  EXPECT_EQ(Row(25).rfind("HOW MANY TICKETS", 0), 0u);
+  EXPECT_EQ(console->Text(3, 2, 16), "Code: 342-6544OK");
+  // Line 1 on the last: with the options menu, leaving after one customer is turned off.
+  keys.back() = T("1");
+  SetUp();
+  ctx->config.StationFlags[16] = 1;
+  ctx->config.StationFlags[15] = 1;
+  EXPECT_EQ(Run(keys), 99);
+  EXPECT_EQ(Row(25).rfind("PHONE #", 0), 0u);
+  EXPECT_EQ(ctx->config.StationFlags[15], 0);
+}
+
+TEST_F(DropInFlow, TicketsArePrintedInOrderOnceTheClerkHasReadiedThePrinter) {
+  ctx->config.StationFlags[12] = 0;
+  // Department 10 (PRESS ONLY) prints no tickets at drop-in.
+  const Keys pressPants = {T("0"), T("1"), T("2"), K(kCr), K(kCr), K(kTab)};
+  const Keys twoTickets = kOkafor + Keys{T("2"), K(kCr)} + kTicket + pressPants + kDueLocationSave;
+  EXPECT_EQ(Run(twoTickets), 99);
+  EXPECT_EQ(Row(25).rfind("Ready Printer....PRESS <->", 0), 0u) << Row(25);
+  EXPECT_EQ(FileBytes("spool/station01.prn"), "");
+  // Only <-> goes on (the drop-in again in a fresh shop).
+  SetUp();
+  ctx->config.StationFlags[12] = 0;
+  EXPECT_EQ(Run(twoTickets + Keys{K(kCr), T("x"), K(kHyphen)}), 99);
+  EXPECT_EQ(Row(25).rfind("PHONE #", 0), 0u);
+  const std::string printed = FileBytes("spool/station01.prn");
+  EXPECT_NE(printed.find("1001"), std::string::npos);
+  EXPECT_EQ(printed.find("1002"), std::string::npos);
+  // Single-ticket mode prints without asking; station switch 12 prints nothing.
+  struct Case {
+    int flag;
+    bool printed;
+  } cases[] = {{21, true}, {12, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("station switch " + std::to_string(c.flag));
+    SetUp();
+    ctx->config.StationFlags[12] = 0;
+    ctx->config.StationFlags[c.flag] = 1;
+    EXPECT_EQ(Run((c.flag == 21 ? kOkafor : kOkafor + Keys{K(kCr)}) + kTicket), 99);
+    EXPECT_EQ(Row(25).rfind("PHONE #", 0), 0u) << Row(25);
+    EXPECT_EQ(FileBytes("spool/station01.prn").find("1001") != std::string::npos, c.printed);
+  }
+}
+
+TEST_F(DropInFlow, MarkInTagsOfTheLastTicketUnlessItsDepartmentOrTheStationTakesNone) {
+  // The test shop's station has no tag printer on a port: asking for tags says so.
+  const Keys gown = {T("9"), T("777"), K(kCr), T("1"), T("1"), K(kCr), K(kCr), K(kTab)};
+  struct Case {
+    const char* name;
+    int tagPrinterOff;
+    Keys ticket;
+    bool asked;
+  } cases[] = {
+      {"dry cleaning", 0, kTicket, true},
+      {"wedding gowns take no tags", 0, gown + kDueLocationSave, false},
+      {"tag printer switched off", 1, kTicket, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ctx->config.StationFlags[18] = c.tagPrinterOff;
+    EXPECT_EQ(Run(kOkafor + Keys{K(kCr)} + c.ticket), 99);
+    EXPECT_EQ(Row(22) == "* Tag Printer Not Assigned COM Port *", c.asked) << Row(22);
+    EXPECT_EQ(Row(25).rfind("PHONE #", 0) == 0, !c.asked) << Row(25);
+    EXPECT_EQ(TicketsInMaster(), 1);
+  }
+}
+
+// --- Saved bytes ------------------------------------------------------------------------
+
+TEST_F(DropInFlow, TheSavedTicketAndItsPostingHoldWhatTheClerkTyped) {
+  // New customer DOE JANE, one ticket: pants in blue (code 2) with stripes (code 1), due in
+  // the morning two days on, location a12.
+  EXPECT_EQ(Run(kNewByPhone + Keys{K(kCr), T("1"), T("2"), T("1"), T("5"), T("2"), K(kTab), K(kTab), T("+"), K(kCr),
+                                   T("a12"), K(kCr), T("+"), K(kEsc)}),
+            -1);
+  const std::string bytes = ReadRecord(*ctx, kTicketMasterFile, 1);
+  ASSERT_EQ(bytes.size(), 256u);
+  auto int16 = [](int value) { return std::string{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)}; };
+  const std::string dec4One = "\x41\x10\x00\x00"s, dec4Price = "\x41\x59\x50\x00"s, dec4Tax = "\x40\x49\x00\x00"s,
+                    dec4Total = "\x41\x64\x40\x00"s, zero4(4, '\0');
+  const std::string header = int16(1) + "5559876   " + "  1001" + "DOE    JAN" + int16(0) + "1222260930" + int16(1) +
+                             "1222260930" + int16(1) + std::string(10, ' ') + int16(0) + "A12   " + "12242606" +
+                             zero4 + dec4One + dec4Tax + dec4Total;
+  EXPECT_EQ(bytes.substr(0, 96), header);
+  const std::string slot1 = int16(2) + int16(2) + int16(2) + int16(1) + dec4Price + int16(1) + int16(1);
+  EXPECT_EQ(bytes.substr(96, 16), slot1);
+  EXPECT_EQ(bytes.substr(112), std::string(144, '\0'));
+  // Its posting, every value of the record.
+  ResolveFileParameters(*ctx, kTransactionEntry);
+  OpenKeyedFile(*ctx, 0, kTransactionFile);
+  const auto postings = testing::IndexEntries(*ctx, kTransactionFile, 1);
+  ASSERT_EQ(postings.size(), 1u);
+  EXPECT_EQ(postings[0].first, "10  1001");
+  const std::string posted = ReadRecord(*ctx, kTransactionFile, postings[0].second);
+  const std::string values = "\"DOE    JAN\",\"10  1001\",\"1\",\"0\",\"  1001\",\"5559876   \",\"1222260930\",\"1\","
+                             "\"A12\",\"1\",\"1\",\"0.49\",\"6.44\",\"0\",\"0\",\"1\",\"\",\"\",\"1\",\"\",\"\",\"\",\"0\"";
+  EXPECT_EQ(posted.substr(0, values.size()), values);
+  EXPECT_EQ(posted.find_first_not_of(' ', values.size()), std::string::npos);
+  CloseDataFile(*ctx, kTransactionFile);
+  FileCommand(*ctx, "K", kTransactionFile);
+}
+
+// --- The counter lock -------------------------------------------------------------------
+
+class CounterLockFlow : public DropInFlow {
+ protected:
+  // The current ticket as item entry leaves it, for a save called on its own.
+  void PrepareTicket() {
+    ClearTicket(*ctx);
+    ReadCustomer(*ctx, okafor);
+    auto& line = ctx->ticket.ItemTable[1];
+    line[CategoryNumber] = 2;
+    line[ItemNumber] = 1;
+    line[ItemPieces] = 1;
+    line[ItemDepartment] = 1;
+    ctx->ticket.ItemPrice[1] = *Decimal::Parse("5.95");
+    ctx->ticket.DiscountRate = Decimal::FromInteger(1);
+    ctx->dropIn.Department = 1;
+  }
+};
+
+TEST_F(CounterLockFlow, ASaveWithoutTheLockFailsAndWritesNothing) {
+  PrepareTicket();
+  NetworkShell* network = ctx->os.network;
+  ctx->os.network = nullptr;  // no lock service at all
+  console->PushKeys({kEsc});
+  EXPECT_EQ(RunUntilEnd(SaveTicket).exitStatus, -1);
+  ctx->os.network = network;
+  EXPECT_EQ(ctx->screen.FieldResult, "ESC");
+  EXPECT_EQ(Row(22), Trim(kCounterLockFailedMessage));
+  EXPECT_EQ(TicketsInMaster(), 0);
+  EXPECT_EQ(Counter(kTicketCounterRecord), " 1001");
+  EXPECT_EQ(console->KeysLeft(), 0);  // the clerk read it and pressed Esc
+}
+
+TEST_F(CounterLockFlow, ATypedNumberSavedElsewhereMeanwhileIsNotSavedAgain) {
+  // Another clerk's ticket 777 of WEDDING GOWNS went in after this one's number was checked.
+  PrepareTicket();
+  ctx->dropIn.Department = 9;
+  ctx->ticket.TicketNumber = "777";
+  RunUntilEnd(SaveTicket);
+  ASSERT_EQ(ctx->screen.FieldResult, "");
+  PrepareTicket();
+  ctx->dropIn.Department = 9;
+  ctx->ticket.TicketNumber = "777";
+  console->PushKeys({kEsc});
+  EXPECT_EQ(RunUntilEnd(SaveTicket).exitStatus, -1);
+  EXPECT_EQ(ctx->screen.FieldResult, "ESC");
+  EXPECT_EQ(Row(22), "* WEDDING GOWNS Ticket 777 Already Dropped In - Ticket Not Saved *");
+  EXPECT_EQ(TicketsInMaster(), 1);
+  EXPECT_EQ(testing::CheckDropIns(*ctx, 9).problem, "");
+}
+
+TEST_F(CounterLockFlow, ASaveWaitsForAnotherStationsSaveWithTheStandByMessage) {
+  PrepareTicket();
+  testing::StationProcess other(dir, 2);
+  ASSERT_TRUE(other.Started());
+  ASSERT_EQ(other.Ask("open 13 256 C:OB13.MAS"), "ok");
+  ASSERT_EQ(other.Ask("log 13 20"), "status 0");
+  ASSERT_EQ(other.Ask("lock 0"), "status 0");
+  std::thread save([&] { RunUntilEnd(SaveTicket); });
+  // The other station lets go only once this one is asleep on the lock.
+  ASSERT_TRUE(testing::WaitUntil([&] {
+    return Row(22) == Trim(kCounterLockedMessage) && testing::LockWaiterOn(dir + "/locks/records/COB13----MAS.lock");
+  }));
+  EXPECT_EQ(TicketsInMaster(), 0);
+  other.Send("clearset");
+  save.join();
+  EXPECT_EQ(ctx->screen.FieldResult, "");
+  EXPECT_EQ(TicketsInMaster(), 1);
+  EXPECT_EQ(Counter(kTicketCounterRecord), " 1002");
+}
+
+// --- A save cut short -------------------------------------------------------------------
+
+TEST_F(CounterLockFlow, ASaveCutShortIsFinishedOrUndoneByTheNextStation) {
+  // The save ends where written records reach the disk: after the counter (before the
+  // pending-save note), or after the ticket record (before its posting); in the last case
+  // also with the record wiped, as if its write had not happened.
+  struct Case {
+    const char* name;
+    int cutAt;
+    bool wipeRecord;
+    bool noteInFlight;
+    int ticketsAfter;
+  } cases[] = {
+      {"after the counter", 1, false, false, 0},
+      {"after the record: the posting is made", 2, false, true, 1},
+      {"keys without their record: they go", 2, true, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    PrepareTicket();
+    int syncs = 0;
+    ctx->files.afterSaved = [&] {
+      if (++syncs == c.cutAt) throw ProgramEnd{9, "cut", "", ""};
+    };
+    EXPECT_EQ(RunUntilEnd(SaveTicket).exitStatus, 9);
+    ctx->files.afterSaved = nullptr;
+    ClearSet(*ctx);
+    if (c.wipeRecord) WriteRecord(*ctx, kTicketMasterFile, 1, std::string(256, '\0'));
+    EXPECT_EQ(FileBytes("TKSAVE.PND").substr(0, 3) == "\"1\"", c.noteInFlight);
+    EXPECT_EQ(TicketsInMaster(), c.noteInFlight ? 1 : 0);
+    CheckUnfinishedSave(*ctx);
+    EXPECT_NE(FileBytes("TKSAVE.PND").rfind("\"1\"", 0), 0u);  // settled
+    const testing::DropInCheck check = testing::CheckDropIns(*ctx, 1);
+    EXPECT_EQ(check.problem, "");
+    EXPECT_EQ(check.tickets, c.ticketsAfter);
+    EXPECT_EQ(Counter(kTicketCounterRecord), " 1002");  // a number handed out is never given again
+    TearDown();
+  }
+}
+
+}  // namespace
+}  // namespace tk
