@@ -44,10 +44,14 @@ void FillTransactionRecord(Context& ctx) {
     amount = t.TicketTotal + t.PrepaidAmount;
   else if (code == transaction_code::kPrepayment)
     amount = -t.PrepaidAmount;
+  // The tax part is the posted amount's share of the ticket's tax, so it carries the
+  // amount's sign: a negative adjustment or a refund of an overpaid balance takes tax off
+  // the day. A prepayment's share uses the prepaid money's magnitude, because taking a
+  // prepayment back out turns SalesTax negative itself.
   Decimal tax = t.SalesTax;
   if (!t.TicketTotal.IsZero()) {
-    const Decimal basis = code == transaction_code::kPrepayment ? t.PrepaidAmount : amount;
-    tax = (basis.Abs() * t.SalesTax / t.TicketTotal).Round(2);
+    const Decimal basis = code == transaction_code::kPrepayment ? t.PrepaidAmount.Abs() : amount;
+    tax = (basis * t.SalesTax / t.TicketTotal).Round(2);
   }
   TransactionRecord& r = x.Record;
   r = TransactionRecord{};

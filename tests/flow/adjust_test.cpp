@@ -158,6 +158,7 @@ TEST_F(AdjustFlow, DiscountAndTaxDifferences) {
   const auto postings = Postings();
   ASSERT_EQ(postings.size(), 1u);
   EXPECT_EQ(postings[0][12], "-1.95");
+  EXPECT_EQ(postings[0][11], "-0.15");  // the tax comes off the day with the amount
   const TicketRecord t = Stored();
   // The ticket's own totals recomputed: 8.00 - 0.80 + (0.66 - 0.07) = 7.79.
   EXPECT_EQ(t.SalesTax, D("0.59"));

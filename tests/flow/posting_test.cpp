@@ -1,7 +1,8 @@
 // Flow tests of posting in a started demo shop: the posted amount and tax part of each
-// kind of transaction, all 23 values read back from the bytes of the transaction file,
-// typed texts that hold separators, charges to a customer's own and to a house account,
-// and a posting whose index refuses the insert: nothing written, every lock let go.
+// kind of transaction (a negative amount the mirror of a positive one), all 23 values read
+// back from the bytes of the transaction file, typed texts that hold separators, charges to
+// a customer's own and to a house account, and a posting whose index refuses the insert:
+// nothing written, every lock let go.
 #include "counter/posting.h"
 
 #include <gtest/gtest.h>
@@ -110,9 +111,24 @@ TEST_F(Posting, PostedAmountAndTaxPartOfEachKind) {
       {"5", "12.00", "0", "0.75", "12", "0.75"},
       {"4", "10.00", "-4.00", "0.70", "10", "0.7"},
       {"9", "0", "0", "0", "0", "0"},
+      // Negative amounts mirror the positive ones: the tax part has the amount's sign.
+      {"4", "1.95", "0", "0.15", "1.95", "0.15"},     // an adjustment up ...
+      {"4", "-1.95", "0", "-0.15", "-1.95", "-0.15"},  // ... and down
+      {"4", "0.50", "0", "-0.10", "0.5", "-0.1"},     // tax moved against the total: the tax difference
+      {"4", "-0.50", "0", "0.10", "-0.5", "0.1"},
+      {"1", "-5.00", "0", "-0.35", "-5", "-0.35"},     // a ticket of credits
+      {"3", "10.00", "-5.00", "0.70", "5", "0.35"},    // balance paid ...
+      {"3", "10.00", "-15.00", "0.70", "-5", "-0.35"},  // ... and overpaid money handed back
+      {"8", "10.00", "-15.00", "0.70", "-5", "-0.35"},
+      {"3", "20.00", "-10.00", "0.25", "10", "0.13"},   // an exact half away from zero ...
+      {"3", "20.00", "-30.00", "0.25", "-10", "-0.13"},  // ... on both sides
+      {"3", "10.00", "-10.00", "0.70", "0", "0"},        // nothing left to pay: no tax
+      {"4", "0", "0", "0", "0", "0"},
+      {"6", "30.00", "15.00", "-2.00", "-15", "-1"},  // a prepayment taken back out (a void)
+      {"5", "30.00", "-15.00", "2.00", "30", "2"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.code);
+    SCOPED_TRACE(std::string(c.code) + " " + c.total + " " + c.prepaid + " " + c.tax);
     SetTicket("3426544OKB", "1501", c.total, c.prepaid, c.tax);
     ASSERT_TRUE(Post(c.code));
     std::vector<std::string> values = TransactionBytes(ctx->index.IndexRecord);
