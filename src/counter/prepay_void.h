@@ -3,14 +3,32 @@
 // moves its keys to the void range and takes a prepayment of the same day out of the takings.
 #pragma once
 
+#include "data/money.h"
+
 namespace tk {
 
 struct Context;
 
-// Prepayment: origin 0 from the Helpers menu (one ticket found by number), any other origin
-// after a drop-in for the first ticketCount rows of its DropInList. Not part of this build
-// yet: it returns at once, as a finished transaction returns.
+// The values kept while a prepayment runs.
+struct PrepayState {
+  Decimal Payment;    // the payment taken
+  Decimal Remaining;  // of it, still to put on the tickets
+  // The list totals of the tickets shown by ShowPrepayList.
+  int ListPieces = 0;
+  Decimal ListTax;
+  Decimal ListTotal;
+};
+
+// Prepays tickets. Origin 0 (Helpers menu): one ticket asked for by number, shown, and paid
+// on or (with a negative payment) paid back; the ticket count is not used. Any other origin
+// (after a drop-in): one payment spread over the first ticketCount tickets of the drop-in's
+// list in order, each prepaid up to its total. FieldResult "ESC" when the clerk cancels at
+// the payment prompt.
 void PrepayTickets(Context& ctx, int origin, int ticketCount);
+// Blanks rows 6-21 and draws the list of the first ticketCount tickets of the drop-in's
+// list with their department, location, pieces, tax and total; their pieces, tax and
+// total become the list totals.
+void ShowPrepayList(Context& ctx, int ticketCount);
 
 // Voids a ticket. Origin 0 (Helpers menu): the ticket asked for by number, shown, and
 // voided once the clerk presses <+> ("VERIFY VOID"). Origin 1 (drop-in): the ticket at

@@ -5,6 +5,7 @@
 
 #include "counter/customer_look_up.h"
 #include "counter/drop_in.h"
+#include "counter/prepay_void.h"
 #include "counter/ticket_lists.h"
 #include "data/categories.h"
 #include "data/configuration.h"
@@ -69,6 +70,7 @@ struct Context {
   TicketListState ticketList;
   TransactionState transaction;
   DropInState dropIn;
+  PrepayState prepay;
 };
 
 struct SeamSet;

@@ -6,6 +6,7 @@
 #include "counter/cash_drawer.h"
 #include "counter/customer_look_up.h"
 #include "counter/drop_in.h"
+#include "counter/inquiries.h"
 #include "counter/pick_up.h"
 #include "counter/prepay_void.h"
 #include "counter/price_look_up.h"
@@ -32,10 +33,10 @@ void RunDropIn(Context& ctx) { DropInTickets(ctx); }
 void RunRack(Context& ctx) { RackTickets(ctx); }
 void RunPickUp(Context& ctx) { PickUpTickets(ctx, 0); }
 void RunCashDrawer(Context& ctx) { CashDrawer(ctx); }
-void RunInquiries(Context&) {}
+void RunInquiries(Context& ctx) { Inquiries(ctx); }
 void RunPriceLookUp(Context& ctx) { PriceLookUp(ctx); }
 void RunAdjust(Context& ctx) { Adjust(ctx); }
-void RunPrepay(Context&) {}
+void RunPrepay(Context& ctx) { PrepayTickets(ctx, 0, 0); }
 void RunReprint(Context& ctx) { ReprintTickets(ctx); }
 void RunVoid(Context& ctx) { VoidTicket(ctx, 0); }
 void RunMarkInTags(Context& ctx) { PrintMarkInTags(ctx, 1); }

@@ -5,6 +5,7 @@
 // cannot have the counter lock or must wait for it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -51,6 +52,8 @@ const Keys kPants = {T("2"), T("1"), K(kCr), K(kCr), K(kTab)};
 const Keys kDueLocationSave = {K(kCr), K(kCr), T("+")};
 // A whole ticket of department 1 from the hub.
 const Keys kTicket = Keys{T("1")} + kPants + kDueLocationSave;
+// At "PAYMENT? $$" after the last ticket: the balance (Enter), paid in cash, exact tender.
+const Keys kPrepay = {K(kCr), T("1"), K(kCr), K(kCr), K(kPlus)};
 
 class DropInFlow : public CustomerShop {
  protected:
@@ -123,7 +126,7 @@ TEST_F(DropInFlow, EachPathOfTheCustomerDialogue) {
 }
 
 TEST_F(DropInFlow, ANewCustomerIsWrittenAndLockedWithTheFirstTicket) {
-  EXPECT_EQ(Run(kNewByPhone + Keys{K(kCr)} + kTicket), 99);
+  EXPECT_EQ(Run(kNewByPhone + Keys{K(kCr)} + kTicket + kPrepay), 99);
   EXPECT_EQ(Row(25).rfind("PHONE #", 0), 0u);
   const auto customers = testing::IndexEntries(*ctx, kCustomerMasterFile, 1);
   ASSERT_EQ(customers.size(), 2u);
@@ -177,25 +180,25 @@ TEST_F(DropInFlow, EachKeyOfTheDepartmentHub) {
       {"Tab before a save: pick-up, then the same customer's ticket count", nullptr,
        twoTickets + Keys{K(kTab), K(kEsc)}, "HOW MANY TICKETS", 0},
       {"the repeat is taken once: Space after the next save goes to the next customer", nullptr,
-       twoTickets + Keys{K(kTab), K(kEsc), K(kCr)} + kTicket, "PHONE #", 1},
+       twoTickets + Keys{K(kTab), K(kEsc), K(kCr)} + kTicket + kPrepay, "PHONE #", 1},
       {"Tab for a new customer does nothing", nullptr, kNewByPhone + Keys{K(kCr), K(kTab)},
        "Select Ticketing Department", 0},
       {"Esc before a save: the ticket count again", nullptr, twoTickets + Keys{K(kEsc)}, "HOW MANY TICKETS", 0},
       {"Esc before a save in single-ticket mode: the customer again",
        [this] { ctx->config.StationFlags[21] = 1; }, kOkafor + Keys{K(kEsc)}, "PHONE #", 0},
-      {"Space after a save: finish, then the next customer", nullptr, twoTickets + kTicket + Keys{K(kSpace)},
+      {"Space after a save: finish, then the next customer", nullptr, twoTickets + kTicket + Keys{K(kSpace)} + kPrepay,
        "PHONE #", 1},
       {"Tab after a save: finish and pick-up, then the next customer", nullptr,
-       twoTickets + kTicket + Keys{K(kTab), K(kEsc)}, "PHONE #", 1},
+       twoTickets + kTicket + Keys{K(kTab)} + kPrepay + Keys{K(kEsc)}, "PHONE #", 1},
       {"Esc after a save: void last", nullptr, twoTickets + kTicket + Keys{K(kEsc)}, "VOID OUT LAST DROP IN? (Y,N)", 1},
       {"<+> after a save takes the line shown", nullptr, twoTickets + kTicket + Keys{T("+")},
        "Select Department/Category", 1},
       {"Enter after a save takes the line shown", nullptr, twoTickets + kTicket + Keys{K(kCr)},
        "Select Department/Category", 1},
       {"a blank department shows the menu again", nullptr, twoTickets + Keys{T("4")}, "Select Ticketing Department", 0},
-      {"the last ticket of the count ends at the next customer", nullptr, kOkafor + Keys{K(kCr)} + kTicket, "PHONE #",
+      {"the last ticket of the count ends at the next customer", nullptr, kOkafor + Keys{K(kCr)} + kTicket + kPrepay, "PHONE #",
        1},
-      {"leaving after one customer", [this] { ctx->config.StationFlags[15] = 1; }, kOkafor + Keys{K(kCr)} + kTicket,
+      {"leaving after one customer", [this] { ctx->config.StationFlags[15] = 1; }, kOkafor + Keys{K(kCr)} + kTicket + kPrepay,
        "", 1},
   };
   for (const Case& c : cases) {
@@ -405,10 +408,10 @@ TEST_F(DropInFlow, SaveConfirmationWithoutTheOptionsMenu) {
   EXPECT_EQ(Run(lastConfirm), 99);
   EXPECT_EQ(Row(22), "<Tab>= Go To Pick Up   <Esc>");
   SetUp();
-  EXPECT_EQ(Run(lastConfirm + Keys{K(kTab)}), 99);
+  EXPECT_EQ(Run(lastConfirm + Keys{K(kTab)} + kPrepay), 99);
   EXPECT_NE(Row(6).find("CASH Tickets"), std::string::npos) << Row(6);  // the customer's pick-up list
   SetUp();
-  EXPECT_EQ(Run(lastConfirm + Keys{K(kTab), K(kEsc)}), 99);
+  EXPECT_EQ(Run(lastConfirm + Keys{K(kTab)} + kPrepay + Keys{K(kEsc)}), 99);
   EXPECT_EQ(TicketsInMaster(), 2);
   EXPECT_EQ(Row(25).rfind("PHONE #", 0), 0u);
 }
@@ -453,13 +456,13 @@ TEST_F(DropInFlow, TicketsArePrintedInOrderOnceTheClerkHasReadiedThePrinter) {
   // Department 10 (PRESS ONLY) prints no tickets at drop-in.
   const Keys pressPants = {T("0"), T("1"), T("2"), K(kCr), K(kCr), K(kTab)};
   const Keys twoTickets = kOkafor + Keys{T("2"), K(kCr)} + kTicket + pressPants + kDueLocationSave;
-  EXPECT_EQ(Run(twoTickets), 99);
+  EXPECT_EQ(Run(twoTickets + kPrepay), 99);
   EXPECT_EQ(Row(25).rfind("Ready Printer....PRESS <->", 0), 0u) << Row(25);
   EXPECT_EQ(FileBytes("spool/station01.prn"), "");
   // Only <-> goes on (the drop-in again in a fresh shop).
   SetUp();
   ctx->config.StationFlags[12] = 0;
-  EXPECT_EQ(Run(twoTickets + Keys{K(kCr), T("x"), K(kHyphen)}), 99);
+  EXPECT_EQ(Run(twoTickets + kPrepay + Keys{K(kCr), T("x"), K(kHyphen)}), 99);
   EXPECT_EQ(Row(25).rfind("PHONE #", 0), 0u);
   const std::string printed = FileBytes("spool/station01.prn");
   EXPECT_NE(printed.find("1001"), std::string::npos);
@@ -474,7 +477,7 @@ TEST_F(DropInFlow, TicketsArePrintedInOrderOnceTheClerkHasReadiedThePrinter) {
     SetUp();
     ctx->config.StationFlags[12] = 0;
     ctx->config.StationFlags[c.flag] = 1;
-    EXPECT_EQ(Run((c.flag == 21 ? kOkafor : kOkafor + Keys{K(kCr)}) + kTicket), 99);
+    EXPECT_EQ(Run((c.flag == 21 ? kOkafor : kOkafor + Keys{K(kCr)}) + kTicket + kPrepay), 99);
     EXPECT_EQ(Row(25).rfind("PHONE #", 0), 0u) << Row(25);
     EXPECT_EQ(FileBytes("spool/station01.prn").find("1001") != std::string::npos, c.printed);
   }
@@ -497,7 +500,7 @@ TEST_F(DropInFlow, MarkInTagsOfTheLastTicketUnlessItsDepartmentOrTheStationTakes
     SCOPED_TRACE(c.name);
     SetUp();
     ctx->config.StationFlags[18] = c.tagPrinterOff;
-    EXPECT_EQ(Run(kOkafor + Keys{K(kCr)} + c.ticket), 99);
+    EXPECT_EQ(Run(kOkafor + Keys{K(kCr)} + c.ticket + kPrepay), 99);
     EXPECT_EQ(Row(22) == "* Tag Printer Not Assigned COM Port *", c.asked) << Row(22);
     EXPECT_EQ(Row(25).rfind("PHONE #", 0) == 0, !c.asked) << Row(25);
     EXPECT_EQ(TicketsInMaster(), 1);
@@ -508,29 +511,30 @@ TEST_F(DropInFlow, MarkInTagsOfTheLastTicketUnlessItsDepartmentOrTheStationTakes
 
 TEST_F(DropInFlow, TheSavedTicketAndItsPostingHoldWhatTheClerkTyped) {
   // New customer DOE JANE, one ticket: pants in blue (code 2) with stripes (code 1), due in
-  // the morning two days on, location a12.
+  // the morning two days on, location a12; its balance prepaid in cash.
   EXPECT_EQ(Run(kNewByPhone + Keys{K(kCr), T("1"), T("2"), T("1"), T("5"), T("2"), K(kTab), K(kTab), T("+"), K(kCr),
-                                   T("a12"), K(kCr), T("+"), K(kEsc)}),
+                                   T("a12"), K(kCr), T("+")} + kPrepay + Keys{K(kEsc)}),
             -1);
   const std::string bytes = ReadRecord(*ctx, kTicketMasterFile, 1);
   ASSERT_EQ(bytes.size(), 256u);
   auto int16 = [](int value) { return std::string{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)}; };
   const std::string dec4One = "\x41\x10\x00\x00"s, dec4Price = "\x41\x59\x50\x00"s, dec4Tax = "\x40\x49\x00\x00"s,
-                    dec4Total = "\x41\x64\x40\x00"s, zero4(4, '\0');
+                    dec4Total = "\x41\x64\x40\x00"s, dec4Prepaid = "\xC1\x64\x40\x00"s;
   const std::string header = int16(1) + "5559876   " + "  1001" + "DOE    JAN" + int16(0) + "1222260930" + int16(1) +
                              "1222260930" + int16(1) + std::string(10, ' ') + int16(0) + "A12   " + "12242606" +
-                             zero4 + dec4One + dec4Tax + dec4Total;
+                             dec4Prepaid + dec4One + dec4Tax + dec4Total;
   EXPECT_EQ(bytes.substr(0, 96), header);
   const std::string slot1 = int16(2) + int16(2) + int16(2) + int16(1) + dec4Price + int16(1) + int16(1);
   EXPECT_EQ(bytes.substr(96, 16), slot1);
   EXPECT_EQ(bytes.substr(112), std::string(144, '\0'));
-  // Its posting, every value of the record.
+  // Its drop-in posting, every value of the record; the prepayment is posted beside it.
   ResolveFileParameters(*ctx, kTransactionEntry);
   OpenKeyedFile(*ctx, 0, kTransactionFile);
   const auto postings = testing::IndexEntries(*ctx, kTransactionFile, 1);
-  ASSERT_EQ(postings.size(), 1u);
-  EXPECT_EQ(postings[0].first, "10  1001");
-  const std::string posted = ReadRecord(*ctx, kTransactionFile, postings[0].second);
+  ASSERT_EQ(postings.size(), 2u);
+  const auto dropIn = std::find_if(postings.begin(), postings.end(), [](const auto& e) { return e.first == "10  1001"; });
+  ASSERT_NE(dropIn, postings.end());
+  const std::string posted = ReadRecord(*ctx, kTransactionFile, dropIn->second);
   const std::string values = "\"DOE    JAN\",\"10  1001\",\"1\",\"0\",\"  1001\",\"5559876   \",\"1222260930\",\"1\","
                              "\"A12\",\"1\",\"1\",\"0.49\",\"6.44\",\"0\",\"0\",\"1\",\"\",\"\",\"1\",\"\",\"\",\"\",\"0\"";
   EXPECT_EQ(posted.substr(0, values.size()), values);

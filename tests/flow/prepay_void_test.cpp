@@ -167,5 +167,128 @@ TEST_F(VoidFlow, TicketMovedToAnotherRecordIsLeftInThatOneOnly) {
   EXPECT_EQ(Stored(fourth).TicketStatus, kTicketVoided);
 }
 
+// Keys of the payment dialogue for cash: the method, the exact amount, verify, finished.
+const std::vector<std::string> kCashExact = {"1", kCr, kCr, kPlus};
+// With nothing due no amount is asked: the method, verify, finished.
+const std::vector<std::string> kNothingDue = {"1", kCr, kPlus};
+
+class PrepayFlow : public TicketShop {
+ protected:
+  void Serve(const char* sales = "50", const char* taxCode = "0") {
+    ServeCustomer(taxCode);
+    ctx->customer.SalesToDate = D(sales);
+    ASSERT_TRUE(WriteCustomer(*ctx, customerRecord));
+  }
+  // Tickets of the given totals saved by a drop-in: their records in the drop-in's list.
+  std::vector<int> DropIn(const std::vector<const char*>& totals) {
+    std::vector<int> records;
+    ctx->dropIn.DropInList = {""};
+    for (size_t i = 0; i < totals.size(); ++i) {
+      records.push_back(AddTicket(std::to_string(1501 + i), "122226", [&](TicketState& t) {
+        t.TicketTotal = D(totals[i]);
+        t.SalesTax = D("1.00");
+        t.Location = "A" + std::to_string(i + 1);
+      }));
+      ctx->dropIn.DropInList.push_back(std::to_string(records.back()));
+    }
+    return records;
+  }
+  void Run(int origin, int count, std::vector<std::string> keys, const std::vector<std::string>& dialogue = {}) {
+    keys.insert(keys.end(), dialogue.begin(), dialogue.end());
+    Keys(keys);
+    ASSERT_EQ(RunUntilEnd([&](Context& c) { PrepayTickets(c, origin, count); }).exitStatus, -1);
+  }
+};
+
+TEST_F(PrepayFlow, OnePaymentSpreadOverTheDropInsTickets) {
+  Serve();
+  const auto records = DropIn({"20.00", "15.00"});
+  // 35.01 is more than the balance of 35.00: the bell, and the payment asked again.
+  Run(1, 2, {"35.01", kCr, "25", kCr}, kCashExact);
+  EXPECT_EQ(console->Beeps(), 1);
+  EXPECT_EQ(Stored(records[0]).PrepaidAmount, D("-20"));
+  EXPECT_EQ(Stored(records[1]).PrepaidAmount, D("-5"));
+  const auto postings = Postings();
+  ASSERT_EQ(postings.size(), 2u);
+  EXPECT_EQ(postings[0][2], "6");
+  EXPECT_EQ(postings[0][12], "20");
+  EXPECT_EQ(postings[1][2], "6");
+  EXPECT_EQ(postings[1][12], "5");
+  EXPECT_EQ(postings[1][13], "25");  // tendered: the payment
+  EXPECT_EQ(postings[1][16], "1");
+  EXPECT_EQ(StoredCustomer().SalesToDate, D("75"));
+  EXPECT_EQ(ctx->shell.ScreenTitle, "PREPAY DROP INS");
+}
+
+TEST_F(PrepayFlow, PrepayListAndTheWholeBalanceOnEnter) {
+  Serve();
+  const auto records = DropIn({"20.00", "15.00", "0"});
+  Run(1, 3, {kCr}, kCashExact);
+  EXPECT_EQ(console->Text(8, 5, 71), "   Ticket   Department      Location   Pieces  Sales Tax      Total    ");
+  EXPECT_EQ(console->Text(9, 5, 67),
+            "     1501   DRY CLEANING            A1      0       1.00      20.00");
+  EXPECT_EQ(Stored(records[0]).PrepaidAmount, D("-20"));
+  EXPECT_EQ(Stored(records[1]).PrepaidAmount, D("-15"));
+  EXPECT_TRUE(Stored(records[2]).PrepaidAmount.IsZero());
+  ASSERT_EQ(Postings().size(), 3u);  // also the ticket that received nothing
+  EXPECT_EQ(Postings()[2][12], "0");
+  EXPECT_EQ(StoredCustomer().SalesToDate, D("85"));
+  EXPECT_EQ(ctx->prepay.ListTotal, D("35"));
+}
+
+TEST_F(PrepayFlow, EscAtThePaymentLeavesEverythingAsItWas) {
+  Serve();
+  DropIn({"20.00"});
+  const std::string tickets = FileBytes("OB02.MAS");
+  const std::string customers = FileBytes("OB01.MAS");
+  // Esc at the payment method asks the payment again; Esc there ends the prepayment.
+  Run(1, 1, {kCr, kEsc, kEsc});
+  EXPECT_EQ(ctx->screen.FieldResult, "ESC");
+  EXPECT_EQ(FileBytes("OB02.MAS"), tickets);
+  EXPECT_EQ(FileBytes("OB01.MAS"), customers);
+  EXPECT_TRUE(Postings().empty());
+}
+
+TEST_F(PrepayFlow, SalesTheCustomerRecordCannotHoldAreRefusedWithTheBell) {
+  // 12345.60 + 0.01 needs seven digits; 12345.60 + 0.40 does not.
+  Serve("12345.6");
+  const auto records = DropIn({"20.00"});
+  Run(1, 1, {"0.01", kCr, "0.40", kCr}, kCashExact);
+  EXPECT_EQ(console->Beeps(), 1);
+  EXPECT_EQ(Stored(records[0]).PrepaidAmount, D("-0.4"));
+  EXPECT_EQ(StoredCustomer().SalesToDate, D("12346"));
+}
+
+TEST_F(PrepayFlow, HelpersPaymentsAddToWhatWasPrepaidAndPostOnlyThemselves) {
+  struct Case {
+    const char* name;
+    const char* payment;
+    std::vector<std::string> dialogue;
+    const char* prepaid, *posted, *sales;
+  } cases[] = {
+      {"a further 5.00", "5", kCashExact, "-15", "5", "55"},
+      {"4.00 paid back", "-4", kNothingDue, "-6", "-4", "46"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Serve("50", "10");  // tax exempt: the balance is 30.00 - 10.00
+    const int record = AddTicket("1501", "122126", [](TicketState& t) {
+      t.ItemTable[1] = {0, 0, 0, 2, 1, 1, 1};
+      t.ItemPrice[1] = *Decimal::Parse("30");
+      t.TicketTotal = *Decimal::Parse("30");
+      t.PrepaidAmount = *Decimal::Parse("-10");
+    });
+    // More back than was prepaid, and more than the balance, are refused with the bell.
+    Run(0, 0, {"1501", kCr, "-10.01", kCr, "20.01", kCr, c.payment, kCr}, c.dialogue);
+    EXPECT_EQ(console->Beeps(), 2);
+    EXPECT_EQ(Stored(record).PrepaidAmount, D(c.prepaid));
+    const auto postings = Postings();
+    ASSERT_EQ(postings.size(), 1u);
+    EXPECT_EQ(postings[0][2], "6");
+    EXPECT_EQ(postings[0][12], c.posted);
+    EXPECT_EQ(StoredCustomer().SalesToDate, D(c.sales));
+  }
+}
+
 }  // namespace
 }  // namespace tk

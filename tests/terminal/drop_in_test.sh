@@ -43,6 +43,17 @@ drop_one_ticket() {
   tk_send Enter
   tk_wait_row 25 "Press <+> To Save"
   tk_type "+"
+  # The last ticket of the count: its balance prepaid in cash, the exact amount tendered.
+  tk_wait_row 25 "PAYMENT? \$\$"
+  tk_send Enter
+  tk_wait_row 25 "Select Payment Method"
+  tk_type "1"
+  tk_wait_row 25 "AMOUNT TENDERED? \$\$"
+  tk_send Enter
+  tk_wait_row 25 "VERIFY - then press <Enter>"
+  tk_send Enter
+  tk_wait_row 25 "Finished, Press <+>"
+  tk_type "+"
   # The demo station has no tag printer on a COM port of this host: said, and Esc goes on.
   tk_wait_row 22 "* Tag Printer Not Assigned COM Port *"
   tk_send Escape
