@@ -85,9 +85,9 @@ bool MakeShop(const std::string& dir) {
     int kind = i % 4;
     int status = kind == 0 ? tk::kTicketOpen : kind == 2 ? tk::kTicketVoided : tk::kTicketPickedUp;
     const char* closed = kind == 0 ? "" : kind == 3 ? "0715941200" : "0615941200";
-    tk::TicketSpec spec{status, i % 3 == 0 ? "4441234567" : names[i % 8], names[(i / 4) % 8],
+    tk::TicketFields fields{status, i % 3 == 0 ? "4441234567" : names[i % 8], names[(i / 4) % 8],
                         numbers[static_cast<size_t>(i)].c_str(), closed, "12.50", i % 10, 1 + i % 3};
-    tickets.push_back(tk::TicketOf(spec));
+    tickets.push_back(tk::TicketOf(fields));
   }
   return tk::BuildTicketMaster(ctx, tickets);
 }

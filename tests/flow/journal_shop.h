@@ -21,7 +21,7 @@
 namespace tk {
 
 // A ticket as the tests write it.
-struct TicketSpec {
+struct TicketFields {
   int status;
   const char* customerCode;
   const char* nameKey;
@@ -32,7 +32,7 @@ struct TicketSpec {
   int closeOperator = 1;
 };
 
-inline TicketRecord TicketOf(const TicketSpec& s) {
+inline TicketRecord TicketOf(const TicketFields& s) {
   TicketRecord t;
   t.TicketStatus = s.status;
   t.CustomerCode = s.customerCode;

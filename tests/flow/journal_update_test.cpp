@@ -43,10 +43,10 @@ class JournalUpdate : public DeskShop {
     LoadFileParameterTable(*ctx);
   }
   // A ticket master holding these tickets alone (the demo shop's own tickets gone).
-  void Put(const std::vector<TicketSpec>& specs) {
+  void Put(const std::vector<TicketFields>& rows) {
     OpenShop();
     std::vector<TicketRecord> tickets;
-    for (const TicketSpec& s : specs) tickets.push_back(TicketOf(s));
+    for (const TicketFields& s : rows) tickets.push_back(TicketOf(s));
     ASSERT_TRUE(BuildTicketMaster(*ctx, tickets));
   }
 

@@ -161,9 +161,9 @@ int Fill(const std::string& shop, int count, int journalTickets) {
     const char* name = kNames[static_cast<size_t>(i) % (sizeof kNames / sizeof kNames[0])];
     char total[16];
     std::snprintf(total, sizeof total, "%d.%02d", 1 + i % 90, i % 100);
-    tk::TicketSpec spec{status, i % 3 == 0 ? "4441234567" : name, name, numbers[static_cast<size_t>(i)].c_str(),
+    tk::TicketFields fields{status, i % 3 == 0 ? "4441234567" : name, name, numbers[static_cast<size_t>(i)].c_str(),
                         closed, total, i % 10, 1 + i % 3};
-    tickets.push_back(tk::TicketOf(spec));
+    tickets.push_back(tk::TicketOf(fields));
   }
   if (!tk::BuildTicketMaster(ctx, tickets)) {
     std::fprintf(stderr, "cannot put the tickets\n");
@@ -173,9 +173,9 @@ int Fill(const std::string& shop, int count, int journalTickets) {
   std::string journal = tk::JournalHeaderBytes(tk::kFirstJournalTicket + journalTickets);
   for (int i = 0; i < journalTickets; ++i) {
     const std::string number = std::to_string(900000 + i);
-    tk::TicketSpec spec{tk::kTicketPickedUp, "SMITH", "SMITJO", number.c_str(), "0501941200", "1.50"};
+    tk::TicketFields fields{tk::kTicketPickedUp, "SMITH", "SMITJO", number.c_str(), "0501941200", "1.50"};
     std::string record;
-    tk::EncodeJournalRecord(tk::JournalRecordOf(tk::TicketOf(spec)), record);
+    tk::EncodeJournalRecord(tk::JournalRecordOf(tk::TicketOf(fields)), record);
     journal += record;
   }
   tk::ResolveFileParameters(ctx, tk::kJournalEntry);
