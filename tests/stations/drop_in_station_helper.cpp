@@ -32,6 +32,7 @@
 #include "platform/program_end.h"
 #include "platform/seam_set.h"
 #include "shell/start_up.h"
+#include "stations/station_helper_main.h"
 
 namespace {
 
@@ -121,32 +122,17 @@ std::string Run(tk::Context& ctx, CountingConsole& console, const std::string& l
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s SHOP_DIRECTORY\n", argv[0]);
-    return 2;
-  }
   auto owned = std::make_unique<CountingConsole>();
   CountingConsole& console = *owned;
-  const int connection = tk::ConnectionNumberFromEnvironment();
-  auto seams = tk::MakeSeams(argv[1], std::move(owned), std::make_unique<tk::SystemClock>(), connection);
-  tk::Context ctx;
-  tk::AttachSeams(ctx, *seams);
-  try {
-    tk::StartUp(ctx);
-    ctx.shell.OperatorId = 1;
-    tk::ClearCustomer(ctx);
-    ctx.customer.CustomerCode = "555000" + std::to_string(connection % 10) + "ST";
-    ctx.customer.LastName = "STATION";
-    ctx.customer.FirstName = std::to_string(connection);
-    std::cout << "ready" << std::endl;
-    std::string line;
-    bool done = false;
-    while (!done && std::getline(std::cin, line)) std::cout << Run(ctx, console, line, done) << std::endl;
-  } catch (const tk::ProgramEnd& end) {
-    std::cout << "ended " << end.message << std::endl;
-    return 1;
-  }
-  tk::CloseFiles(ctx);
-  tk::CloseAllDataFiles(ctx);
-  return 0;
+  return tk::RunStationHelper(
+      argc, argv, std::move(owned),
+      [](tk::Context& ctx) {
+        const int connection = tk::ConnectionNumberFromEnvironment();
+        ctx.shell.OperatorId = 1;
+        tk::ClearCustomer(ctx);
+        ctx.customer.CustomerCode = "555000" + std::to_string(connection % 10) + "ST";
+        ctx.customer.LastName = "STATION";
+        ctx.customer.FirstName = std::to_string(connection);
+      },
+      [&console](tk::Context& ctx, const std::string& line, bool& done) { return Run(ctx, console, line, done); });
 }

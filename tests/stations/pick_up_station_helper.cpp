@@ -26,6 +26,7 @@
 #include "platform/program_end.h"
 #include "platform/seam_set.h"
 #include "shell/start_up.h"
+#include "stations/station_helper_main.h"
 
 namespace {
 
@@ -87,37 +88,14 @@ std::string Run(tk::Context& ctx, tk::HeadlessConsole& console, const std::strin
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s SHOP_DIRECTORY\n", argv[0]);
-    return 2;
-  }
   auto owned = std::make_unique<tk::HeadlessConsole>();
   tk::HeadlessConsole& console = *owned;
-  auto seams = tk::MakeSeams(argv[1], std::move(owned), std::make_unique<tk::SystemClock>(),
-                             tk::ConnectionNumberFromEnvironment());
-  tk::Context ctx;
-  tk::AttachSeams(ctx, *seams);
-  try {
-    tk::StartUp(ctx);
-  } catch (const tk::ProgramEnd& end) {
-    std::cout << "ended " << end.message << std::endl;
-    return 1;
-  }
-  ctx.shell.OperatorId = 1;
-  ctx.shell.ScreenTitle = "PICK-UP TICKETS";
-  ctx.shell.ActivityCode = 2;
-  std::cout << "ready" << std::endl;
-  std::string line;
-  bool done = false;
-  while (!done && std::getline(std::cin, line)) {
-    try {
-      std::cout << Run(ctx, console, line, done) << std::endl;
-    } catch (const tk::ProgramEnd& end) {
-      std::cout << "ended " << end.message << std::endl;
-      return 1;
-    }
-  }
-  tk::CloseFiles(ctx);
-  tk::CloseAllDataFiles(ctx);
-  return 0;
+  return tk::RunStationHelper(
+      argc, argv, std::move(owned),
+      [](tk::Context& ctx) {
+        ctx.shell.OperatorId = 1;
+        ctx.shell.ScreenTitle = "PICK-UP TICKETS";
+        ctx.shell.ActivityCode = 2;
+      },
+      [&console](tk::Context& ctx, const std::string& line, bool& done) { return Run(ctx, console, line, done); });
 }

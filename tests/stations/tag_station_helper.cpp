@@ -22,6 +22,7 @@
 #include "platform/program_end.h"
 #include "platform/seam_set.h"
 #include "shell/start_up.h"
+#include "stations/station_helper_main.h"
 
 namespace {
 
@@ -65,32 +66,11 @@ std::string Run(tk::Context& ctx, const std::string& line, bool& done) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s SHOP_DIRECTORY\n", argv[0]);
-    return 2;
-  }
-  auto seams = tk::MakeSeams(argv[1], std::make_unique<tk::HeadlessConsole>(), std::make_unique<tk::SystemClock>(),
-                             tk::ConnectionNumberFromEnvironment());
-  tk::Context ctx;
-  tk::AttachSeams(ctx, *seams);
-  try {
-    tk::StartUp(ctx);
-  } catch (const tk::ProgramEnd& end) {
-    std::cout << "ended " << end.message << std::endl;
-    return 1;
-  }
-  ctx.config.ConfigurationTable[8] = "011200000000";
-  ctx.config.StationValues[tk::kTagConfirmValue] = "9999";
-  std::cout << "ready" << std::endl;
-  std::string line;
-  bool done = false;
-  try {
-    while (!done && std::getline(std::cin, line)) std::cout << Run(ctx, line, done) << std::endl;
-  } catch (const tk::ProgramEnd& end) {
-    std::cout << "ended " << end.message << std::endl;
-    return 1;
-  }
-  tk::CloseFiles(ctx);
-  tk::CloseAllDataFiles(ctx);
-  return 0;
+  return tk::RunStationHelper(
+      argc, argv, std::make_unique<tk::HeadlessConsole>(),
+      [](tk::Context& ctx) {
+        ctx.config.ConfigurationTable[8] = "011200000000";
+        ctx.config.StationValues[tk::kTagConfirmValue] = "9999";
+      },
+      Run);
 }

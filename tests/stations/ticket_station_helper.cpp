@@ -29,6 +29,7 @@
 #include "platform/program_end.h"
 #include "platform/seam_set.h"
 #include "shell/start_up.h"
+#include "stations/station_helper_main.h"
 #include "ui/date_time.h"
 
 namespace {
@@ -70,39 +71,21 @@ std::string Close(tk::Context& ctx, const std::string& command, int record) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s SHOP_DIRECTORY\n", argv[0]);
-    return 2;
-  }
-  auto seams = tk::MakeSeams(argv[1], std::make_unique<tk::HeadlessConsole>(), std::make_unique<tk::SystemClock>(),
-                             tk::ConnectionNumberFromEnvironment());
-  tk::Context ctx;
-  tk::AttachSeams(ctx, *seams);
-  try {
-    tk::StartUp(ctx);
-  } catch (const tk::ProgramEnd& end) {
-    std::cout << "ended " << end.message << std::endl;
-    return 1;
-  }
-  ctx.shell.OperatorId = 1;
-  std::cout << "ready" << std::endl;
-  std::string line;
-  while (std::getline(std::cin, line)) {
-    std::istringstream in(line);
-    std::string command;
-    int record = 0;
-    in >> command >> record;
-    if (command == "exit") break;
-    if (command != "void" && command != "pickup") {
-      std::cout << "unknown " << command << std::endl;
-      continue;
-    }
-    tk::ReadTicket(ctx, record);
-    ctx.ticket.CurrentTicketRecord = record;
-    std::cout << "read" << std::endl;
-    std::cout << Close(ctx, command, record) << std::endl;
-  }
-  tk::CloseFiles(ctx);
-  tk::CloseAllDataFiles(ctx);
-  return 0;
+  return tk::RunStationHelper(
+      argc, argv, std::make_unique<tk::HeadlessConsole>(), [](tk::Context& ctx) { ctx.shell.OperatorId = 1; },
+      [](tk::Context& ctx, const std::string& line, bool& done) -> std::string {
+        std::istringstream in(line);
+        std::string command;
+        int record = 0;
+        in >> command >> record;
+        if (command == "exit") {
+          done = true;
+          return "bye";
+        }
+        if (command != "void" && command != "pickup") return "unknown " + command;
+        tk::ReadTicket(ctx, record);
+        ctx.ticket.CurrentTicketRecord = record;
+        std::cout << "read" << std::endl;
+        return Close(ctx, command, record);
+      });
 }
