@@ -15,7 +15,7 @@ namespace {
 constexpr long long kClaimByte = 0;
 constexpr size_t kLongestReadablePart = 48;
 
-std::string RealDirectory(const std::string& dir) {
+std::string ResolvedDirectory(const std::string& dir) {
   char resolved[PATH_MAX];
   if (realpath(dir.c_str(), resolved)) return resolved;
   return dir;
@@ -24,7 +24,18 @@ std::string RealDirectory(const std::string& dir) {
 }  // namespace
 
 FileClaims::FileClaims(std::string claimDirectory, std::string shopDirectory)
-    : directory_(std::move(claimDirectory)), shop_(RealDirectory(shopDirectory)) {}
+    : directory_(std::move(claimDirectory)), shop_(ResolvedDirectory(shopDirectory)) {}
+
+std::string FileClaims::RealDirectory(const std::string& dir) const {
+  auto it = realDirectories_.find(dir);
+  if (it != realDirectories_.end()) return it->second;
+  char resolved[PATH_MAX];
+  if (!realpath(dir.c_str(), resolved)) return dir;
+  // Kept for absolute directories only: a relative one follows the working directory. One
+  // that cannot be resolved (not made yet) is looked up again next time.
+  if (dir.empty() || dir[0] != '/') return resolved;
+  return realDirectories_.emplace(dir, resolved).first->second;
+}
 
 FileClaims::~FileClaims() {
   for (auto& [key, entry] : entries_)
@@ -33,9 +44,9 @@ FileClaims::~FileClaims() {
 
 std::string FileClaims::KeyOf(const std::string& hostPath) const {
   size_t slash = hostPath.find_last_of('/');
-  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : hostPath.substr(0, slash);
+  const std::string dir =
+      RealDirectory(slash == std::string::npos ? "." : slash == 0 ? "/" : hostPath.substr(0, slash));
   std::string base = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
-  dir = RealDirectory(dir);
   if (dir == shop_) return base;
   if (dir.size() > shop_.size() && dir.compare(0, shop_.size(), shop_) == 0 && dir[shop_.size()] == '/')
     return dir.substr(shop_.size() + 1) + "/" + base;
@@ -53,11 +64,14 @@ bool FileClaims::OpenClaimFile(const std::string& key, Entry& entry) {
   return entry.fd >= 0;
 }
 
-void FileClaims::Forget(const std::string& key) {
-  auto it = entries_.find(key);
-  if (it == entries_.end()) return;
-  if (it->second.fd >= 0) ::close(it->second.fd);
-  entries_.erase(it);
+void FileClaims::Unclaim(Entry& entry) {
+  entry.opens = 0;
+  entry.exclusive = false;
+  // Should the unlock fail, closing the claim file is what surely ends its lock.
+  if (entry.fd >= 0 && !SetRangeLock(entry.fd, kClaimByte, RangeLock::kNone)) {
+    ::close(entry.fd);
+    entry.fd = -1;
+  }
 }
 
 bool FileClaims::Claim(const std::string& hostPath) {
@@ -68,7 +82,7 @@ bool FileClaims::Claim(const std::string& hostPath) {
     return true;
   }
   if (!OpenClaimFile(key, entry) || !SetRangeLock(entry.fd, kClaimByte, RangeLock::kShared)) {
-    Forget(key);
+    Unclaim(entry);
     return false;
   }
   entry.opens = 1;
@@ -79,7 +93,7 @@ void FileClaims::Release(const std::string& hostPath) {
   std::string key = KeyOf(hostPath);
   auto it = entries_.find(key);
   if (it == entries_.end() || it->second.opens == 0) return;
-  if (--it->second.opens == 0 && !it->second.exclusive) Forget(key);
+  if (--it->second.opens == 0 && !it->second.exclusive) Unclaim(it->second);
 }
 
 bool FileClaims::TakeExclusive(const std::string& hostPath) {
@@ -89,7 +103,7 @@ bool FileClaims::TakeExclusive(const std::string& hostPath) {
   // Turning this station's read lock into a write lock fails, and leaves the read lock
   // as it was, while any other station holds the byte.
   if (!OpenClaimFile(key, entry) || !SetRangeLock(entry.fd, kClaimByte, RangeLock::kExclusive)) {
-    if (entry.opens == 0) Forget(key);
+    if (entry.opens == 0) Unclaim(entry);
     return false;
   }
   entry.exclusive = true;
@@ -102,7 +116,7 @@ void FileClaims::Share(const std::string& hostPath) {
   if (it == entries_.end() || !it->second.exclusive) return;
   it->second.exclusive = false;
   if (it->second.opens == 0) {
-    Forget(key);
+    Unclaim(it->second);
     return;
   }
   // Going down from a write lock to a read lock on the same open never conflicts.
@@ -114,7 +128,7 @@ void FileClaims::Clear(const std::string& hostPath) {
   auto it = entries_.find(key);
   if (it == entries_.end()) return;
   it->second.opens = 0;
-  if (!it->second.exclusive) Forget(key);
+  if (!it->second.exclusive) Unclaim(it->second);
 }
 
 int FileClaims::OpenCount(const std::string& hostPath) const {

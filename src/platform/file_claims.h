@@ -39,18 +39,22 @@ class FileClaims {
 
  private:
   struct Entry {
-    int fd = -1;        // the claim file, open while anything is claimed
+    int fd = -1;        // the claim file, kept open once opened (its lock alone ends a claim)
     int opens = 0;
     bool exclusive = false;
   };
   // Opens the claim file of a key; false when it cannot be created.
   bool OpenClaimFile(const std::string& key, Entry& entry);
-  // Closes the claim file (ending its lock) and forgets the entry.
-  void Forget(const std::string& key);
+  // Ends the entry's claim: its lock goes, the claim file stays open for the next claim,
+  // which then costs one lock call instead of a path look-up, an open and a close.
+  void Unclaim(Entry& entry);
+  // A directory resolved through symbolic links, once per directory for the run.
+  std::string RealDirectory(const std::string& dir) const;
 
   std::string directory_;
   std::string shop_;
   std::map<std::string, Entry> entries_;  // by key
+  mutable std::map<std::string, std::string> realDirectories_;
 };
 
 }  // namespace tk

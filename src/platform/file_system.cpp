@@ -41,11 +41,14 @@ std::string FileSystem::DriveDirectory(char letter) const {
   return dir;
 }
 
-namespace {
-// The entry of dir whose name equals name ignoring case; name itself when none does.
-std::string MatchEntry(const std::string& dir, const std::string& name) {
+std::string FileSystem::MatchEntry(const std::string& dir, const std::string& name) const {
+  std::string path = dir + "/" + name;
+  if (spelledAsAsked_.count(path)) return name;
   struct stat st;
-  if (stat((dir + "/" + name).c_str(), &st) == 0) return name;
+  if (stat(path.c_str(), &st) == 0) {
+    spelledAsAsked_.insert(std::move(path));
+    return name;
+  }
   DIR* d = opendir(dir.c_str());
   if (!d) return name;
   std::string found = name;
@@ -58,7 +61,6 @@ std::string MatchEntry(const std::string& dir, const std::string& name) {
   closedir(d);
   return found;
 }
-}  // namespace
 
 std::string FileSystem::HostPath(const std::string& dosPath) const {
   std::string rest = dosPath;

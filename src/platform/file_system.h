@@ -3,6 +3,7 @@
 // directory); names match existing files case-insensitively.
 #pragma once
 #include <string>
+#include <unordered_set>
 
 #include "platform/host_settings.h"
 
@@ -25,9 +26,16 @@ class FileSystem {
   bool Rename(const std::string& fromDosPath, const std::string& toDosPath) const;
 
  private:
+  // The entry of dir whose name equals name ignoring case; name itself when none does.
+  std::string MatchEntry(const std::string& dir, const std::string& name) const;
+
   std::string shop_;
   std::string currentDrive_;
   HostSettings settings_;
+  // Host paths found under the very spelling asked for. Such a name is the answer from
+  // then on (a file removed since gives the same answer), so it is not looked up again:
+  // the counter maps the same few names thousands of times a day.
+  mutable std::unordered_set<std::string> spelledAsAsked_;
 };
 
 // Whether a file system type (statfs f_type) is one whose files other hosts share over a

@@ -108,9 +108,15 @@ int CodeFor(sqlite3* db, int rc, bool writing) {
 // Whether a number from an index is one the kit hands out.
 bool IsRecordNumber(sqlite3_int64 number) { return number >= 1 && number <= kIndexRecordLimit; }
 
-bool IsRegularFile(const std::string& path) {
-  struct stat st;
+bool IsRegularFile(const std::string& path, struct stat& st) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Whether two looks at a file saw it unchanged: the same file, size and change time.
+bool SameFileState(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
 // A number field: blanks around it allowed, digits only, at most max.
@@ -363,9 +369,11 @@ struct IndexKit::OpenIndex {
   std::string cursorKey;
   int cursorRecord = 0;
 
-  // The index file the connection was opened on, to know it again when it is kept.
+  // The index file the connection was opened on, to know it again when it is kept, and
+  // its map file as last read, which need not be read again while it is unchanged.
   dev_t device = 0;
   ino_t inode = 0;
+  struct stat mapState {};
 
   int busyTimeoutMs = 0;
   std::chrono::steady_clock::time_point busySince;
@@ -696,11 +704,12 @@ int IndexKit::Open(const std::string& dosPath, int fileNumber) {
   problem_.clear();
   std::string host = HostPath(dosPath);
   std::string map = HostPath(IndexMapPath(dosPath));
-  if (!IsRegularFile(host) || !IsRegularFile(map)) return kNotPresentOnOpen;
+  struct stat hostState, mapState;
+  if (!IsRegularFile(host, hostState) || !IsRegularFile(map, mapState)) return kNotPresentOnOpen;
   // A connection "K" kept that no longer serves this file goes first, so that the file
   // itself is checked as any other.
   if (std::unique_ptr<OpenIndex> kept = TakeKept(host)) {
-    if (StillServes(*kept, map)) kept_[host] = std::move(kept);
+    if (StillServes(*kept, hostState, map, mapState)) kept_[host] = std::move(kept);
     else kept->ForgetLog();
   }
   bool mustSwitch = false;
@@ -755,6 +764,7 @@ int IndexKit::Open(const std::string& dosPath, int fileNumber) {
     } else if (index->Prepare() != SQLITE_OK) {
       code = kReadError;
     }
+    index->mapState = mapState;
   }
   if (code != kOk) {
     if (claims_) claims_->Release(host);
@@ -841,8 +851,7 @@ std::string IndexKit::JournalCheck(const std::string& hostPath, bool probe, bool
   mustSwitch = false;
   const std::string name = BaseName(hostPath);
   const std::string directory = DirectoryOf(hostPath);
-  auto onNetwork = options_.onNetworkShare ? options_.onNetworkShare : IsOnNetworkFileSystem;
-  if (options_.journal == IndexJournal::kWriteAhead && onNetwork(directory))
+  if (options_.journal == IndexJournal::kWriteAhead && OnNetworkShare(directory))
     return "The index " + name + " is on a network file system, where index_journal = wal cannot work: set "
            "index_journal = rollback in tkhost.cfg";
   IndexJournal inFile = options_.journal;
@@ -929,12 +938,24 @@ std::unique_ptr<IndexKit::OpenIndex> IndexKit::TakeKept(const std::string& hostP
   return index;
 }
 
-bool IndexKit::StillServes(OpenIndex& index, const std::string& mapPath) {
-  struct stat st;
-  if (stat(index.hostPath.c_str(), &st) != 0 || st.st_dev != index.device || st.st_ino != index.inode) return false;
-  std::string mapText;
-  if (!ReadSmallFile(mapPath, mapText) || MapKeyCount(mapText) != index.keyCount) return false;
+bool IndexKit::StillServes(OpenIndex& index, const struct stat& file, const std::string& mapPath,
+                           const struct stat& map) {
+  if (file.st_dev != index.device || file.st_ino != index.inode) return false;
+  if (!SameFileState(map, index.mapState)) {
+    std::string mapText;
+    if (!ReadSmallFile(mapPath, mapText) || MapKeyCount(mapText) != index.keyCount) return false;
+    index.mapState = map;
+  }
   return ConnectionJournal(index.db) == SqliteJournalMode(options_.journal);
+}
+
+bool IndexKit::OnNetworkShare(const std::string& directory) {
+  // A test's stand-in answers afresh each time; a real directory stays where it is mounted.
+  if (options_.onNetworkShare) return options_.onNetworkShare(directory);
+  auto it = networkDirectories_.find(directory);
+  if (it == networkDirectories_.end())
+    it = networkDirectories_.emplace(directory, IsOnNetworkFileSystem(directory)).first;
+  return it->second;
 }
 
 IndexKit::OpenIndex* IndexKit::ConnectionTo(const std::string& hostPath) {

@@ -2,6 +2,7 @@
 // texts such as "I\2\key1\key2\key3" or "S\1\2\key". Each index file is an SQLite database
 // holding the keys and the record-number map; its map file (same name, extension MAP) names its layout.
 #pragma once
+#include <sys/stat.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -179,7 +180,9 @@ class IndexKit {
   std::unique_ptr<OpenIndex> TakeKept(const std::string& hostPath);
   // Whether a kept connection may serve an open of its file again: the same file, its map
   // of the same layout, the connection in the chosen journal mode.
-  bool StillServes(OpenIndex& index, const std::string& mapPath);
+  bool StillServes(OpenIndex& index, const struct stat& file, const std::string& mapPath, const struct stat& map);
+  // Whether a directory lies on a network file system, told once per directory.
+  bool OnNetworkShare(const std::string& directory);
   // The connection of this kit to an index file, open or kept; null when none.
   OpenIndex* ConnectionTo(const std::string& hostPath);
   // The problem of the chosen journal for an index at a host path; mustSwitch tells
@@ -194,6 +197,7 @@ class IndexKit {
   IndexKitOptions options_;
   std::map<int, std::unique_ptr<OpenIndex>> open_;  // by file number
   std::map<std::string, std::unique_ptr<OpenIndex>> kept_;  // by host path
+  std::map<std::string, bool> networkDirectories_;          // OnNetworkShare's answers
   int lastOpened_ = 0;                              // file of the last "O", used by "F"
   int mode_ = 0;                                    // set by "Y"
   std::string keyArea_;

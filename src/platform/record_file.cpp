@@ -6,10 +6,77 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
+#include <vector>
 
 #include "platform/durable_files.h"
+#include "platform/file_system.h"
 
 namespace tk {
+
+namespace {
+
+// Descriptors of closed record files, kept for their next open: a station closes and opens
+// the same masters for every transaction, and an open that finds its file still at its path
+// costs one look-up instead of an open and a close. Only files on a local disk are kept:
+// on a network share the close and the open are what show this station the other
+// stations' writes.
+struct KeptDescriptor {
+  std::string path;
+  int fd;
+  dev_t device;
+  ino_t inode;
+};
+constexpr size_t kMostKept = 32;
+
+std::vector<KeptDescriptor>& Kept() {
+  static std::vector<KeptDescriptor> kept;
+  return kept;
+}
+
+bool OnLocalDisk(const std::string& hostPath) {
+  static std::map<std::string, bool> local;
+  const std::string directory = DirectoryOf(hostPath);
+  auto it = local.find(directory);
+  if (it == local.end()) it = local.emplace(directory, !IsOnNetworkFileSystem(directory)).first;
+  return it->second;
+}
+
+// The kept descriptor of the file now at hostPath, taken out of the kept ones; -1 when
+// none is (a descriptor of a file since replaced or removed is closed).
+int TakeKept(const std::string& hostPath) {
+  auto& kept = Kept();
+  for (auto it = kept.begin(); it != kept.end(); ++it) {
+    if (it->path != hostPath) continue;
+    KeptDescriptor found = *it;
+    kept.erase(it);
+    struct stat st;
+    if (::stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == found.device &&
+        st.st_ino == found.inode)
+      return found.fd;
+    ::close(found.fd);
+    return -1;
+  }
+  return -1;
+}
+
+void Keep(const std::string& hostPath, int fd) {
+  struct stat st;
+  if (!OnLocalDisk(hostPath) || ::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return;
+  }
+  auto& kept = Kept();
+  const int older = TakeKept(hostPath);
+  if (older >= 0) ::close(older);
+  if (kept.size() >= kMostKept) {
+    ::close(kept.front().fd);
+    kept.erase(kept.begin());
+  }
+  kept.push_back({hostPath, fd, st.st_dev, st.st_ino});
+}
+
+}  // namespace
 
 RecordFile::~RecordFile() { Close(); }
 
@@ -17,14 +84,19 @@ bool RecordFile::Open(const std::string& hostPath, int recordLength) {
   Close();
   if (recordLength <= 0) return false;
   created_ = false;
-  fd_ = ::open(hostPath.c_str(), O_RDWR | O_CLOEXEC);
+  writable_ = true;
+  fd_ = TakeKept(hostPath);
+  if (fd_ < 0) fd_ = ::open(hostPath.c_str(), O_RDWR | O_CLOEXEC);
   if (fd_ < 0 && errno == ENOENT) {
     fd_ = ::open(hostPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
     created_ = fd_ >= 0;
     // Another station may have made it at the same moment.
     if (fd_ < 0 && errno == EEXIST) fd_ = ::open(hostPath.c_str(), O_RDWR | O_CLOEXEC);
   }
-  if (fd_ < 0) fd_ = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) {
+    fd_ = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    writable_ = false;
+  }
   if (fd_ < 0) return false;
   recordLength_ = recordLength;
   written_ = false;
@@ -36,7 +108,8 @@ void RecordFile::Close() {
   if (fd_ < 0) return;
   // What was written is not left behind unsynced when the file closes.
   Sync();
-  ::close(fd_);
+  if (writable_) Keep(path_, fd_);
+  else ::close(fd_);
   fd_ = -1;
 }
 

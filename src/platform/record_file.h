@@ -38,6 +38,7 @@ class RecordFile {
   int recordLength_ = 0;
   bool written_ = false;  // written since the last sync
   bool created_ = false;  // made by this open; its directory not yet synced
+  bool writable_ = false;  // opened for reading and writing
   std::string path_;
 };
 
