@@ -1,7 +1,10 @@
 // SaveTicket step by step under the counter lock, and the pending-save note beside the
-// department file that makes a save whose station died part-way whole again: the note is
-// on the disk before the ticket's keys go in and is cleared once its posting is written,
-// so the next station to hold the counter lock knows which ticket may be incomplete.
+// department file that makes a save whose station died part-way whole again or undoes it:
+// the note is on the disk before the ticket's keys go in and is cleared once the ticket's
+// record and its posting are, so the next station to hold the counter lock knows which
+// ticket may be incomplete. The counter and the note reach the disk together, and so do
+// the ticket record and its posting record; each index commit is on the disk when it
+// returns, so a record is never found without the keys that lead to it.
 #include "counter/ticket_save.h"
 
 #include "counter/posting.h"
@@ -45,6 +48,8 @@ constexpr int kStation = 9;
 
 constexpr const char* kNumberZeroMessage = " * Error Sequential Ticket Number=0 * ";
 constexpr const char* kNoteFailedMessage = " * Error Saving Ticket - Ticket Not Saved * ";
+// The last syncs failed: what was written may not survive a power cut.
+constexpr const char* kDiskErrorMessage = " * Disk Error - Ticket May Not Be Kept * ";
 // Ticket statuses a handed-out number is checked against.
 constexpr int kKeyStatuses[] = {kTicketOpen, kTicketPickedUp, kTicketVoided};
 constexpr int kNumberKeyLength = 8;  // status digit, 6 number characters, department digit
@@ -62,7 +67,8 @@ bool OpenPendingSave(Context& ctx) {
   return OpenRandomFile(ctx, kPendingSaveFile, PendingSavePath(ctx), kPendingSaveLength);
 }
 
-// Writes the note and puts it on the disk; false when either fails.
+// Writes the note for the disk (it is on it once the sync group around it ends); false
+// when the write fails.
 bool WriteNote(Context& ctx, const RecordValues& values) {
   std::string error;
   OpenDataFile* file = OpenPendingSave(ctx) ? DataFile(ctx, kPendingSaveFile) : nullptr;
@@ -195,9 +201,11 @@ bool RecordMatchesNote(const TicketRecord& t, const RecordValues& note) {
          t.DropInStamp == note.Text(note_value::kDropInStamp);
 }
 
-// Whether the drop-in posting of the note's ticket is in the transaction file. A transaction
-// key whose record was never written (its station died between the two) is deleted.
-bool DropInPosted(Context& ctx, const RecordValues& note) {
+// The drop-in postings of the note's ticket in the transaction file. A transaction key
+// whose record was never written (its station died between the two) is deleted; so is the
+// posting itself when undo is set (its record blanked first, as if never written), for a
+// ticket that is not saved. True when a posting of the ticket is left.
+bool SettlePosting(Context& ctx, const RecordValues& note, bool undo) {
   ResolveFileParameters(ctx, kTransactionEntry);
   const std::string dataPath = ctx.config.DataPath;
   OpenKeyedFile(ctx, 0, kTransactionFile);
@@ -205,15 +213,27 @@ bool DropInPosted(Context& ctx, const RecordValues& note) {
                                              static_cast<int>(note.Integer(note_value::kDepartmentIndex)),
                                              note.Text(note_value::kTicketNumber));
   bool posted = false;
-  std::vector<int> unwritten;
+  std::vector<int> removed;
   for (int record : RecordsOfKey(ctx, kTransactionFile, key)) {
     const TransactionRecord r = TransactionFromValues(ReadRecordValues(ctx, kTransactionFile, record));
-    if (r.TransactionKey != key) unwritten.push_back(record);
     // Matched by its key and stamp rather than the record number, which a journal update
     // may have changed since.
-    else if (r.Stamp == note.Text(note_value::kDropInStamp)) posted = true;
+    const bool ours = r.TransactionKey == key && r.Stamp == note.Text(note_value::kDropInStamp);
+    if (r.TransactionKey != key) {
+      removed.push_back(record);
+    } else if (ours && undo) {
+      // Blanked on the disk before its key goes: a key never leads to nothing but a blank.
+      const int length = DataFile(ctx, kTransactionFile)->file.RecordLength();
+      if (WriteRecord(ctx, kTransactionFile, record, std::string(length, '\0')) &&
+          SaveRecordWrites(ctx, kTransactionFile))
+        removed.push_back(record);
+      else
+        posted = true;
+    } else if (ours) {
+      posted = true;
+    }
   }
-  for (int record : unwritten) {
+  for (int record : removed) {
     ctx.index.IndexRecord = record;
     KeyedCommand(ctx, "D", kTransactionFile, KeyList({key}));
   }
@@ -242,19 +262,21 @@ void PostForNote(Context& ctx, int ticketRecord, const RecordValues& note) {
 }
 
 // Completes or undoes the ticket of a note: its record written, it gets its posting; its
-// keys alone, they are deleted (a later look-up shows it was never saved).
+// keys without their record, they are deleted, and a posting made of it too (a later
+// look-up shows it was never saved).
 void SettleNote(Context& ctx, const RecordValues& note) {
   const std::string keys = note.Text(note_value::kKeyList);
   for (int record : RecordsOfKey(ctx, kTicketMasterFile, note.Text(note_value::kNumberKey))) {
     if (RecordMatchesNote(DecodeTicket(ReadRecord(ctx, kTicketMasterFile, record)), note)) {
-      if (!DropInPosted(ctx, note)) PostForNote(ctx, record, note);
+      if (!SettlePosting(ctx, note, false)) PostForNote(ctx, record, note);
       return;
     }
     // The delete takes the keys only from the record that holds all three of them.
     ctx.index.IndexRecord = record;
     KeyedCommand(ctx, "D", kTicketMasterFile, keys);
-    if (ctx.index.IndexStatus == 0) return;
+    if (ctx.index.IndexStatus == 0) break;
   }
+  SettlePosting(ctx, note, true);
 }
 
 }  // namespace
@@ -296,6 +318,8 @@ void SaveTicket(Context& ctx) {
   // 2. Totals and sales tax.
   t.TicketPieces = SumItemPieces(t);
   TotalTicket(ctx);
+  // The counter's advance and the note reach the disk together, before any key goes in.
+  RecordSyncGroup numberAndNote(ctx);
   // 3. The number; a typed one (or the one fixed before item entry) stays otherwise.
   std::string number;
   const bool handedOut = TakeFreeNumber(ctx, department, number);
@@ -318,8 +342,10 @@ void SaveTicket(Context& ctx) {
   t.DropInOperator = ctx.shell.OperatorId;
   // 6. The keys, named in the note on the disk before they go in.
   BuildTicketKeys(ctx, 0, t.TicketStatus, t.CustomerCode, t.TicketNumber, t.NameKey, t.DepartmentIndex);
-  if (!WriteNote(ctx, NoteOf(ctx))) return FailSave(ctx, kNoteFailedMessage, true);
-  // 8-9. Keys and record; a failure leaves neither.
+  if (!WriteNote(ctx, NoteOf(ctx)) || !numberAndNote.End()) return FailSave(ctx, kNoteFailedMessage, true);
+  // 8-9. Keys and record; a failure leaves neither. The record and the posting's record
+  // reach the disk together at the end.
+  RecordSyncGroup ticketAndPosting(ctx);
   if (!InsertTicket(ctx)) {
     return FailSave(ctx, "Error " + Decimal::FromInteger(ctx.index.IndexStatus).ToNumberText() + " Adding Invoice",
                     true);
@@ -332,6 +358,15 @@ void SaveTicket(Context& ctx) {
     KeyedCommand(ctx, "D", kTicketMasterFile, t.TicketKey);
     t.CurrentTicketRecord = 0;
     return FailSave(ctx, "", false);
+  }
+  if (!ticketAndPosting.End()) {
+    // The note stays: the next station to save finds out what the disk kept and settles it.
+    ReleaseCounterLock(ctx);
+    SoundBell(ctx);
+    ShowMessage(ctx, kDiskErrorMessage);
+    WaitEsc(ctx);
+    ctx.screen.FieldResult = "ESC";
+    return;
   }
   // 7. The other stations may save again.
   ClearNote(ctx);

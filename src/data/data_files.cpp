@@ -5,6 +5,7 @@
 
 #include "data/program_context.h"
 #include "platform/network_shell.h"
+#include "platform/sync_batch.h"
 
 namespace tk {
 
@@ -57,10 +58,10 @@ bool WriteRecord(Context& ctx, int fileNumber, int recordNumber, const std::stri
 }
 
 bool SaveRecordWrites(Context& ctx, int fileNumber) {
-  if (ctx.files.syncGroups > 0) return true;
   OpenDataFile* f = DataFile(ctx, fileNumber);
   if (!f || !f->file.Sync()) return false;
-  if (ctx.files.afterSaved) ctx.files.afterSaved();
+  // In a group the sync is only gathered: the group's end is the saved point.
+  if (ctx.files.afterSaved && !SyncBatchOpen()) ctx.files.afterSaved();
   return true;
 }
 
@@ -70,7 +71,10 @@ bool SyncDataFiles(Context& ctx) {
   return all;
 }
 
-RecordSyncGroup::RecordSyncGroup(Context& ctx) : ctx_(ctx) { ++ctx_.files.syncGroups; }
+RecordSyncGroup::RecordSyncGroup(Context& ctx) : ctx_(ctx) {
+  ++ctx_.files.syncGroups;
+  BeginSyncBatch();
+}
 
 RecordSyncGroup::~RecordSyncGroup() {
   if (open_) End();
@@ -79,10 +83,13 @@ RecordSyncGroup::~RecordSyncGroup() {
 bool RecordSyncGroup::End() {
   if (!open_) return true;
   open_ = false;
-  if (--ctx_.files.syncGroups > 0) return true;
-  if (!SyncDataFiles(ctx_)) return false;
-  if (ctx_.files.afterSaved) ctx_.files.afterSaved();
-  return true;
+  --ctx_.files.syncGroups;
+  // What an open file wrote without SaveRecordWrites joins the batch too.
+  const bool gathered = SyncDataFiles(ctx_);
+  const bool synced = EndSyncBatch() && gathered;
+  if (ctx_.files.syncGroups > 0) return synced;  // an inner group: the outer one syncs
+  if (synced && ctx_.files.afterSaved) ctx_.files.afterSaved();
+  return synced;
 }
 
 }  // namespace tk

@@ -46,8 +46,10 @@ bool SaveRecordWrites(Context& ctx, int fileNumber);
 bool SyncDataFiles(Context& ctx);
 
 // The record writes of one transaction saved together (a ticket, its posting record and
-// a charge, say): while a group lives, SaveRecordWrites leaves its syncs to End, which
-// syncs each file written once. Groups nest; the outermost one syncs.
+// a charge, say): while a group lives, the syncs of SaveRecordWrites and of files closed
+// are gathered in a batch of syncs (platform/sync_batch.h), and End syncs each file
+// written once, their writes sent to the disk together. Groups nest; the outermost one
+// syncs. Index commits are not part of a group: each is on the disk when it returns.
 class RecordSyncGroup {
  public:
   explicit RecordSyncGroup(Context& ctx);

@@ -28,11 +28,11 @@ Counter TakeCounter(Context& ctx, int recordNumber, std::string& ticketNumber) {
     return Counter::kRefused;
   values.SetText(department_value::kNextTicketNumber, Decimal::FromInteger(number + 1).ToNumberText());
   std::string error;
-  // A counter that cannot be advanced, or not kept through a power cut, is not handed
-  // out: the next ticket would repeat it.
-  if (!WriteRecordValues(ctx, kDepartmentFile, recordNumber, values, error) ||
-      !SaveRecordWrites(ctx, kDepartmentFile))
-    return Counter::kRefused;
+  // A counter that cannot be advanced is not handed out: the next ticket would repeat it.
+  if (!WriteRecordValues(ctx, kDepartmentFile, recordNumber, values, error)) return Counter::kRefused;
+  // The advance goes to the disk but is not waited for: a number a power cut gives out
+  // again is passed over by the caller, who checks each one against the ticket index.
+  if (OpenDataFile* file = DataFile(ctx, kDepartmentFile)) file->file.StartWriteOut();
   ticketNumber = RightJustified(std::to_string(number), kTicketNumberWidth);
   return Counter::kTaken;
 }

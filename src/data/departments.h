@@ -56,7 +56,9 @@ int DepartmentTaxCode(Context& ctx, int department);
 // record 20). The department's own counter is used unless it is 0, then record 20's; the
 // counter taken is advanced and written back. ticketNumber gets the number right-justified
 // in 6. False, with nothing changed, for a typed-number department, when both counters are
-// 0, or when the counter is not a whole number from 1 to 999998.
+// 0, or when the counter is not a whole number from 1 to 999998. The advance is sent to
+// the disk without waiting for it: after a power cut a counter may give a number again,
+// so the caller passes over every number a ticket of the department already holds.
 bool HandOutTicketNumber(Context& ctx, int department, std::string& ticketNumber);
 
 }  // namespace tk

@@ -11,6 +11,7 @@
 
 #include "platform/durable_files.h"
 #include "platform/file_system.h"
+#include "platform/sync_batch.h"
 
 namespace tk {
 
@@ -143,6 +144,16 @@ bool RecordFile::Write(int recordNumber, const std::string& bytes) {
   return true;
 }
 
+bool RecordFile::HasUnsyncedWrites() const {
+  return written_ || (gatheredIn_ != 0 && gatheredIn_ == SyncBatchNumber());
+}
+
+void RecordFile::StartWriteOut() {
+  if (fd_ < 0 || !written_) return;
+  ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+  written_ = false;
+}
+
 int RecordFile::RecordCount() const {
   struct stat st;
   if (fd_ < 0 || fstat(fd_, &st) != 0) return 0;
@@ -152,12 +163,27 @@ int RecordFile::RecordCount() const {
 bool RecordFile::Sync() {
   if (fd_ < 0) return false;
   if (!written_) return true;
+  // A new file's name is only durable once its directory is synced.
+  size_t slash = path_.find_last_of('/');
+  const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path_.substr(0, slash);
+  // In a batch of syncs the batch's end syncs the file, and the directory of a new one.
+  if (SyncBatchOpen()) {
+    bool gathered = GatherSync(fd_, path_);
+    if (gathered && created_) {
+      int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      gathered = GatherSync(dir, directory);
+      if (dir >= 0) ::close(dir);
+    }
+    if (gathered) {
+      written_ = false;
+      created_ = false;
+      gatheredIn_ = SyncBatchNumber();
+      return true;
+    }
+  }
   if (fdatasync(fd_) != 0) return false;
   NoteFileOperation("sync", path_);
   if (created_) {
-    // A new file's name is only durable once its directory is synced.
-    size_t slash = path_.find_last_of('/');
-    std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path_.substr(0, slash);
     int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     bool synced = dir >= 0 && fsync(dir) == 0;
     if (dir >= 0) ::close(dir);

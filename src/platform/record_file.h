@@ -28,10 +28,14 @@ class RecordFile {
   // Puts what this open wrote since the last sync on stable storage (fdatasync: the
   // records and the file's size, on the disk or the file server, so stations on other
   // hosts see appended records); a file this open created also gets its directory entry
-  // synced. Nothing to do when nothing was written.
+  // synced. Nothing to do when nothing was written. Inside a batch of syncs
+  // (sync_batch.h) the sync is left to the batch's end.
   bool Sync();
+  // Sends what this open wrote to the disk without waiting for it or for the disk to keep
+  // it (no sync follows): for a write that a later check makes safe to lose.
+  void StartWriteOut();
   // Whether this open wrote anything not yet synced: what a power cut now could lose.
-  bool HasUnsyncedWrites() const { return written_; }
+  bool HasUnsyncedWrites() const;
 
  private:
   int fd_ = -1;
@@ -39,6 +43,7 @@ class RecordFile {
   bool written_ = false;  // written since the last sync
   bool created_ = false;  // made by this open; its directory not yet synced
   bool writable_ = false;  // opened for reading and writing
+  long gatheredIn_ = 0;    // the batch of syncs its last sync was left to
   std::string path_;
 };
 

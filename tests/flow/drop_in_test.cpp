@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -617,19 +618,22 @@ TEST_F(CounterLockFlow, ASaveWaitsForAnotherStationsSaveWithTheStandByMessage) {
 // --- A save cut short -------------------------------------------------------------------
 
 TEST_F(CounterLockFlow, ASaveCutShortIsFinishedOrUndoneByTheNextStation) {
-  // The save ends where written records reach the disk: after the counter (before the
-  // pending-save note), or after the ticket record (before its posting); in the last case
-  // also with the record wiped, as if its write had not happened.
+  // The save ends where written records reach the disk: after the counter and the
+  // pending-save note (before any key), or after the ticket record and its posting
+  // (before the note is cleared); in the last case also with either record wiped, as if a
+  // power cut had lost its write.
+  enum class Wipe { kNone, kTicket, kPosting };
   struct Case {
     const char* name;
     int cutAt;
-    bool wipeRecord;
-    bool noteInFlight;
+    Wipe wipe;
+    int ticketsAtCut;
     int ticketsAfter;
   } cases[] = {
-      {"after the counter", 1, false, false, 0},
-      {"after the record: the posting is made", 2, false, true, 1},
-      {"keys without their record: they go", 2, true, true, 0},
+      {"after the number and the note: nothing to finish", 1, Wipe::kNone, 0, 0},
+      {"after the record and its posting: the ticket is whole", 2, Wipe::kNone, 1, 1},
+      {"keys without their record: they go, and so does the posting", 2, Wipe::kTicket, 1, 0},
+      {"a posting key without its record: the ticket is posted again", 2, Wipe::kPosting, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -642,9 +646,13 @@ TEST_F(CounterLockFlow, ASaveCutShortIsFinishedOrUndoneByTheNextStation) {
     EXPECT_EQ(RunUntilEnd(SaveTicket).exitStatus, 9);
     ctx->files.afterSaved = nullptr;
     ClearSet(*ctx);
-    if (c.wipeRecord) WriteRecord(*ctx, kTicketMasterFile, 1, std::string(256, '\0'));
-    EXPECT_EQ(FileBytes("TKSAVE.PND").substr(0, 3) == "\"1\"", c.noteInFlight);
-    EXPECT_EQ(TicketsInMaster(), c.noteInFlight ? 1 : 0);
+    if (c.wipe == Wipe::kTicket) WriteRecord(*ctx, kTicketMasterFile, 1, std::string(256, '\0'));
+    if (c.wipe == Wipe::kPosting) {
+      std::fstream trn(dir + "/OB04.TRN", std::ios::in | std::ios::out | std::ios::binary);
+      trn.write(std::string(256, '\0').data(), 256);
+    }
+    EXPECT_EQ(FileBytes("TKSAVE.PND").substr(0, 3), "\"1\"");  // in flight
+    EXPECT_EQ(TicketsInMaster(), c.ticketsAtCut);
     CheckUnfinishedSave(*ctx);
     EXPECT_NE(FileBytes("TKSAVE.PND").rfind("\"1\"", 0), 0u);  // settled
     const testing::DropInCheck check = testing::CheckDropIns(*ctx, 1);

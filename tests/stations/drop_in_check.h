@@ -93,7 +93,9 @@ inline DropInCheck CheckDropIns(Context& ctx, int department) {
   const std::string dataPath = ctx.config.DataPath;
   OpenKeyedFile(ctx, 0, kTransactionFile);
   std::map<int, int> postings;
+  std::set<int> keyed;
   for (const auto& [key, record] : IndexEntries(ctx, kTransactionFile, 1)) {
+    keyed.insert(record);
     const TransactionRecord r = TransactionFromValues(ReadRecordValues(ctx, kTransactionFile, record));
     if (r.TransactionKey != key) fail("transaction key " + key + " names a record holding " + r.TransactionKey);
     auto it = tickets.find(r.TicketRecord);
@@ -106,6 +108,12 @@ inline DropInCheck CheckDropIns(Context& ctx, int department) {
       fail("posting " + key + " does not match ticket " + it->second.TicketNumber);
     ++postings[r.TicketRecord];
   }
+  // A transaction record with no key would still be counted by whoever reads the file
+  // through: each one written has its key.
+  const RecordFile& transactions = DataFile(ctx, kTransactionFile)->file;
+  for (int record = 1; record <= transactions.RecordCount(); ++record)
+    if (!keyed.count(record) && transactions.Read(record).find_first_not_of('\0') != std::string::npos)
+      fail("transaction record " + std::to_string(record) + " is written but has no key");
   CloseDataFile(ctx, kTransactionFile);
   FileCommand(ctx, "K", kTransactionFile);
   ReleaseFile(ctx, dataPath);
