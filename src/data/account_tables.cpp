@@ -52,18 +52,24 @@ Decimal TaxOfRecord(const RecordValues& taxRecord, const Decimal& amount) {
   return (amount * rate).Round(2);
 }
 
+int TaxRecordNumber(int departmentTaxCode, const std::string& customerTaxCode) {
+  int customerCode = CodeValue(customerTaxCode);
+  if (customerCode == kTaxExemptCode) return 0;
+  if (customerCode > 0) return customerCode;
+  if (departmentTaxCode >= 1 && departmentTaxCode <= 9) return departmentTaxCode;
+  return 0;
+}
+
+RecordValues ReadTaxRecord(Context& ctx, int fileNumber, int recordNumber) {
+  return ReadTableRecord(ctx, fileNumber, kTaxTableEntry, recordNumber);
+}
+
 void ComputeTax(Context& ctx, int fileNumber, int departmentTaxCode, const std::string& customerTaxCode,
                 const Decimal& amount, Decimal& tax) {
   tax = Decimal();
-  int customerCode = CodeValue(customerTaxCode);
-  if (customerCode == kTaxExemptCode) return;
-  int code = 0;
-  if (customerCode > 0)
-    code = customerCode;
-  else if (departmentTaxCode >= 1 && departmentTaxCode <= 9)
-    code = departmentTaxCode;
+  const int code = TaxRecordNumber(departmentTaxCode, customerTaxCode);
   if (code == 0) return;
-  tax = TaxOfRecord(ReadTableRecord(ctx, fileNumber, kTaxTableEntry, code), amount);
+  tax = TaxOfRecord(ReadTaxRecord(ctx, fileNumber, code), amount);
 }
 
 std::string CrossReferenceName(Context& ctx) {

@@ -53,6 +53,10 @@ void CreditLimit(Context& ctx, int fileNumber, const std::string& creditCode, De
 // (opened under fileNumber and released); no code gives 0.
 void ComputeTax(Context& ctx, int fileNumber, int departmentTaxCode, const std::string& customerTaxCode,
                 const Decimal& amount, Decimal& tax);
+// The tax record ComputeTax picks for the codes; 0 when the amount bears no tax.
+int TaxRecordNumber(int departmentTaxCode, const std::string& customerTaxCode);
+// A record of entry 14, opened under fileNumber and released.
+RecordValues ReadTaxRecord(Context& ctx, int fileNumber, int recordNumber);
 // amount x (rate 1 + rate 2 + rate 3) of a tax record (values 3, 6 and 9), rounded to cents.
 Decimal TaxOfRecord(const RecordValues& taxRecord, const Decimal& amount);
 

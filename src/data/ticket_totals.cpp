@@ -3,6 +3,7 @@
 #include "data/ticket_totals.h"
 
 #include <cstdint>
+#include <map>
 
 #include "data/account_tables.h"
 #include "data/dec4.h"
@@ -42,22 +43,26 @@ Decimal TicketTotalOf(const TicketTotals& items, const Decimal& salesTax) {
 
 TicketTotals ComputeTicketTotals(Context& ctx, const TicketRecord& ticket, const std::string& customerTaxCode) {
   TicketTotals t = ItemTotals(ticket);
+  // The tax as ComputeTax gives it, each tax record read once for the whole ticket.
+  std::map<int, RecordValues> taxRecords;
+  auto taxOf = [&](int department, const Decimal& amount) {
+    const int code = TaxRecordNumber(DepartmentTaxCode(ctx, department), customerTaxCode);
+    if (code == 0) return Decimal();
+    auto it = taxRecords.find(code);
+    if (it == taxRecords.end()) it = taxRecords.emplace(code, ReadTaxRecord(ctx, kTotalsTaxFile, code)).first;
+    return TaxOfRecord(it->second, amount);
+  };
   // 1. The taxable amount: the lines whose own department (or the customer) bears tax.
   const bool exempt = IsTaxExempt(customerTaxCode);
   if (!exempt) {
     for (int line = 1; line <= kTicketItems; ++line) {
       const Decimal& price = ticket.ItemPrice[line];
       if (price.IsZero() || ticket.ItemTable[line][ItemNumber] == 0) continue;
-      Decimal lineTax;
-      ComputeTax(ctx, kTotalsTaxFile, DepartmentTaxCode(ctx, ticket.ItemTable[line][ItemDepartment]),
-                 customerTaxCode, price, lineTax);
-      if (!lineTax.IsZero()) t.Taxable += price;
+      if (!taxOf(ticket.ItemTable[line][ItemDepartment], price).IsZero()) t.Taxable += price;
     }
   }
   // 2. The tax of the taxable amount at the rate of the ticket's department (or the customer).
-  if (!t.Taxable.IsZero() && !exempt)
-    ComputeTax(ctx, kTotalsTaxFile, DepartmentTaxCode(ctx, ticket.DepartmentIndex + 1), customerTaxCode, t.Taxable,
-               t.Tax);
+  if (!t.Taxable.IsZero() && !exempt) t.Tax = taxOf(ticket.DepartmentIndex + 1, t.Taxable);
   // 3-5. The rate comes off the tax as it comes off the items.
   if (HasDiscount(ticket)) t.TaxDiscount = (t.Tax * ticket.DiscountRate).Round(kCents);
   t.SalesTax = t.Tax - t.TaxDiscount;

@@ -59,7 +59,7 @@ constexpr char kWriteAheadVersion = 2;
 enum Stmt {
   kFindExact, kFindAtOrAfter, kFindAfter, kHasKey, kInsertKey, kDeleteKey, kUpdateKey,
   kLowestFree, kTakeFree, kHighestUsed, kUse, kUnuse, kFree, kBegin, kBeginRead, kCommit, kRollback,
-  kStmtCount
+  kJournalMode, kStmtCount
 };
 
 constexpr const char* kStatements[kStmtCount] = {
@@ -80,6 +80,7 @@ constexpr const char* kStatements[kStmtCount] = {
     "BEGIN",
     "COMMIT",
     "ROLLBACK",
+    "PRAGMA journal_mode",
 };
 
 // The kit's code for an SQLite failure.
@@ -440,6 +441,15 @@ struct IndexKit::OpenIndex {
   }
   int Step(Stmt which) {
     return Step(which, [](sqlite3_stmt*) {});
+  }
+  // The connection's journal mode, in lower case, through the prepared statement.
+  std::string Journal() {
+    std::string mode;
+    Step(kJournalMode, [&](sqlite3_stmt* s) {
+      if (const unsigned char* text = sqlite3_column_text(s, 0)) mode = reinterpret_cast<const char*>(text);
+    });
+    for (char& c : mode) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return mode;
   }
 
   int Prepare() {
@@ -859,7 +869,7 @@ std::string IndexKit::JournalCheck(const std::string& hostPath, bool probe, bool
   // closing the file here would end the locks the connection holds on it (locks on a file
   // end with any of the process's descriptors of it).
   if (OpenIndex* connection = ConnectionTo(hostPath)) {
-    if (ConnectionJournal(connection->db) == SqliteJournalMode(options_.journal)) return "";
+    if (connection->Journal() == SqliteJournalMode(options_.journal)) return "";
     inFile = options_.journal == IndexJournal::kWriteAhead ? IndexJournal::kRollback : IndexJournal::kWriteAhead;
   } else if (!JournalOfFile(hostPath, inFile) || inFile == options_.journal) {
     return "";
@@ -946,7 +956,7 @@ bool IndexKit::StillServes(OpenIndex& index, const struct stat& file, const std:
     if (!ReadSmallFile(mapPath, mapText) || MapKeyCount(mapText) != index.keyCount) return false;
     index.mapState = map;
   }
-  return ConnectionJournal(index.db) == SqliteJournalMode(options_.journal);
+  return index.Journal() == SqliteJournalMode(options_.journal);
 }
 
 bool IndexKit::OnNetworkShare(const std::string& directory) {
