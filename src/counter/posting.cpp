@@ -83,16 +83,14 @@ bool InsertAndWrite(Context& ctx, int fileNumber, const std::string& key, const 
   OpenDataFile* file = DataFile(ctx, fileNumber);
   std::string bytes, error;
   if (!file || !EncodeRecordValues(values, file->file.RecordLength(), bytes, error)) {
-    ShowMessage(ctx, kRecordingError);
-    WaitEsc(ctx);
+    ReportToClerk(ctx, kRecordingError);
     return false;
   }
   KeyedCommand(ctx, "I", fileNumber, KeyList({key}));
   if (ctx.index.IndexStatus != 0) return false;
   if (WriteRecord(ctx, fileNumber, ctx.index.IndexRecord, bytes)) return true;
   KeyedCommand(ctx, "D", fileNumber, KeyList({key}));
-  ShowMessage(ctx, kRecordingError);
-  WaitEsc(ctx);
+  ReportToClerk(ctx, kRecordingError);
   return false;
 }
 
@@ -213,7 +211,8 @@ bool PostTransaction(Context& ctx) {
   ShowMessage(ctx, " RECORDING " + Trim(ctx.ticket.TicketNumber) + " ");
   // 2. The transaction record.
   FillTransactionRecord(ctx);
-  // 3. One station at a time from here.
+  // 3. One station at a time from here; what goes wrong meanwhile is told once it is over.
+  HoldMessages held(ctx);
   EnterExclusiveSection(ctx, kTicketMasterFile, kDepartmentFile);
   // 4. A billed pick-up is charged to an account.
   bool charged = true;
@@ -223,6 +222,7 @@ bool PostTransaction(Context& ctx) {
   const int record = ctx.index.IndexRecord;
   // 6. The other stations may post again.
   LeaveExclusiveSection(ctx, kTicketMasterFile, kDepartmentFile);
+  held.Release();
   // 7. Both masters as the other stations left them.
   ReopenMaster(ctx, kTicketMasterEntry, kTicketMasterFile, OpenTicketMaster);
   ReopenMaster(ctx, kCustomerMasterEntry, kCustomerMasterFile, OpenCustomerMaster);

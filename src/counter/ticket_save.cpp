@@ -148,10 +148,12 @@ void ReleaseCounterLock(Context& ctx) {
   ClearRecord(ctx, status, kDepartmentFile, kTicketCounterRecord);
 }
 
-// A failed save: the lock let go first, so no other station waits while the clerk reads.
-void FailSave(Context& ctx, const std::string& message, bool bell) {
+// A failed save: the lock let go first, so no other station waits while the clerk reads
+// what went wrong (held back meanwhile) and the failure.
+void FailSave(Context& ctx, HoldMessages& held, const std::string& message, bool bell) {
   ClearNote(ctx);
   ReleaseCounterLock(ctx);
+  held.Release();
   if (bell) SoundBell(ctx);
   if (!message.empty()) {
     ShowMessage(ctx, message);
@@ -296,11 +298,13 @@ void FinishUnfinishedSave(Context& ctx) {
 }
 
 void CheckUnfinishedSave(Context& ctx) {
+  HoldMessages held(ctx);
   int status = 0;
   LogRecord(ctx, status, kDepartmentFile, kTicketCounterRecord);
   LockSet(ctx, status, 0);
   if (status == 0) FinishUnfinishedSave(ctx);
   ReleaseCounterLock(ctx);
+  held.Release();
 }
 
 void SaveTicket(Context& ctx) {
@@ -314,6 +318,8 @@ void SaveTicket(Context& ctx) {
     ctx.screen.FieldResult = "ESC";
     return;
   }
+  // No other station waits on this clerk: what goes wrong is told once the lock is let go.
+  HoldMessages held(ctx);
   FinishUnfinishedSave(ctx);
   // 2. Totals and sales tax.
   t.TicketPieces = SumItemPieces(t);
@@ -325,10 +331,10 @@ void SaveTicket(Context& ctx) {
   const bool handedOut = TakeFreeNumber(ctx, department, number);
   if (handedOut) t.TicketNumber = number;
   // 4. No number at all.
-  if (IntegerValueOf(t.TicketNumber) == 0) return FailSave(ctx, kNumberZeroMessage, false);
+  if (IntegerValueOf(t.TicketNumber) == 0) return FailSave(ctx, held, kNumberZeroMessage, false);
   // A typed number was checked before item entry; another station may have saved it since.
   if (!handedOut && OpenInDepartment(ctx, t.TicketNumber, department - 1)) {
-    return FailSave(ctx, " * " + Trim(ctx.departments.DepartmentName[department]) + " Ticket " +
+    return FailSave(ctx, held, " * " + Trim(ctx.departments.DepartmentName[department]) + " Ticket " +
                              Trim(t.TicketNumber) + " Already Dropped In - Ticket Not Saved * ",
                     true);
   }
@@ -342,12 +348,12 @@ void SaveTicket(Context& ctx) {
   t.DropInOperator = ctx.shell.OperatorId;
   // 6. The keys, named in the note on the disk before they go in.
   BuildTicketKeys(ctx, 0, t.TicketStatus, t.CustomerCode, t.TicketNumber, t.NameKey, t.DepartmentIndex);
-  if (!WriteNote(ctx, NoteOf(ctx)) || !numberAndNote.End()) return FailSave(ctx, kNoteFailedMessage, true);
+  if (!WriteNote(ctx, NoteOf(ctx)) || !numberAndNote.End()) return FailSave(ctx, held, kNoteFailedMessage, true);
   // 8-9. Keys and record; a failure leaves neither. The record and the posting's record
   // reach the disk together at the end.
   RecordSyncGroup ticketAndPosting(ctx);
   if (!InsertTicket(ctx)) {
-    return FailSave(ctx, "Error " + Decimal::FromInteger(ctx.index.IndexStatus).ToNumberText() + " Adding Invoice",
+    return FailSave(ctx, held, "Error " + Decimal::FromInteger(ctx.index.IndexStatus).ToNumberText() + " Adding Invoice",
                     true);
   }
   ctx.transaction.TransactionCode = transaction_code::kDropIn;
@@ -357,11 +363,12 @@ void SaveTicket(Context& ctx) {
     BuildTicketKeys(ctx, 0, t.TicketStatus, t.CustomerCode, t.TicketNumber, t.NameKey, t.DepartmentIndex);
     KeyedCommand(ctx, "D", kTicketMasterFile, t.TicketKey);
     t.CurrentTicketRecord = 0;
-    return FailSave(ctx, "", false);
+    return FailSave(ctx, held, "", false);
   }
   if (!ticketAndPosting.End()) {
     // The note stays: the next station to save finds out what the disk kept and settles it.
     ReleaseCounterLock(ctx);
+    held.Release();
     SoundBell(ctx);
     ShowMessage(ctx, kDiskErrorMessage);
     WaitEsc(ctx);
@@ -371,6 +378,7 @@ void SaveTicket(Context& ctx) {
   // 7. The other stations may save again.
   ClearNote(ctx);
   ReleaseCounterLock(ctx);
+  held.Release();
   ctx.screen.FieldResult.clear();
 }
 

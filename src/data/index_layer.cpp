@@ -49,14 +49,17 @@ std::string Upper(const std::string& text) {
   return out;
 }
 
-// Shows the message of a status and waits for Esc; codes 23 and 24 then end the program.
+// Shows the message of a status and waits for Esc (held back while this station holds
+// what others wait for); codes 23 and 24 then end the program, at once while held, so that
+// the end lets the other stations go.
 void ReportIndexStatus(Context& ctx, int status) {
   const std::string& command = ctx.index.IndexCommand;
   std::string message = IndexStatusMessage(command.empty() ? ' ' : command[0], status);
   if (message.empty()) return;
+  if (status != index_code::kCreateFailed && status != index_code::kDiskFull) return ReportToClerk(ctx, message);
   ShowMessage(ctx, message);
-  WaitEsc(ctx);
-  if (status == index_code::kCreateFailed || status == index_code::kDiskFull) throw ProgramEnd{1, message, "", ""};
+  if (!MessagesHeld(ctx)) WaitEsc(ctx);
+  throw ProgramEnd{1, message, "", ""};
 }
 
 void Run(Context& ctx, const std::string& command) {
@@ -87,7 +90,7 @@ void RunIndexCommand(Context& ctx) {
   if (rawRecord < 0) rawRecord += 65536;
   if (rawRecord > kIndexRecordLimit) {
     ShowMessage(ctx, kOverflowMessage);
-    WaitEsc(ctx);
+    if (!MessagesHeld(ctx)) WaitEsc(ctx);
     throw ProgramEnd{1, kOverflowMessage, "", ""};
   }
   index.IndexRecord = rawRecord;

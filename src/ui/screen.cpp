@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 #include "data/program_context.h"
 #include "ui/date_time.h"
@@ -277,6 +278,38 @@ void WaitEsc(Context& ctx) {
   InputField(ctx, 16, 25, "K", 1, 0);
   ctx.screen.FieldResult.clear();
   ClearWindow(ctx, 25, 1, 25, kScreenColumns);
+}
+
+void ReportToClerk(Context& ctx, const std::string& text) {
+  if (MessagesHeld(ctx)) {
+    ctx.screen.held.texts.push_back(text);
+    return;
+  }
+  ShowMessage(ctx, text);
+  WaitEsc(ctx);
+}
+
+bool MessagesHeld(const Context& ctx) { return ctx.screen.held.holds > 0; }
+
+HoldMessages::HoldMessages(Context& ctx) : ctx_(ctx) { ++ctx_.screen.held.holds; }
+
+HoldMessages::~HoldMessages() {
+  if (!holding_) return;
+  if (std::uncaught_exceptions() == 0) {
+    Release();
+    return;
+  }
+  holding_ = false;
+  if (--ctx_.screen.held.holds == 0) ctx_.screen.held.texts.clear();
+}
+
+void HoldMessages::Release() {
+  if (!holding_) return;
+  holding_ = false;
+  if (--ctx_.screen.held.holds > 0) return;
+  const std::vector<std::string> texts = std::move(ctx_.screen.held.texts);
+  ctx_.screen.held.texts.clear();
+  for (const std::string& text : texts) ReportToClerk(ctx_, text);
 }
 
 bool WaitHyphenOrEsc(Context& ctx, int column) {

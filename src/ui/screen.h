@@ -17,6 +17,12 @@ struct KeyTables {
 };
 
 // Shared screen and input variables.
+// Messages for the clerk held back while this station holds what other stations wait for.
+struct HeldMessages {
+  int holds = 0;
+  std::vector<std::string> texts;
+};
+
 struct ScreenState {
   uint8_t attribute = 0x02;                  // current attribute, set only by SetColour
   std::array<uint8_t, 11> boxChars{};        // box-character set, filled by SelectBoxStyle
@@ -26,6 +32,7 @@ struct ScreenState {
   bool EchoOn = true;                        // typed characters shown
   std::vector<std::string> ScreenSlots = std::vector<std::string>(12);
   KeyTables keyTables;
+  HeldMessages held;                         // see HoldMessages
   // Screen constants set at start-up.
   std::string bell;
   std::string boldOn, boldReverse, normal;
@@ -61,6 +68,27 @@ void ShowMessage(Context& ctx, const std::string& text);
 void ShowNotice(Context& ctx, const std::string& text);
 void MessageWaitEsc(Context& ctx, const std::string& text);
 void WaitEsc(Context& ctx);
+// A message the clerk reads and ends with Esc (ShowMessage, then WaitEsc). While a
+// HoldMessages lives it is kept, and shown when the last hold lets go.
+void ReportToClerk(Context& ctx, const std::string& text);
+// Whether ReportToClerk holds its messages back now.
+bool MessagesHeld(const Context& ctx);
+// Holds back the messages of ReportToClerk over a stretch in which this station holds a
+// lock or section that other stations wait for, so that none of them waits on this clerk's
+// Esc: the outermost hold shows them in turn when it lets go (Release, called once the
+// locks are let go, or its end). Ended by a program end, it drops them.
+class HoldMessages {
+ public:
+  explicit HoldMessages(Context& ctx);
+  ~HoldMessages();
+  HoldMessages(const HoldMessages&) = delete;
+  HoldMessages& operator=(const HoldMessages&) = delete;
+  void Release();
+
+ private:
+  Context& ctx_;
+  bool holding_ = true;
+};
 // Waits at a column of the prompt line until <-> (true) or Esc (false); other keys are ignored.
 bool WaitHyphenOrEsc(Context& ctx, int column);
 // Sounds the bell without writing anything on the screen.

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "flow/test_context.h"
+#include "platform/program_end.h"
 #include "ui/field_input.h"
+#include "ui/text_justify.h"
 
 namespace tk {
 namespace {
@@ -505,6 +507,36 @@ TEST_F(Screen, OutputEscapeSequencesActAsAttributes) {
     EXPECT_EQ(ctx.screen.attribute, ColourAttribute(3));  // the current colour is not output's
     EXPECT_EQ(console.CursorColumn(), 50 + static_cast<int>(c.shown.size()));
   }
+}
+
+TEST_F(Screen, HeldMessagesAreToldInTurnWhenTheOutermostHoldLetsGo) {
+  std::vector<std::string> seen;
+  for (int i = 0; i < 2; ++i) {
+    console.PushWaitWithoutKey([&] { seen.push_back(Trim(console.Row(22))); });
+    console.PushKeys({"27"});
+  }
+  {
+    HoldMessages outer(ctx);
+    {
+      HoldMessages inner(ctx);
+      ReportToClerk(ctx, " * FIRST * ");
+      inner.Release();
+    }
+    ReportToClerk(ctx, " * SECOND * ");
+    EXPECT_EQ(console.KeysRead(), 0);  // nobody asked to press Esc yet
+    outer.Release();
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"* FIRST *", "* SECOND *"}));
+  EXPECT_EQ(console.KeysLeft(), 0);
+  // A program end on the way drops what was held; the next hold starts empty.
+  try {
+    HoldMessages held(ctx);
+    ReportToClerk(ctx, " * LOST * ");
+    throw ProgramEnd{1, "end", "", ""};
+  } catch (const ProgramEnd&) {
+  }
+  EXPECT_FALSE(MessagesHeld(ctx));
+  EXPECT_TRUE(ctx.screen.held.texts.empty());
 }
 
 }  // namespace

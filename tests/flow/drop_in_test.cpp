@@ -615,6 +615,31 @@ TEST_F(CounterLockFlow, ASaveWaitsForAnotherStationsSaveWithTheStandByMessage) {
   EXPECT_EQ(Counter(kTicketCounterRecord), " 1002");
 }
 
+TEST_F(CounterLockFlow, WhatGoesWrongInASaveIsToldOnceTheOtherStationsMaySaveAgain) {
+  // A transaction index that cannot be opened: the posting fails, and the save with it.
+  PrepareTicket();
+  std::ofstream(dir + "/OB04.MAP", std::ios::trunc) << "not a map\n";
+  testing::StationProcess other(dir, 2);
+  ASSERT_TRUE(other.Started());
+  ASSERT_EQ(other.Ask("open 13 256 C:OB13.MAS"), "ok");
+  std::string shown, otherLock;
+  console->PushWaitWithoutKey([&] {
+    // While the clerk reads the first message, another station takes the counter lock.
+    shown = Row(22);
+    ASSERT_EQ(other.Ask("log 13 20"), "status 0");
+    otherLock = other.Ask("lock 0");
+    other.Ask("clearset");
+  });
+  for (int i = 0; i < 6; ++i) console->PushKeys({kEsc});
+  EXPECT_EQ(RunUntilEnd(SaveTicket).exitStatus, -1);
+  EXPECT_EQ(shown, "* Command:O     27:Index Read Error - End of File *");
+  EXPECT_EQ(otherLock, "status 0");
+  EXPECT_EQ(ctx->screen.FieldResult, "ESC");
+  EXPECT_EQ(TicketsInMaster(), 0);
+  EXPECT_TRUE(ctx->screen.held.texts.empty());
+  EXPECT_EQ(ctx->screen.held.holds, 0);
+}
+
 // --- A save cut short -------------------------------------------------------------------
 
 TEST_F(CounterLockFlow, ASaveCutShortIsFinishedOrUndoneByTheNextStation) {
