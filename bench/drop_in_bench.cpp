@@ -2,8 +2,6 @@
 // lock, counter write, pending-save note, key insert, record write, posting) against one
 // 256-byte write made durable with fdatasync, and saves per second of four station
 // processes saving at once against one station alone, all measured in the same run.
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,10 +14,6 @@
 #include "data/customer_record.h"
 #include "data/program_context.h"
 #include "data/ticket_record.h"
-#include "platform/headless_console.h"
-#include "platform/program_end.h"
-#include "platform/seam_set.h"
-#include "shell/start_up.h"
 #include "station_runs.h"
 
 namespace {
@@ -44,33 +38,24 @@ void PrepareTicket(tk::Context& ctx) {
   ctx.dropIn.Department = 1;
 }
 
-// One station process: starts up on the shop, says it is ready, waits for the go, saves
-// its tickets and exits 0 when every save went through.
+// One station process: saves its tickets for a customer of its own.
 int RunStation(const std::string& shop, int station, int saves, const std::function<bool()>& startTimed) {
-  setenv("TK_STATION", std::to_string(station).c_str(), 1);
-  auto seams = tk::MakeSeams(shop, std::make_unique<tk::HeadlessConsole>(), std::make_unique<tk::SystemClock>(),
-                             station);
-  tk::Context ctx;
-  tk::AttachSeams(ctx, *seams);
-  try {
-    tk::StartUp(ctx);
-  } catch (const tk::ProgramEnd&) {
-    return 2;
-  }
-  ctx.shell.OperatorId = 1;
-  tk::ClearCustomer(ctx);
-  ctx.customer.CustomerCode = "555000" + std::to_string(station) + "BN";
-  ctx.customer.LastName = "BENCH";
-  ctx.customer.FirstName = std::to_string(station);
-  if (!startTimed()) return 3;
-  int failed = 0;
-  for (int i = 0; i < saves; ++i) {
-    PrepareTicket(ctx);
-    tk::SaveTicket(ctx);
-    if (ctx.screen.FieldResult == "ESC") ++failed;
-  }
-  tk::CloseFiles(ctx);
-  return failed == 0 ? 0 : 1;
+  auto prepare = [station](tk::Context& ctx) {
+    tk::ClearCustomer(ctx);
+    ctx.customer.CustomerCode = "555000" + std::to_string(station) + "BN";
+    ctx.customer.LastName = "BENCH";
+    ctx.customer.FirstName = std::to_string(station);
+  };
+  auto work = [saves](tk::Context& ctx) {
+    int failed = 0;
+    for (int i = 0; i < saves; ++i) {
+      PrepareTicket(ctx);
+      tk::SaveTicket(ctx);
+      if (ctx.screen.FieldResult == "ESC") ++failed;
+    }
+    return failed == 0;
+  };
+  return bench::RunBenchStation(shop, station, startTimed, prepare, work);
 }
 
 }  // namespace

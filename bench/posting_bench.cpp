@@ -1,8 +1,6 @@
 // What posting costs and how it holds up between stations: postings per second of eight
 // station processes posting at once against one station alone, and one posting against
 // one 256-byte write made durable with fdatasync, all measured in the same run.
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,10 +12,6 @@
 #include "counter/posting.h"
 #include "data/program_context.h"
 #include "data/ticket_record.h"
-#include "platform/headless_console.h"
-#include "platform/program_end.h"
-#include "platform/seam_set.h"
-#include "shell/start_up.h"
 #include "station_runs.h"
 
 namespace {
@@ -28,33 +22,22 @@ constexpr int kPostingsEach = kPostingsAlone / kStations * 2;  // twice the work
 constexpr int kRounds = 3;
 
 
-// One station process: starts up on the shop, says it is ready, waits for the go, posts
-// its tickets and exits 0 when every posting was recorded.
+// One station process: posts drop-ins of tickets numbered apart from the other stations'.
 int RunStation(const std::string& shop, int station, int postings, const std::function<bool()>& startTimed) {
-  setenv("TK_STATION", std::to_string(station).c_str(), 1);
-  auto seams = tk::MakeSeams(shop, std::make_unique<tk::HeadlessConsole>(), std::make_unique<tk::SystemClock>(),
-                             station);
-  tk::Context ctx;
-  tk::AttachSeams(ctx, *seams);
-  try {
-    tk::StartUp(ctx);
-  } catch (const tk::ProgramEnd&) {
-    return 2;
-  }
-  ctx.shell.OperatorId = 1;
-  if (!startTimed()) return 3;
-  int failed = 0;
-  for (int i = 0; i < postings; ++i) {
-    tk::ClearTicket(ctx);
-    ctx.ticket.TicketStatus = tk::kTicketOpen;
-    ctx.ticket.TicketNumber = std::to_string(station * 10000 + i);
-    ctx.ticket.TicketTotal = tk::Decimal::FromInteger(10);
-    ctx.transaction.TransactionCode = "1";
-    tk::Now(ctx);
-    if (!tk::PostTransaction(ctx)) ++failed;
-  }
-  tk::CloseFiles(ctx);
-  return failed == 0 ? 0 : 1;
+  auto work = [station, postings](tk::Context& ctx) {
+    int failed = 0;
+    for (int i = 0; i < postings; ++i) {
+      tk::ClearTicket(ctx);
+      ctx.ticket.TicketStatus = tk::kTicketOpen;
+      ctx.ticket.TicketNumber = std::to_string(station * 10000 + i);
+      ctx.ticket.TicketTotal = tk::Decimal::FromInteger(10);
+      ctx.transaction.TransactionCode = "1";
+      tk::Now(ctx);
+      if (!tk::PostTransaction(ctx)) ++failed;
+    }
+    return failed == 0;
+  };
+  return bench::RunBenchStation(shop, station, startTimed, [](tk::Context&) {}, work);
 }
 
 }  // namespace

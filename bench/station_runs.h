@@ -14,6 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "data/program_context.h"
+#include "platform/clock.h"
+#include "platform/headless_console.h"
+#include "platform/program_end.h"
+#include "platform/seam_set.h"
+#include "shell/start_up.h"
 #include "stations/station_shop.h"
 
 namespace bench {
@@ -54,6 +60,31 @@ inline double RunAtOnce(int stations, const StationBody& body) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
   return allDone ? seconds : -1;
+}
+
+// One station process of a benchmark: started up on the shop as a counter starts, signed
+// on as operator 1 and readied by prepare; then work runs once startTimed() has let it go
+// (false from work: something did not go through). Exits 0 when all went through, 1 when
+// not, 2 when start-up ended the program, 3 when the go never came.
+inline int RunBenchStation(const std::string& shop, int station, const std::function<bool()>& startTimed,
+                           const std::function<void(tk::Context&)>& prepare,
+                           const std::function<bool(tk::Context&)>& work) {
+  setenv("TK_STATION", std::to_string(station).c_str(), 1);
+  auto seams = tk::MakeSeams(shop, std::make_unique<tk::HeadlessConsole>(), std::make_unique<tk::SystemClock>(),
+                             station);
+  tk::Context ctx;
+  tk::AttachSeams(ctx, *seams);
+  try {
+    tk::StartUp(ctx);
+  } catch (const tk::ProgramEnd&) {
+    return 2;
+  }
+  ctx.shell.OperatorId = 1;
+  prepare(ctx);
+  if (!startTimed()) return 3;
+  const bool allWent = work(ctx);
+  tk::CloseFiles(ctx);
+  return allWent ? 0 : 1;
 }
 
 // Microseconds of one 256-byte write at the start of a file in dir followed by fdatasync.

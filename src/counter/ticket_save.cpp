@@ -2,9 +2,9 @@
 // department file that makes a save whose station died part-way whole again or undoes it:
 // the note is on the disk before the ticket's keys go in and is cleared once the ticket's
 // record and its posting are, so the next station to hold the counter lock knows which
-// ticket may be incomplete. The counter and the note reach the disk together, and so do
-// the ticket record and its posting record; each index commit is on the disk when it
-// returns, so a record is never found without the keys that lead to it.
+// ticket may be incomplete. The ticket record and its posting record reach the disk
+// together; each index commit is on the disk when it returns, so a record is never found
+// without the keys that lead to it.
 #include "counter/ticket_save.h"
 
 #include "counter/posting.h"
@@ -67,12 +67,11 @@ bool OpenPendingSave(Context& ctx) {
   return OpenRandomFile(ctx, kPendingSaveFile, PendingSavePath(ctx), kPendingSaveLength);
 }
 
-// Writes the note for the disk (it is on it once the sync group around it ends); false
-// when the write fails.
+// Writes the note and puts it on the disk; false when either fails.
 bool WriteNote(Context& ctx, const RecordValues& values) {
   std::string error;
-  OpenDataFile* file = OpenPendingSave(ctx) ? DataFile(ctx, kPendingSaveFile) : nullptr;
-  return file && WriteRecordValues(ctx, kPendingSaveFile, 1, values, error) && file->file.Sync();
+  return OpenPendingSave(ctx) && WriteRecordValues(ctx, kPendingSaveFile, 1, values, error) &&
+         SaveRecordWrites(ctx, kPendingSaveFile);
 }
 
 // Clears the note. Not synced: a note that survives a power cut names a ticket that is
@@ -324,8 +323,6 @@ void SaveTicket(Context& ctx) {
   // 2. Totals and sales tax.
   t.TicketPieces = SumItemPieces(t);
   TotalTicket(ctx);
-  // The counter's advance and the note reach the disk together, before any key goes in.
-  RecordSyncGroup numberAndNote(ctx);
   // 3. The number; a typed one (or the one fixed before item entry) stays otherwise.
   std::string number;
   const bool handedOut = TakeFreeNumber(ctx, department, number);
@@ -348,7 +345,7 @@ void SaveTicket(Context& ctx) {
   t.DropInOperator = ctx.shell.OperatorId;
   // 6. The keys, named in the note on the disk before they go in.
   BuildTicketKeys(ctx, 0, t.TicketStatus, t.CustomerCode, t.TicketNumber, t.NameKey, t.DepartmentIndex);
-  if (!WriteNote(ctx, NoteOf(ctx)) || !numberAndNote.End()) return FailSave(ctx, held, kNoteFailedMessage, true);
+  if (!WriteNote(ctx, NoteOf(ctx))) return FailSave(ctx, held, kNoteFailedMessage, true);
   // 8-9. Keys and record; a failure leaves neither. The record and the posting's record
   // reach the disk together at the end.
   RecordSyncGroup ticketAndPosting(ctx);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
 namespace tk {
 
@@ -123,6 +124,13 @@ bool IsOnNetworkFileSystem(const std::string& directory) {
   struct statfs fs {};
   if (statfs(directory.empty() ? "." : directory.c_str(), &fs) != 0) return false;
   return IsNetworkFileSystemType(static_cast<long long>(fs.f_type));
+}
+
+bool IsOnNetworkFileSystemCached(const std::string& directory) {
+  static std::map<std::string, bool> answers;
+  auto it = answers.find(directory);
+  if (it == answers.end()) it = answers.emplace(directory, IsOnNetworkFileSystem(directory)).first;
+  return it->second;
 }
 
 }  // namespace tk

@@ -44,5 +44,7 @@ class FileSystem {
 bool IsNetworkFileSystemType(long long type);
 // Whether the directory lies on such a file system (false when it cannot be told).
 bool IsOnNetworkFileSystem(const std::string& directory);
+// The same, told once per directory for the run: a directory stays where it is mounted.
+bool IsOnNetworkFileSystemCached(const std::string& directory);
 
 }  // namespace tk

@@ -962,10 +962,7 @@ bool IndexKit::StillServes(OpenIndex& index, const struct stat& file, const std:
 bool IndexKit::OnNetworkShare(const std::string& directory) {
   // A test's stand-in answers afresh each time; a real directory stays where it is mounted.
   if (options_.onNetworkShare) return options_.onNetworkShare(directory);
-  auto it = networkDirectories_.find(directory);
-  if (it == networkDirectories_.end())
-    it = networkDirectories_.emplace(directory, IsOnNetworkFileSystem(directory)).first;
-  return it->second;
+  return IsOnNetworkFileSystemCached(directory);
 }
 
 IndexKit::OpenIndex* IndexKit::ConnectionTo(const std::string& hostPath) {

@@ -181,7 +181,7 @@ class IndexKit {
   // Whether a kept connection may serve an open of its file again: the same file, its map
   // of the same layout, the connection in the chosen journal mode.
   bool StillServes(OpenIndex& index, const struct stat& file, const std::string& mapPath, const struct stat& map);
-  // Whether a directory lies on a network file system, told once per directory.
+  // Whether a directory lies on a network file system (a test's stand-in when given).
   bool OnNetworkShare(const std::string& directory);
   // The connection of this kit to an index file, open or kept; null when none.
   OpenIndex* ConnectionTo(const std::string& hostPath);
@@ -197,7 +197,6 @@ class IndexKit {
   IndexKitOptions options_;
   std::map<int, std::unique_ptr<OpenIndex>> open_;  // by file number
   std::map<std::string, std::unique_ptr<OpenIndex>> kept_;  // by host path
-  std::map<std::string, bool> networkDirectories_;          // OnNetworkShare's answers
   int lastOpened_ = 0;                              // file of the last "O", used by "F"
   int mode_ = 0;                                    // set by "Y"
   std::string keyArea_;

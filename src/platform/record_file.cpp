@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <map>
 #include <vector>
 
 #include "platform/durable_files.h"
@@ -35,41 +34,40 @@ std::vector<KeptDescriptor>& Kept() {
   return kept;
 }
 
-bool OnLocalDisk(const std::string& hostPath) {
-  static std::map<std::string, bool> local;
-  const std::string directory = DirectoryOf(hostPath);
-  auto it = local.find(directory);
-  if (it == local.end()) it = local.emplace(directory, !IsOnNetworkFileSystem(directory)).first;
-  return it->second;
-}
-
-// The kept descriptor of the file now at hostPath, taken out of the kept ones; -1 when
-// none is (a descriptor of a file since replaced or removed is closed).
-int TakeKept(const std::string& hostPath) {
+// Takes the kept descriptor of a path out of the kept ones; false when none is kept.
+bool TakeKeptOf(const std::string& hostPath, KeptDescriptor& found) {
   auto& kept = Kept();
   for (auto it = kept.begin(); it != kept.end(); ++it) {
     if (it->path != hostPath) continue;
-    KeptDescriptor found = *it;
+    found = *it;
     kept.erase(it);
-    struct stat st;
-    if (::stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == found.device &&
-        st.st_ino == found.inode)
-      return found.fd;
-    ::close(found.fd);
-    return -1;
+    return true;
   }
+  return false;
+}
+
+// The kept descriptor of the file now at hostPath; -1 when none is (a descriptor of a file
+// since replaced or removed is closed).
+int TakeKept(const std::string& hostPath) {
+  KeptDescriptor found;
+  if (!TakeKeptOf(hostPath, found)) return -1;
+  struct stat st;
+  if (::stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == found.device &&
+      st.st_ino == found.inode)
+    return found.fd;
+  ::close(found.fd);
   return -1;
 }
 
 void Keep(const std::string& hostPath, int fd) {
   struct stat st;
-  if (!OnLocalDisk(hostPath) || ::fstat(fd, &st) != 0) {
+  if (IsOnNetworkFileSystemCached(DirectoryOf(hostPath)) || ::fstat(fd, &st) != 0) {
     ::close(fd);
     return;
   }
   auto& kept = Kept();
-  const int older = TakeKept(hostPath);
-  if (older >= 0) ::close(older);
+  KeptDescriptor older;
+  if (TakeKeptOf(hostPath, older)) ::close(older.fd);
   if (kept.size() >= kMostKept) {
     ::close(kept.front().fd);
     kept.erase(kept.begin());
@@ -163,13 +161,12 @@ int RecordFile::RecordCount() const {
 bool RecordFile::Sync() {
   if (fd_ < 0) return false;
   if (!written_) return true;
-  // A new file's name is only durable once its directory is synced.
-  size_t slash = path_.find_last_of('/');
-  const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path_.substr(0, slash);
-  // In a batch of syncs the batch's end syncs the file, and the directory of a new one.
+  // In a batch of syncs the batch's end syncs the file, and the directory of a new one
+  // (a new file's name is only durable once its directory is synced).
   if (SyncBatchOpen()) {
     bool gathered = GatherSync(fd_, path_);
     if (gathered && created_) {
+      const std::string directory = DirectoryOf(path_);
       int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       gathered = GatherSync(dir, directory);
       if (dir >= 0) ::close(dir);
@@ -184,11 +181,7 @@ bool RecordFile::Sync() {
   if (fdatasync(fd_) != 0) return false;
   NoteFileOperation("sync", path_);
   if (created_) {
-    int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    bool synced = dir >= 0 && fsync(dir) == 0;
-    if (dir >= 0) ::close(dir);
-    if (!synced) return false;
-    NoteFileOperation("sync", directory);
+    if (!SyncDirectory(DirectoryOf(path_))) return false;
     created_ = false;
   }
   written_ = false;

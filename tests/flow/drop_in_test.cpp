@@ -643,11 +643,11 @@ TEST_F(CounterLockFlow, WhatGoesWrongInASaveIsToldOnceTheOtherStationsMaySaveAga
 // --- A save cut short -------------------------------------------------------------------
 
 TEST_F(CounterLockFlow, ASaveCutShortIsFinishedOrUndoneByTheNextStation) {
-  // The save ends where written records reach the disk: after the counter and the
-  // pending-save note (before any key), or after the ticket record and its posting
+  // The save ends where written records reach the disk: after the pending-save note (the
+  // counter advanced, no key yet), or after the ticket record and its posting
   // (before the note is cleared); in the last case also with either record wiped, as if a
   // power cut had lost its write.
-  enum class Wipe { kNone, kTicket, kPosting };
+  enum class Wipe { kNothing, kTicketRecord, kPostingRecord };
   struct Case {
     const char* name;
     int cutAt;
@@ -655,10 +655,10 @@ TEST_F(CounterLockFlow, ASaveCutShortIsFinishedOrUndoneByTheNextStation) {
     int ticketsAtCut;
     int ticketsAfter;
   } cases[] = {
-      {"after the number and the note: nothing to finish", 1, Wipe::kNone, 0, 0},
-      {"after the record and its posting: the ticket is whole", 2, Wipe::kNone, 1, 1},
-      {"keys without their record: they go, and so does the posting", 2, Wipe::kTicket, 1, 0},
-      {"a posting key without its record: the ticket is posted again", 2, Wipe::kPosting, 1, 1},
+      {"after the number and the note: nothing to finish", 1, Wipe::kNothing, 0, 0},
+      {"after the record and its posting: the ticket is whole", 2, Wipe::kNothing, 1, 1},
+      {"keys without their record: they go, and so does the posting", 2, Wipe::kTicketRecord, 1, 0},
+      {"a posting key without its record: the ticket is posted again", 2, Wipe::kPostingRecord, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -671,8 +671,8 @@ TEST_F(CounterLockFlow, ASaveCutShortIsFinishedOrUndoneByTheNextStation) {
     EXPECT_EQ(RunUntilEnd(SaveTicket).exitStatus, 9);
     ctx->files.afterSaved = nullptr;
     ClearSet(*ctx);
-    if (c.wipe == Wipe::kTicket) WriteRecord(*ctx, kTicketMasterFile, 1, std::string(256, '\0'));
-    if (c.wipe == Wipe::kPosting) {
+    if (c.wipe == Wipe::kTicketRecord) WriteRecord(*ctx, kTicketMasterFile, 1, std::string(256, '\0'));
+    if (c.wipe == Wipe::kPostingRecord) {
       std::fstream trn(dir + "/OB04.TRN", std::ios::in | std::ios::out | std::ios::binary);
       trn.write(std::string(256, '\0').data(), 256);
     }
