@@ -1,11 +1,15 @@
 // SaveTicket step by step under the counter lock, and the pending-save note beside the
 // department file that makes a save whose station died part-way whole again or undoes it:
 // the note is on the disk before the ticket's keys go in and is cleared once the ticket's
-// record and its posting are, so the next station to hold the counter lock knows which
-// ticket may be incomplete. The ticket record and its posting record reach the disk
-// together; each index commit is on the disk when it returns, so a record is never found
-// without the keys that lead to it.
+// keys, record and posting are, so the next station to hold the counter lock knows which
+// ticket may be incomplete. The keys, the ticket record and the posting reach the disk
+// together at the end of the save, so a power cut can keep any of them without the others:
+// the next station deletes keys whose record is missing and blanks a posting record whose
+// key is missing; a ticket record whose keys are missing is never found, and its number is
+// free again in the index.
 #include "counter/ticket_save.h"
+
+#include <algorithm>
 
 #include "counter/posting.h"
 #include "data/configuration.h"
@@ -202,10 +206,29 @@ bool RecordMatchesNote(const TicketRecord& t, const RecordValues& note) {
          t.DropInStamp == note.Text(note_value::kDropInStamp);
 }
 
+// Blanks the records of the transaction file that hold the posting (key and stamp) but
+// that no key leads to: a power cut before a save's last syncs can keep the record of a
+// posting and lose its key, and whoever reads the file through would count it.
+void BlankUnkeyedPostings(Context& ctx, const std::string& key, const std::string& stamp,
+                          const std::vector<int>& keyed) {
+  OpenDataFile* file = DataFile(ctx, kTransactionFile);
+  if (!file) return;
+  const int length = file->file.RecordLength();
+  bool blanked = false;
+  for (int record = 1; record <= file->file.RecordCount(); ++record) {
+    if (std::find(keyed.begin(), keyed.end(), record) != keyed.end()) continue;
+    const TransactionRecord r = TransactionFromValues(ReadRecordValues(ctx, kTransactionFile, record));
+    if (r.TransactionKey == key && r.Stamp == stamp)
+      blanked = WriteRecord(ctx, kTransactionFile, record, std::string(length, '\0')) || blanked;
+  }
+  if (blanked) SaveRecordWrites(ctx, kTransactionFile);
+}
+
 // The drop-in postings of the note's ticket in the transaction file. A transaction key
 // whose record was never written (its station died between the two) is deleted; so is the
 // posting itself when undo is set (its record blanked first, as if never written), for a
-// ticket that is not saved. True when a posting of the ticket is left.
+// ticket that is not saved; a record of the posting without its key is blanked. True when
+// a posting of the ticket is left.
 bool SettlePosting(Context& ctx, const RecordValues& note, bool undo) {
   ResolveFileParameters(ctx, kTransactionEntry);
   const std::string dataPath = ctx.config.DataPath;
@@ -213,13 +236,15 @@ bool SettlePosting(Context& ctx, const RecordValues& note, bool undo) {
   const std::string key = MakeTransactionKey(transaction_code::kDropIn,
                                              static_cast<int>(note.Integer(note_value::kDepartmentIndex)),
                                              note.Text(note_value::kTicketNumber));
+  const std::string stamp = note.Text(note_value::kDropInStamp);
   bool posted = false;
+  const std::vector<int> keyed = RecordsOfKey(ctx, kTransactionFile, key);
   std::vector<int> removed;
-  for (int record : RecordsOfKey(ctx, kTransactionFile, key)) {
+  for (int record : keyed) {
     const TransactionRecord r = TransactionFromValues(ReadRecordValues(ctx, kTransactionFile, record));
     // Matched by its key and stamp rather than the record number, which a journal update
     // may have changed since.
-    const bool ours = r.TransactionKey == key && r.Stamp == note.Text(note_value::kDropInStamp);
+    const bool ours = r.TransactionKey == key && r.Stamp == stamp;
     if (r.TransactionKey != key) {
       removed.push_back(record);
     } else if (ours && undo) {
@@ -238,6 +263,7 @@ bool SettlePosting(Context& ctx, const RecordValues& note, bool undo) {
     ctx.index.IndexRecord = record;
     KeyedCommand(ctx, "D", kTransactionFile, KeyList({key}));
   }
+  BlankUnkeyedPostings(ctx, key, stamp, keyed);
   CloseDataFile(ctx, kTransactionFile);
   FileCommand(ctx, "K", kTransactionFile);
   ReleaseFile(ctx, dataPath);
@@ -346,9 +372,10 @@ void SaveTicket(Context& ctx) {
   // 6. The keys, named in the note on the disk before they go in.
   BuildTicketKeys(ctx, 0, t.TicketStatus, t.CustomerCode, t.TicketNumber, t.NameKey, t.DepartmentIndex);
   if (!WriteNote(ctx, NoteOf(ctx))) return FailSave(ctx, held, kNoteFailedMessage, true);
-  // 8-9. Keys and record; a failure leaves neither. The record and the posting's record
-  // reach the disk together at the end.
-  RecordSyncGroup ticketAndPosting(ctx);
+  // 8-9. Keys and record; a failure leaves neither. The keys, the record and the posting
+  // reach the disk together at the end; until then a power cut can keep any of them
+  // without the others, which the note lets the next station settle.
+  RecordSyncGroup ticketAndPosting(ctx, IndexCommits::kInBatch);
   if (!InsertTicket(ctx)) {
     return FailSave(ctx, held, "Error " + Decimal::FromInteger(ctx.index.IndexStatus).ToNumberText() + " Adding Invoice",
                     true);

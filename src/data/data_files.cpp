@@ -71,9 +71,9 @@ bool SyncDataFiles(Context& ctx) {
   return all;
 }
 
-RecordSyncGroup::RecordSyncGroup(Context& ctx) : ctx_(ctx) {
+RecordSyncGroup::RecordSyncGroup(Context& ctx, IndexCommits indexCommits) : ctx_(ctx) {
   ++ctx_.files.syncGroups;
-  BeginSyncBatch();
+  BeginSyncBatch(indexCommits);
 }
 
 RecordSyncGroup::~RecordSyncGroup() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/record_file.h"
+#include "platform/sync_batch.h"
 
 namespace tk {
 
@@ -49,10 +50,14 @@ bool SyncDataFiles(Context& ctx);
 // a charge, say): while a group lives, the syncs of SaveRecordWrites and of files closed
 // are gathered in a batch of syncs (platform/sync_batch.h), and End syncs each file
 // written once, their writes sent to the disk together. Groups nest; the outermost one
-// syncs. Index commits are not part of a group: each is on the disk when it returns.
+// syncs. Index commits are part of a group only when it is opened with
+// IndexCommits::kInBatch (the index log is then synced at the end with the records);
+// otherwise each is on the disk when it returns. A power cut before the end of a group
+// that takes index commits can keep a record whose keys are lost: whoever opens one must
+// be able to find such records again.
 class RecordSyncGroup {
  public:
-  explicit RecordSyncGroup(Context& ctx);
+  explicit RecordSyncGroup(Context& ctx, IndexCommits indexCommits = IndexCommits::kSyncedEach);
   // Ends the group if End was not called (the files are still synced).
   ~RecordSyncGroup();
   RecordSyncGroup(const RecordSyncGroup&) = delete;

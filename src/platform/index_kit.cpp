@@ -19,6 +19,7 @@
 
 #include "platform/file_claims.h"
 #include "platform/file_system.h"
+#include "platform/sync_batch.h"
 
 namespace tk {
 
@@ -82,6 +83,11 @@ constexpr const char* kStatements[kStmtCount] = {
     "ROLLBACK",
     "PRAGMA journal_mode",
 };
+// The log's syncs at commit, set between transactions only (SQLite refuses the change
+// inside one, already when preparing it): a commit left to a batch of syncs, and the
+// connection's own setting again.
+enum SyncStmt { kSyncAtBatchEnd, kSyncAtCommit, kSyncStmtCount };
+constexpr const char* kSyncStatements[kSyncStmtCount] = {"PRAGMA synchronous=NORMAL", "PRAGMA synchronous=FULL"};
 
 // The kit's code for an SQLite failure.
 int CodeFor(sqlite3* db, int rc, bool writing) {
@@ -425,9 +431,62 @@ struct IndexKit::OpenIndex {
     return 1;
   }
 
+  // A commit whose log sync is left to the open batch of syncs (sync_batch.h), and this
+  // connection's own descriptor on the log for it: the log is never locked, so closing
+  // the descriptor drops no lock of SQLite's.
+  bool commitInBatch = false;
+  bool logSyncedAtCommit = true;  // the connection's setting now
+  sqlite3_stmt* syncStmt[kSyncStmtCount] = {};
+  int logFd = -1;
+  dev_t logDevice = 0;
+  ino_t logInode = 0;
+
   ~OpenIndex() {
+    if (logFd >= 0) ::close(logFd);
+    for (sqlite3_stmt* s : syncStmt) sqlite3_finalize(s);
     for (sqlite3_stmt* s : stmt) sqlite3_finalize(s);
     if (db) sqlite3_close(db);
+  }
+
+  // Sets the log's syncs at commit, preparing the statement at its first use; true when set.
+  bool SetSync(SyncStmt which) {
+    if (!syncStmt[which] &&
+        sqlite3_prepare_v3(db, kSyncStatements[which], -1, SQLITE_PREPARE_PERSISTENT, &syncStmt[which], nullptr) !=
+            SQLITE_OK)
+      return false;
+    const int rc = sqlite3_step(syncStmt[which]);
+    sqlite3_reset(syncStmt[which]);
+    return rc == SQLITE_DONE;
+  }
+
+  // The write-ahead log at the index's path, opened once and again only when the file at
+  // the path is another one; -1 when it cannot be opened.
+  int LogDescriptor() {
+    const std::string path = hostPath + "-wal";
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return -1;
+    if (logFd >= 0 && st.st_dev == logDevice && st.st_ino == logInode) return logFd;
+    if (logFd >= 0) ::close(logFd);
+    logFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat opened;
+    if (logFd >= 0 && (::fstat(logFd, &opened) != 0 || opened.st_ino != st.st_ino || opened.st_dev != st.st_dev)) {
+      ::close(logFd);
+      logFd = -1;
+    }
+    logDevice = st.st_dev;
+    logInode = st.st_ino;
+    return logFd;
+  }
+  // After a commit left to the batch: its log joins the batch, or is synced at once
+  // through SQLite's own file when it cannot.
+  int GatherLog() {
+    const int fd = LogDescriptor();
+    if (fd >= 0 && GatherSync(fd, hostPath + "-wal", GatheredSync::kInPlace)) return kOk;
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log ||
+        !log->pMethods || log->pMethods->xSync(log, SQLITE_SYNC_NORMAL) != SQLITE_OK)
+      return kWriteError;
+    return kOk;
   }
 
   // Steps a statement once and resets it; a row's values are read through onRow first.
@@ -495,6 +554,16 @@ struct IndexKit::OpenIndex {
   int BeginWrite() {
     if (heldAlone) return kOk;
     LeaveSnapshot();
+    // In a batch that takes index commits the commit writes its log without syncing it
+    // (the index stays whole through a power cut, its last commits may go), and the
+    // batch's end syncs the log with everything else written in it. Outside one every
+    // commit syncs its log again; a connection that cannot be set back writes nothing.
+    const bool syncAtCommit = !(writeAhead && SyncBatchTakesIndexCommits());
+    if (syncAtCommit != logSyncedAtCommit) {
+      if (SetSync(syncAtCommit ? kSyncAtCommit : kSyncAtBatchEnd)) logSyncedAtCommit = syncAtCommit;
+      else if (syncAtCommit) return kWriteError;
+    }
+    commitInBatch = !logSyncedAtCommit;
     int rc = Step(kBegin);
     return rc == SQLITE_DONE ? kOk : CodeFor(db, rc, true);
   }
@@ -503,10 +572,11 @@ struct IndexKit::OpenIndex {
     if (heldAlone) return code;
     if (code == kOk) {
       int rc = Step(kCommit);
-      if (rc == SQLITE_DONE) return kOk;
-      code = CodeFor(db, rc, true);
+      code = rc == SQLITE_DONE ? kOk : CodeFor(db, rc, true);
     }
     if (!sqlite3_get_autocommit(db)) Step(kRollback);
+    if (commitInBatch && code == kOk) code = GatherLog();
+    commitInBatch = false;
     return code;
   }
   // An SQLite failure in the middle of a writing command: nothing of it may stay. A shared
@@ -516,6 +586,7 @@ struct IndexKit::OpenIndex {
     int code = CodeFor(db, rc, true);
     if (!sqlite3_get_autocommit(db)) Step(kRollback);
     if (heldAlone) broken = true;
+    commitInBatch = false;
     return code;
   }
 };

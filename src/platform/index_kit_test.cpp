@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "platform/file_claims.h"
+#include "platform/durable_files.h"
 #include "platform/file_system.h"
+#include "platform/sync_batch.h"
 
 namespace {
 
@@ -748,6 +750,38 @@ TEST_F(IndexKit, KeptConnectionsFoldTheLogOnlyWhenTheProgramCloses) {
   ASSERT_EQ(Run(reader, "O\\G:ONE.IDX\\1").code, 0);
   for (const char* key : {"built", "mine", "theirs"}) EXPECT_EQ(Run(reader, std::string("S\\1\\1\\") + key).code, 0);
   EXPECT_EQ(reader.CheckIndex(1), "");
+}
+
+std::vector<std::string> loggedSyncs;
+void LogSync(const char* operation, const std::string& path) {
+  const std::string kind = operation;
+  if (kind == "sync" || kind == "write-out") loggedSyncs.push_back(kind + " " + std::filesystem::path(path).filename().string());
+}
+
+TEST_F(IndexKit, ACommitInABatchThatTakesIndexCommitsIsSyncedAtTheBatchEnd) {
+  ASSERT_EQ(Run("C\\G:ONE.IDX\\1\\3\\A\\ 1").code, 0);
+  ASSERT_EQ(Run("K\\1").code, 0);
+  ASSERT_EQ(Run("O\\G:ONE.IDX\\1").code, 0);
+  tk::IndexKit other(files_.get());
+  ASSERT_EQ(Run(other, "O\\G:ONE.IDX\\1").code, 0);
+  tk::SetFileOperationHook(LogSync);
+  loggedSyncs.clear();
+  tk::BeginSyncBatch(tk::IndexCommits::kInBatch);
+  ASSERT_EQ(Run("I\\1\\first").record, 1);
+  // Committed: other stations read it at once; the log is synced only at the end.
+  EXPECT_EQ(Run(other, "S\\1\\1\\first").record, 1);
+  EXPECT_TRUE(loggedSyncs.empty());
+  EXPECT_TRUE(tk::EndSyncBatch());
+  EXPECT_EQ(loggedSyncs, (std::vector<std::string>{"sync ONE.IDX-wal", "sync " + std::filesystem::path(dir_).filename().string()}));
+  // A batch that leaves index commits alone: the commit syncs its log itself.
+  loggedSyncs.clear();
+  tk::BeginSyncBatch();
+  ASSERT_EQ(Run("I\\1\\second").record, 2);
+  EXPECT_TRUE(tk::EndSyncBatch());
+  EXPECT_TRUE(loggedSyncs.empty());
+  tk::SetFileOperationHook(nullptr);
+  EXPECT_EQ(Run(other, "S\\1\\1\\second").record, 2);
+  EXPECT_EQ(other.CheckIndex(1), "");
 }
 
 TEST_F(IndexKit, AKeptConnectionHoldsNoTransactionForOtherStationsToWaitOn) {

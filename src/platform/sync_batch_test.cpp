@@ -1,7 +1,9 @@
 // Tests of batches of syncs: record files synced once at the outermost end, closed ones
-// too, and a sync that fails reported at the end.
+// too, files overwritten in place only written out while a full sync on their file system
+// flushes them, and a sync that fails reported at the end.
 #include "platform/sync_batch.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -17,7 +19,10 @@ namespace {
 
 std::vector<std::string> synced;
 void Record(const char* operation, const std::string& path) {
-  if (std::string(operation) == "sync") synced.push_back(std::filesystem::path(path).filename().string());
+  const std::string kind = operation;
+  const std::string name = std::filesystem::path(path).filename().string();
+  if (kind == "sync") synced.push_back(name);
+  if (kind == "write-out") synced.push_back(name + " written out");
 }
 
 class SyncBatches : public ::testing::Test {
@@ -77,6 +82,58 @@ TEST_F(SyncBatches, ANewFileHasItsDirectorySyncedAtTheEnd) {
   EXPECT_TRUE(synced.empty());
   EXPECT_TRUE(EndSyncBatch());
   EXPECT_EQ(synced, (std::vector<std::string>{"NEW.MAS", std::filesystem::path(dir_).filename().string()}));
+}
+
+TEST_F(SyncBatches, AFileInPlaceRidesOnAFullSyncOnlyWhileItHasNotGrown) {
+  const std::string dirName = std::filesystem::path(dir_).filename().string();
+  // The log as an index kit keeps it: a descriptor of its own, written in 8-byte frames.
+  int log = open(Path("LOG.IDX-wal").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(log, 0);
+  auto writeFrame = [&](int frame) { return pwrite(log, "FRAMES..", 8, (frame - 1) * 8) == 8; };
+  RecordFile master;
+  ASSERT_TRUE(master.Open(Path("A.MAS"), 8));
+  auto batch = [&](bool withMaster) {
+    synced.clear();
+    BeginSyncBatch();
+    EXPECT_TRUE(GatherSync(log, Path("LOG.IDX-wal"), GatheredSync::kInPlace));
+    if (withMaster) {
+      EXPECT_TRUE(master.Write(5, "RECORD"));
+      EXPECT_TRUE(master.Sync());
+    }
+    EXPECT_TRUE(EndSyncBatch());
+    return synced;
+  };
+  struct Step {
+    const char* name;
+    int logRecord;  // written first; 0: none
+    bool withMaster;
+    std::vector<std::string> expected;
+  } steps[] = {
+      {"new to the process: synced in full, with its directory", 1, true, {"LOG.IDX-wal", dirName, "A.MAS"}},
+      {"overwritten in place: written out, flushed by the master's sync", 1, true,
+       {"LOG.IDX-wal written out", "A.MAS"}},
+      {"no full sync on its file system: synced itself", 1, false, {"LOG.IDX-wal"}},
+      {"grown: synced in full", 4, true, {"LOG.IDX-wal", "A.MAS"}},
+      {"in place again at its new size", 2, true, {"LOG.IDX-wal written out", "A.MAS"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.logRecord) ASSERT_TRUE(writeFrame(step.logRecord));
+    EXPECT_EQ(batch(step.withMaster), step.expected);
+  }
+  // Removed and made anew: new to the process again, and the old one is let go.
+  const auto openFiles = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator{});
+  };
+  const auto before = openFiles();
+  close(log);
+  ASSERT_EQ(unlink(Path("LOG.IDX-wal").c_str()), 0);
+  log = open(Path("LOG.IDX-wal").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(log, 0);
+  ASSERT_TRUE(writeFrame(1));
+  EXPECT_EQ(batch(true), (std::vector<std::string>{"LOG.IDX-wal", dirName, "A.MAS"}));
+  EXPECT_EQ(openFiles(), before);  // the new file's descriptor in place of the old one's
+  close(log);
 }
 
 TEST_F(SyncBatches, ASyncThatFailsIsReportedAtTheEnd) {

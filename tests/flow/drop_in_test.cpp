@@ -644,21 +644,25 @@ TEST_F(CounterLockFlow, WhatGoesWrongInASaveIsToldOnceTheOtherStationsMaySaveAga
 
 TEST_F(CounterLockFlow, ASaveCutShortIsFinishedOrUndoneByTheNextStation) {
   // The save ends where written records reach the disk: after the pending-save note (the
-  // counter advanced, no key yet), or after the ticket record and its posting
-  // (before the note is cleared); in the last case also with either record wiped, as if a
-  // power cut had lost its write.
-  enum class Wipe { kNothing, kTicketRecord, kPostingRecord };
+  // counter advanced, no key yet), or after the ticket's keys, its record and its posting
+  // (before the note is cleared); in the last case also with some of them lost, as a power
+  // cut before those last syncs can lose any of them: a record's write, or the index
+  // commit of a key.
+  enum Lost { kNothing = 0, kTicketRecord = 1, kPostingRecord = 2, kTicketKeys = 4, kPostingKey = 8 };
   struct Case {
     const char* name;
     int cutAt;
-    Wipe wipe;
+    int lost;
     int ticketsAtCut;
     int ticketsAfter;
   } cases[] = {
-      {"after the number and the note: nothing to finish", 1, Wipe::kNothing, 0, 0},
-      {"after the record and its posting: the ticket is whole", 2, Wipe::kNothing, 1, 1},
-      {"keys without their record: they go, and so does the posting", 2, Wipe::kTicketRecord, 1, 0},
-      {"a posting key without its record: the ticket is posted again", 2, Wipe::kPostingRecord, 1, 1},
+      {"after the number and the note: nothing to finish", 1, kNothing, 0, 0},
+      {"after the record and its posting: the ticket is whole", 2, kNothing, 1, 1},
+      {"keys without their record: they go, and so does the posting", 2, kTicketRecord, 1, 0},
+      {"a posting key without its record: the ticket is posted again", 2, kPostingRecord, 1, 1},
+      {"a ticket record without its keys: never found, its posting goes", 2, kTicketKeys, 0, 0},
+      {"a posting record without its key: blanked, the ticket posted again", 2, kPostingKey, 1, 1},
+      {"both records without their keys: the posting is blanked", 2, kTicketKeys | kPostingKey, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -671,10 +675,26 @@ TEST_F(CounterLockFlow, ASaveCutShortIsFinishedOrUndoneByTheNextStation) {
     EXPECT_EQ(RunUntilEnd(SaveTicket).exitStatus, 9);
     ctx->files.afterSaved = nullptr;
     ClearSet(*ctx);
-    if (c.wipe == Wipe::kTicketRecord) WriteRecord(*ctx, kTicketMasterFile, 1, std::string(256, '\0'));
-    if (c.wipe == Wipe::kPostingRecord) {
+    if (c.lost & kTicketRecord) WriteRecord(*ctx, kTicketMasterFile, 1, std::string(256, '\0'));
+    if (c.lost & kPostingRecord) {
       std::fstream trn(dir + "/OB04.TRN", std::ios::in | std::ios::out | std::ios::binary);
       trn.write(std::string(256, '\0').data(), 256);
+    }
+    if (c.lost & kTicketKeys) {
+      ctx->index.IndexRecord = 1;
+      KeyedCommand(*ctx, "D", kTicketMasterFile, ctx->ticket.TicketKey);
+      ASSERT_EQ(ctx->index.IndexStatus, 0);
+    }
+    if (c.lost & kPostingKey) {
+      ResolveFileParameters(*ctx, kTransactionEntry);
+      OpenKeyedFile(*ctx, 0, kTransactionFile);
+      ctx->index.IndexRecord = 1;
+      KeyedCommand(*ctx, "D", kTransactionFile,
+                   KeyList({MakeTransactionKey(transaction_code::kDropIn, 0, ctx->ticket.TicketNumber)}));
+      ASSERT_EQ(ctx->index.IndexStatus, 0);
+      CloseDataFile(*ctx, kTransactionFile);
+      FileCommand(*ctx, "K", kTransactionFile);
+      ReleaseFile(*ctx, ctx->config.DataPath);
     }
     EXPECT_EQ(FileBytes("TKSAVE.PND").substr(0, 3), "\"1\"");  // in flight
     EXPECT_EQ(TicketsInMaster(), c.ticketsAtCut);
