@@ -30,9 +30,9 @@ Counter TakeCounter(Context& ctx, int recordNumber, std::string& ticketNumber) {
   std::string error;
   // A counter that cannot be advanced is not handed out: the next ticket would repeat it.
   if (!WriteRecordValues(ctx, kDepartmentFile, recordNumber, values, error)) return Counter::kRefused;
-  // The advance goes to the disk but is not waited for: a number a power cut gives out
-  // again is passed over by the caller, who checks each one against the ticket index.
-  if (OpenDataFile* file = DataFile(ctx, kDepartmentFile)) file->file.StartWriteOut();
+  // The advance is not synced: a number a power cut gives out again is passed over by the
+  // caller, who checks each one against the ticket index.
+  if (OpenDataFile* file = DataFile(ctx, kDepartmentFile)) file->file.LeaveToWriteBack();
   ticketNumber = RightJustified(std::to_string(number), kTicketNumberWidth);
   return Counter::kTaken;
 }

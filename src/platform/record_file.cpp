@@ -146,11 +146,7 @@ bool RecordFile::HasUnsyncedWrites() const {
   return written_ || (gatheredIn_ != 0 && gatheredIn_ == SyncBatchNumber());
 }
 
-void RecordFile::StartWriteOut() {
-  if (fd_ < 0 || !written_) return;
-  ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
-  written_ = false;
-}
+void RecordFile::LeaveToWriteBack() { written_ = false; }
 
 int RecordFile::RecordCount() const {
   struct stat st;

@@ -31,9 +31,10 @@ class RecordFile {
   // synced. Nothing to do when nothing was written. Inside a batch of syncs
   // (sync_batch.h) the sync is left to the batch's end.
   bool Sync();
-  // Sends what this open wrote to the disk without waiting for it or for the disk to keep
-  // it (no sync follows): for a write that a later check makes safe to lose.
-  void StartWriteOut();
+  // Leaves what this open wrote to the system's own write-back, in its own time (no sync
+  // is owed for it, not even at a batch's end): for a write that a later check makes safe
+  // to lose.
+  void LeaveToWriteBack();
   // Whether this open wrote anything not yet synced: what a power cut now could lose.
   bool HasUnsyncedWrites() const;
 

@@ -118,7 +118,9 @@ TEST_F(SyncBatches, AFileInPlaceRidesOnAFullSyncOnlyWhileItHasNotGrown) {
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
-    if (step.logRecord) ASSERT_TRUE(writeFrame(step.logRecord));
+    if (step.logRecord) {
+      ASSERT_TRUE(writeFrame(step.logRecord));
+    }
     EXPECT_EQ(batch(step.withMaster), step.expected);
   }
   // Removed and made anew: new to the process again, and the old one is let go.
