@@ -501,13 +501,18 @@ struct IndexKit::OpenIndex {
   int Step(Stmt which) {
     return Step(which, [](sqlite3_stmt*) {});
   }
-  // The connection's journal mode, in lower case, through the prepared statement.
+  // The connection's journal mode, in lower case, through the prepared statement. A
+  // connection found in write-ahead mode is not asked again: it stays in the mode until it
+  // changes its own (while it is open, no other station can take the file out of it).
+  bool knownWriteAhead = false;
   std::string Journal() {
+    if (knownWriteAhead) return "wal";
     std::string mode;
     Step(kJournalMode, [&](sqlite3_stmt* s) {
       if (const unsigned char* text = sqlite3_column_text(s, 0)) mode = reinterpret_cast<const char*>(text);
     });
     for (char& c : mode) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    knownWriteAhead = mode == "wal";
     return mode;
   }
 
@@ -881,6 +886,7 @@ int IndexKit::Create(const std::string& dosPath, int keyCount, const std::string
                        "'), ('keys', '" + std::to_string(keyCount) + "');COMMIT;";
   if (rc == SQLITE_OK) {
     sqlite3_extended_result_codes(index->db, 1);
+    index->knownWriteAhead = false;
     rc = sqlite3_exec(index->db, IndexConnectionSettings(IndexJournal::kRollback).c_str(), nullptr, nullptr, nullptr);
   }
   if (rc == SQLITE_OK) rc = sqlite3_exec(index->db, schema.c_str(), nullptr, nullptr, nullptr);
@@ -913,6 +919,7 @@ int IndexKit::Close(int fileNumber) {
     if (rc != SQLITE_DONE) code = index.Fail(rc);
     // Still held alone, the new index takes the chosen mode; closing then leaves one file.
     if (code == kOk && options_.journal == IndexJournal::kWriteAhead) {
+      index.knownWriteAhead = false;
       rc = sqlite3_exec(index.db, IndexConnectionSettings(options_.journal).c_str(), nullptr, nullptr, nullptr);
       if (rc != SQLITE_OK) code = CodeFor(index.db, rc, true);
       else if (ConnectionJournal(index.db) != SqliteJournalMode(options_.journal)) code = kWriteError;
@@ -967,6 +974,7 @@ int IndexKit::SetJournal(OpenIndex& index, bool mustSwitch) {
     }
     took = true;
   }
+  index.knownWriteAhead = false;
   int rc = sqlite3_exec(index.db, IndexConnectionSettings(options_.journal).c_str(), nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK && ConnectionJournal(index.db) != SqliteJournalMode(options_.journal)) {
     problem_ = "The index " + name + " cannot be put in index_journal = " + IndexJournalText(options_.journal) + " mode";
