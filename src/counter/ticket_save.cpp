@@ -170,6 +170,9 @@ void FailSave(Context& ctx, HoldMessages& held, const std::string& message, bool
 // so that the counter never gives a number twice. False when no counter gave one.
 bool TakeFreeNumber(Context& ctx, int department, std::string& ticketNumber) {
   std::string number;
+  // The look-ups share one read of the index: under the counter lock no other station
+  // gives a ticket of the department a new number meanwhile.
+  ReadWalk lookUps(ctx, kTicketMasterFile);
   while (HandOutTicketNumber(ctx, department, number)) {
     if (!NumberInUse(ctx, number, department - 1)) {
       ticketNumber = number;

@@ -110,9 +110,10 @@ bool EndSyncBatch() {
   std::vector<off_t> sizes(gathered.size(), -1);
   for (size_t i = 0; i < gathered.size(); ++i) {
     Gathered& g = gathered[i];
+    if (g.how != GatheredSync::kInPlace) continue;
     struct stat st;
-    if (::fstat(g.fd, &st) == 0) sizes[i] = st.st_size;
-    if (g.how != GatheredSync::kInPlace || sizes[i] < 0) continue;
+    if (::fstat(g.fd, &st) != 0) continue;
+    sizes[i] = st.st_size;
     bool fullSyncOnDevice = false;
     for (const Gathered& other : gathered)
       fullSyncOnDevice = fullSyncOnDevice || (other.device == g.device && other.how == GatheredSync::kFull);
