@@ -1,7 +1,8 @@
 // What a drop-in save costs and how it holds up between stations: one SaveTicket (counter
 // lock, counter write, pending-save note, key insert, record write, posting) against one
 // 256-byte write made durable with fdatasync, and saves per second of four station
-// processes saving at once against one station alone, all measured in the same run.
+// processes saving at once against one station alone, all measured in the same run. Each
+// station has saved once before its timed saves begin.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -45,6 +46,11 @@ int RunStation(const std::string& shop, int station, int saves, const std::funct
     ctx.customer.CustomerCode = "555000" + std::to_string(station) + "BN";
     ctx.customer.LastName = "BENCH";
     ctx.customer.FirstName = std::to_string(station);
+    // One save before the timing starts, as a counter has made long before its busy hour:
+    // what only a process's first save does (files opened and statements prepared for the
+    // first time, each index log's first full sync with its directory) is not counted.
+    PrepareTicket(ctx);
+    tk::SaveTicket(ctx);
   };
   auto work = [saves](tk::Context& ctx) {
     int failed = 0;
