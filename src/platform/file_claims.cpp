@@ -126,7 +126,8 @@ void FileClaims::Share(const std::string& hostPath) {
 void FileClaims::Clear(const std::string& hostPath) {
   std::string key = KeyOf(hostPath);
   auto it = entries_.find(key);
-  if (it == entries_.end()) return;
+  // With no open and no exclusive hold the byte is not locked: nothing to let go.
+  if (it == entries_.end() || it->second.opens == 0) return;
   it->second.opens = 0;
   if (!it->second.exclusive) Unclaim(it->second);
 }
