@@ -2,7 +2,8 @@
 // lock, counter write, pending-save note, key insert, record write, posting) against one
 // 256-byte write made durable with fdatasync, and saves per second of four station
 // processes saving at once against one station alone, all measured in the same run. Each
-// station has saved once before its timed saves begin.
+// station has saved once before its timed saves begin. The target is judged on the median
+// of the rounds' ratios, each save rate against the synced write measured right after it.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,7 +23,7 @@ namespace {
 constexpr int kStations = 4;
 constexpr int kSavesAlone = 120;
 constexpr int kSavesEach = kSavesAlone / kStations * 2;  // twice the work in all
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 
 // The ticket a clerk leaves for the save: one pair of pants in department 1.
@@ -76,6 +77,10 @@ int main() {
   std::printf("%-46s %9.1f /s %8.2f\n", "saves, one station alone", rates.alone, 1.0);
   std::printf("%-46s %9.1f /s %8.2f\n", "saves, four stations at once (in all)", rates.together,
               rates.together / rates.alone);
-  std::printf("one SaveTicket: %.1fx one synced write (target at most 10)\n", saveMicros / rates.syncedUs);
+  const bench::Spread perRound = bench::SpreadOf(rates.itemRatios);
+  std::printf("one SaveTicket against the synced write of its round: min %.2f  median %.2f  max %.2f\n",
+              perRound.min, perRound.median, perRound.max);
+  std::printf("one SaveTicket: %.1fx one synced write at the median of %d rounds (target at most 10) %s\n",
+              perRound.median, kRounds, perRound.median <= 10 ? "met" : "NOT met");
   return 0;
 }

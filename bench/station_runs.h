@@ -113,11 +113,30 @@ struct Rates {
   double alone = 0;     // items per second of one station alone
   double together = 0;  // items per second of all stations at once, in all
   double syncedUs = 0;  // one 256-byte write + fdatasync
+  // Per round: one item of the station alone against the synced write measured right
+  // after it, so that both sides of a ratio meet the disk in the same state.
+  std::vector<double> itemRatios;
 };
 
+// Lowest, middle and highest of some values (all 0 when there are none).
+struct Spread {
+  double min = 0, median = 0, max = 0;
+};
+inline Spread SpreadOf(std::vector<double> values) {
+  Spread s;
+  if (values.empty()) return s;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  s.min = values.front();
+  s.max = values.back();
+  s.median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  return s;
+}
+
 // In a fresh shop of `stations` stations: the best of `rounds` rounds (they alternate, and a
-// busy machine slows single runs) of one station doing itemsAlone, of every station doing
-// itemsEach at once, and of the synced write. False when a station failed.
+// busy machine slows single runs) of one station doing itemsAlone, of the synced write,
+// and of every station doing itemsEach at once; and each round's ratio of one item alone
+// to the synced write. False when a station failed.
 inline bool MeasureRates(const char* name, int stations, int itemsAlone, int itemsEach, int rounds,
                          const StationWork& work, Rates& rates) {
   std::string pattern = std::string("/tmp/tk_") + name + "_bench_XXXXXX";
@@ -132,9 +151,10 @@ inline bool MeasureRates(const char* name, int stations, int itemsAlone, int ite
   };
   for (int round = 0; ok && round < rounds; ++round) {
     const double alone = atOnce(1, itemsAlone);
-    const double together = atOnce(stations, itemsEach);
     const double sync = SyncedWriteMicroseconds(shop, 200);
+    const double together = atOnce(stations, itemsEach);
     ok = alone > 0 && together > 0 && sync > 0;
+    if (ok) rates.itemRatios.push_back(alone * 1e6 / itemsAlone / sync);
     rates.alone = std::max(rates.alone, itemsAlone / alone);
     rates.together = std::max(rates.together, stations * itemsEach / together);
     rates.syncedUs = round == 0 ? sync : std::min(rates.syncedUs, sync);
