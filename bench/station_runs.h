@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "data/program_context.h"
+#include "measure.h"
 #include "platform/clock.h"
 #include "platform/headless_console.h"
 #include "platform/program_end.h"
@@ -117,21 +118,6 @@ struct Rates {
   // after it, so that both sides of a ratio meet the disk in the same state.
   std::vector<double> itemRatios;
 };
-
-// Lowest, middle and highest of some values (all 0 when there are none).
-struct Spread {
-  double min = 0, median = 0, max = 0;
-};
-inline Spread SpreadOf(std::vector<double> values) {
-  Spread s;
-  if (values.empty()) return s;
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  s.min = values.front();
-  s.max = values.back();
-  s.median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-  return s;
-}
 
 // In a fresh shop of `stations` stations: the best of `rounds` rounds (they alternate, and a
 // busy machine slows single runs) of one station doing itemsAlone, of the synced write,

@@ -209,6 +209,12 @@ bool RecordMatchesNote(const TicketRecord& t, const RecordValues& note) {
          t.DropInStamp == note.Text(note_value::kDropInStamp);
 }
 
+// Writes a record of the open transaction file as blank, as if never written.
+bool BlankTransactionRecord(Context& ctx, int record) {
+  const int length = DataFile(ctx, kTransactionFile)->file.RecordLength();
+  return WriteRecord(ctx, kTransactionFile, record, std::string(length, '\0'));
+}
+
 // Blanks the records of the transaction file that hold the posting (key and stamp) but
 // that no key leads to: a power cut before a save's last syncs can keep the record of a
 // posting and lose its key, and whoever reads the file through would count it.
@@ -216,13 +222,11 @@ void BlankUnkeyedPostings(Context& ctx, const std::string& key, const std::strin
                           const std::vector<int>& keyed) {
   OpenDataFile* file = DataFile(ctx, kTransactionFile);
   if (!file) return;
-  const int length = file->file.RecordLength();
   bool blanked = false;
   for (int record = 1; record <= file->file.RecordCount(); ++record) {
     if (std::find(keyed.begin(), keyed.end(), record) != keyed.end()) continue;
     const TransactionRecord r = TransactionFromValues(ReadRecordValues(ctx, kTransactionFile, record));
-    if (r.TransactionKey == key && r.Stamp == stamp)
-      blanked = WriteRecord(ctx, kTransactionFile, record, std::string(length, '\0')) || blanked;
+    if (r.TransactionKey == key && r.Stamp == stamp) blanked = BlankTransactionRecord(ctx, record) || blanked;
   }
   if (blanked) SaveRecordWrites(ctx, kTransactionFile);
 }
@@ -252,9 +256,7 @@ bool SettlePosting(Context& ctx, const RecordValues& note, bool undo) {
       removed.push_back(record);
     } else if (ours && undo) {
       // Blanked on the disk before its key goes: a key never leads to nothing but a blank.
-      const int length = DataFile(ctx, kTransactionFile)->file.RecordLength();
-      if (WriteRecord(ctx, kTransactionFile, record, std::string(length, '\0')) &&
-          SaveRecordWrites(ctx, kTransactionFile))
+      if (BlankTransactionRecord(ctx, record) && SaveRecordWrites(ctx, kTransactionFile))
         removed.push_back(record);
       else
         posted = true;

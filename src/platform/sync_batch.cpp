@@ -66,6 +66,8 @@ bool RememberSynced(const Gathered& g, off_t size) {
     return true;
   }
   if (!SyncDirectory(DirectoryOf(g.path))) return false;
+  // A new file often stands where a removed one was: the removed ones are let go here.
+  ForgetRemovedFiles();
   const int pin = ::fcntl(g.fd, F_DUPFD_CLOEXEC, 0);
   if (pin >= 0) syncedInPlace[{g.device, g.inode}] = {size, pin};
   return true;
@@ -106,7 +108,6 @@ bool EndSyncBatch() {
   bool all = true;
   // Files overwritten in place are waited for first: the cache flush of the full syncs
   // that follow puts every write completed before it on stable storage.
-  ForgetRemovedFiles();
   std::vector<off_t> sizes(gathered.size(), -1);
   for (size_t i = 0; i < gathered.size(); ++i) {
     Gathered& g = gathered[i];
