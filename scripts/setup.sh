@@ -41,8 +41,26 @@ tk_install_packages() {
     }
 }
 
-# Configures (first time) and builds build/; extra arguments go to cmake.
-tk_build() {
-  cmake -S "$TK_ROOT" -B "$TK_ROOT/build" -G Ninja "$@" >/dev/null &&
-    ninja -C "$TK_ROOT/build"
+# Parallel compile jobs: one per processor, but no more than the available memory holds at
+# about 1 GiB a job (a compile of the larger tests peaks near half of that, a sanitizer
+# build near all of it), and at least one. TK_JOBS overrides.
+tk_jobs() {
+  if [ -n "${TK_JOBS:-}" ]; then echo "$TK_JOBS"; return; fi
+  local processors available_kb by_memory
+  processors=$(nproc 2>/dev/null || echo 1)
+  available_kb=$(awk '/^MemAvailable:/ { print $2 }' /proc/meminfo 2>/dev/null)
+  by_memory=$(( ${available_kb:-1048576} / 1048576 ))
+  [ "$by_memory" -lt 1 ] && by_memory=1
+  [ "$by_memory" -lt "$processors" ] && processors=$by_memory
+  echo "$processors"
 }
+
+# Configures build/ the first time and builds the named targets (all of them when none is
+# named): ./run builds only the programs, ./test everything.
+tk_build() {
+  cmake -S "$TK_ROOT" -B "$TK_ROOT/build" -G Ninja >/dev/null &&
+    ninja -C "$TK_ROOT/build" -j"$(tk_jobs)" "$@"
+}
+
+# The four programs a shop runs: the counter, the two journal programs and the shop tool.
+TK_PROGRAMS="tkdesk jrnupd jrnprn tkshop"
