@@ -433,7 +433,9 @@ void ShowDueBox(Context& ctx, int days) {
   DueTexts(ctx.ticket.DueStamp, weekday, date, halfDay);
   MenuState& m = ctx.menu;
   m.Reset();
-  m.MenuText[0][1] = LeftJustified("      " + RightJustified(std::to_string(days), 4) + " Day Service      ", 30);
+  // Padded, not trimmed: the title keeps its leading blanks.
+  m.MenuText[0][1] =
+      FitText("      " + RightJustified(std::to_string(days), 4) + " Day Service      ", 30, Justify::kLeft);
   m.MenuText[1][1] = LeftJustified("Due: " + LeftJustified(weekday, 9) + "  " + date + "  " + halfDay, 30);
   m.MenuFirstRow = m.MenuTopRow = m.MenuLastRow = m.MenuBottomRow = 1;
   m.MenuLeftColumn = m.MenuRightColumn = m.MenuColumns = 1;

@@ -354,7 +354,9 @@ TEST_F(DropInFlow, SetDueDateKeys) {
     EXPECT_EQ(RunUntilEnd(SetDueDate).exitStatus, -1);
     EXPECT_EQ(ctx->screen.FieldResult, "");
     EXPECT_EQ(ctx->ticket.DueStamp, c.stamp);
-    EXPECT_NE(console->Dump().find(c.title), std::string::npos) << console->Dump();
+    // The box's title line at row 7, column 7: six blanks, the days right-justified in four.
+    const std::string days = std::string(c.title).substr(0, std::string(c.title).find(' '));
+    EXPECT_EQ(console->Text(7, 7, 30), std::string(10 - days.size(), ' ') + c.title + std::string(8, ' '));
   }
   ctx->config.StationValues[2] = "24";
   console->PushKeys({kEsc});
