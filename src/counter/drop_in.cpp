@@ -374,22 +374,17 @@ void PrintDropInTickets(Context& ctx) {
 }
 
 // Prepayment, mark-in tags and the tickets. kDepartment when the prepayment was left
-// with Esc before all tickets were written.
+// with Esc before all tickets were written, or with Esc and the last ticket voided; Esc
+// with the last ticket kept goes on without a prepayment.
 Step Finish(Context& ctx) {
   DropInState& d = ctx.dropIn;
-  for (;;) {
-    // 1. Prepayment.
-    const bool options = Flag(ctx, kSaveOptions);
-    if (!options || d.PrepayFlag) {
-      ctx.screen.FieldResult.clear();
-      PrepayTickets(ctx, options ? 2 : 1, d.TicketsSaved);
-      if (ctx.screen.FieldResult == "ESC") {
-        if (d.TicketsSaved != d.TicketCount) return Step::kDepartment;
-        if (VoidLast(ctx) == Step::kDepartment) return Step::kDepartment;
-        continue;
-      }
-    }
-    break;
+  // 1. Prepayment.
+  const bool options = Flag(ctx, kSaveOptions);
+  if (!options || d.PrepayFlag) {
+    ctx.screen.FieldResult.clear();
+    PrepayTickets(ctx, options ? 2 : 1, d.TicketsSaved);
+    const bool declined = ctx.screen.FieldResult == "ESC";
+    if (declined && (d.TicketsSaved != d.TicketCount || VoidLast(ctx) == Step::kDepartment)) return Step::kDepartment;
   }
   // 2. Mark-in tags of the ticket in memory.
   if (ctx.departments.NoMarkInTags[d.Department] == 0 && !Flag(ctx, kNoTagPrinter)) PrintMarkInTags(ctx, 2);
