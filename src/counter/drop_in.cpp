@@ -31,6 +31,7 @@ namespace tk {
 namespace {
 
 constexpr int kDropInActivity = 1;
+constexpr const char* kDropInTitle = "DROP-IN TICKETS";
 // Station switches the drop-in reads.
 constexpr int kNoLocation = 2;
 constexpr int kNoDueDate = 7;
@@ -61,6 +62,14 @@ enum class Step {
 };
 
 bool Flag(const Context& ctx, int flag) { return ctx.config.StationFlags[flag] != 0; }
+
+// The drop-in's own title and activity, after a transaction it called has set its own: the
+// customer look-up offers to add customers only in the drop-in's activity.
+void ResumeDropIn(Context& ctx) {
+  ctx.shell.ScreenTitle = kDropInTitle;
+  ctx.shell.ActivityCode = kDropInActivity;
+  ShowHeader(ctx, "Daily Transactions", ctx.shell.ScreenTitle, ctx.shell.TodayText);
+}
 
 // A number as the screen texts write it: a leading blank for values not below zero.
 std::string NumberText(long value) { return Decimal::FromInteger(value).ToNumberText(); }
@@ -384,6 +393,7 @@ Step Finish(Context& ctx) {
     ctx.screen.FieldResult.clear();
     PrepayTickets(ctx, options ? 2 : 1, d.TicketsSaved);
     const bool declined = ctx.screen.FieldResult == "ESC";
+    ResumeDropIn(ctx);
     if (declined && (d.TicketsSaved != d.TicketCount || VoidLast(ctx) == Step::kDepartment)) return Step::kDepartment;
   }
   // 2. Mark-in tags of the ticket in memory.
@@ -403,6 +413,7 @@ Step HandOver(Context& ctx) {
     const int count = d.TicketCount;
     PickUpTickets(ctx, 1);
     d.TicketCount = count;
+    ResumeDropIn(ctx);
   }
   if (repeat) {
     ShowSameCustomer(ctx);
@@ -445,7 +456,7 @@ void ShowDueBox(Context& ctx, int days) {
 }  // namespace
 
 void DropInTickets(Context& ctx) {
-  ctx.shell.ScreenTitle = "DROP-IN TICKETS";
+  ctx.shell.ScreenTitle = kDropInTitle;
   ctx.shell.ActivityCode = kDropInActivity;
   DropInState& d = ctx.dropIn;
   // A save another station left unfinished is settled before this station looks tickets up.

@@ -569,6 +569,38 @@ TEST_F(DropInFlow, ThePrepaymentCanBeDeclinedAndTheDropInGoesOn) {
   EXPECT_EQ(SavedTicket(1).TicketStatus, kTicketVoided);
 }
 
+TEST_F(DropInFlow, AfterAPickUpTheDropInIsItsOwnAgain) {
+  // The pick-up of the customer before any ticket (none found, Esc), then Esc at the ticket
+  // count; or the pick-up of the ticket just saved (its list, Esc).
+  const Keys lastConfirm = kOkafor + Keys{K(kCr), T("1")} + kPants + Keys{K(kCr), K(kCr)};
+  struct Before {
+    const char* name;
+    Keys keys;
+  } befores[] = {
+      {"a fresh drop-in", {}},
+      {"after the pick-up before a ticket", kOkafor + Keys{K(kCr), K(kTab), K(kEsc), K(kEsc)}},
+      {"after the pick-up of the ticket saved", lastConfirm + Keys{K(kTab)} + kPrepay + Keys{K(kEsc)}},
+  };
+  for (const Before& b : befores) {
+    SCOPED_TRACE(b.name);
+    // A new phone number: no "Not Found", the new customer's name is asked.
+    SetUp();
+    EXPECT_EQ(Run(b.keys + Keys{T("5559876")}), 99);
+    EXPECT_EQ(Row(25).rfind("LAST,FIRST NAME", 0), 0u) << Row(25);
+    EXPECT_EQ(console->Text(21, 32, 13), "NEW CUSTOMER?");
+    EXPECT_EQ(Row(22), "<Esc>");
+    EXPECT_EQ(console->Text(1, 33, 17), " DROP-IN TICKETS ");
+    EXPECT_EQ(ctx->shell.ActivityCode, 1);
+    // Name look-alikes offer to add the customer; Tab makes a new one.
+    SetUp();
+    EXPECT_EQ(Run(b.keys + Keys{K(kPlus), T("OKAFOR,"), K(kCr)}), 99);
+    EXPECT_EQ(Row(22), "<Tab>=Add This Customer         <Esc>");
+    SetUp();
+    EXPECT_EQ(Run(b.keys + Keys{K(kPlus), T("OKAFOR,JOHN"), K(kCr)}), 99);
+    EXPECT_EQ(Row(21), "NEW CUSTOMER");
+  }
+}
+
 // --- Saved bytes ------------------------------------------------------------------------
 
 TEST_F(DropInFlow, TheSavedTicketAndItsPostingHoldWhatTheClerkTyped) {
