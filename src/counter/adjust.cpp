@@ -32,7 +32,8 @@ namespace tk {
 namespace {
 
 constexpr int kDetailColumn = 28;
-constexpr int kDetailStyle = 7;
+// The line chosen must stand out: normal lines bright, the current one in reverse video.
+constexpr int kDetailStyle = 6;
 // The line choice ends on Esc, "+", "*", Enter, "-", the arrows, Tab and PgUp/PgDn.
 constexpr const char* kLineChoiceKeys = "1234507891";
 constexpr const char* kSaveHint = "   <Tab>=Save       ";

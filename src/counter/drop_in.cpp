@@ -31,6 +31,7 @@ namespace tk {
 namespace {
 
 constexpr int kDropInActivity = 1;
+constexpr const char* kDropInTitle = "DROP-IN TICKETS";
 // Station switches the drop-in reads.
 constexpr int kNoLocation = 2;
 constexpr int kNoDueDate = 7;
@@ -61,6 +62,14 @@ enum class Step {
 };
 
 bool Flag(const Context& ctx, int flag) { return ctx.config.StationFlags[flag] != 0; }
+
+// The drop-in's own title and activity, after a transaction it called has set its own: the
+// customer look-up offers to add customers only in the drop-in's activity.
+void ResumeDropIn(Context& ctx) {
+  ctx.shell.ScreenTitle = kDropInTitle;
+  ctx.shell.ActivityCode = kDropInActivity;
+  ShowHeader(ctx, "Daily Transactions", ctx.shell.ScreenTitle, ctx.shell.TodayText);
+}
 
 // A number as the screen texts write it: a leading blank for values not below zero.
 std::string NumberText(long value) { return Decimal::FromInteger(value).ToNumberText(); }
@@ -374,22 +383,18 @@ void PrintDropInTickets(Context& ctx) {
 }
 
 // Prepayment, mark-in tags and the tickets. kDepartment when the prepayment was left
-// with Esc before all tickets were written.
+// with Esc before all tickets were written, or with Esc and the last ticket voided; Esc
+// with the last ticket kept goes on without a prepayment.
 Step Finish(Context& ctx) {
   DropInState& d = ctx.dropIn;
-  for (;;) {
-    // 1. Prepayment.
-    const bool options = Flag(ctx, kSaveOptions);
-    if (!options || d.PrepayFlag) {
-      ctx.screen.FieldResult.clear();
-      PrepayTickets(ctx, options ? 2 : 1, d.TicketsSaved);
-      if (ctx.screen.FieldResult == "ESC") {
-        if (d.TicketsSaved != d.TicketCount) return Step::kDepartment;
-        if (VoidLast(ctx) == Step::kDepartment) return Step::kDepartment;
-        continue;
-      }
-    }
-    break;
+  // 1. Prepayment.
+  const bool options = Flag(ctx, kSaveOptions);
+  if (!options || d.PrepayFlag) {
+    ctx.screen.FieldResult.clear();
+    PrepayTickets(ctx, options ? 2 : 1, d.TicketsSaved);
+    const bool declined = ctx.screen.FieldResult == "ESC";
+    ResumeDropIn(ctx);
+    if (declined && (d.TicketsSaved != d.TicketCount || VoidLast(ctx) == Step::kDepartment)) return Step::kDepartment;
   }
   // 2. Mark-in tags of the ticket in memory.
   if (ctx.departments.NoMarkInTags[d.Department] == 0 && !Flag(ctx, kNoTagPrinter)) PrintMarkInTags(ctx, 2);
@@ -408,6 +413,7 @@ Step HandOver(Context& ctx) {
     const int count = d.TicketCount;
     PickUpTickets(ctx, 1);
     d.TicketCount = count;
+    ResumeDropIn(ctx);
   }
   if (repeat) {
     ShowSameCustomer(ctx);
@@ -433,7 +439,9 @@ void ShowDueBox(Context& ctx, int days) {
   DueTexts(ctx.ticket.DueStamp, weekday, date, halfDay);
   MenuState& m = ctx.menu;
   m.Reset();
-  m.MenuText[0][1] = LeftJustified("      " + RightJustified(std::to_string(days), 4) + " Day Service      ", 30);
+  // Padded, not trimmed: the title keeps its leading blanks.
+  m.MenuText[0][1] =
+      FitText("      " + RightJustified(std::to_string(days), 4) + " Day Service      ", 30, Justify::kLeft);
   m.MenuText[1][1] = LeftJustified("Due: " + LeftJustified(weekday, 9) + "  " + date + "  " + halfDay, 30);
   m.MenuFirstRow = m.MenuTopRow = m.MenuLastRow = m.MenuBottomRow = 1;
   m.MenuLeftColumn = m.MenuRightColumn = m.MenuColumns = 1;
@@ -448,7 +456,7 @@ void ShowDueBox(Context& ctx, int days) {
 }  // namespace
 
 void DropInTickets(Context& ctx) {
-  ctx.shell.ScreenTitle = "DROP-IN TICKETS";
+  ctx.shell.ScreenTitle = kDropInTitle;
   ctx.shell.ActivityCode = kDropInActivity;
   DropInState& d = ctx.dropIn;
   // A save another station left unfinished is settled before this station looks tickets up.

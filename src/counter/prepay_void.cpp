@@ -136,6 +136,11 @@ void PrepayDropIn(Context& ctx, int ticketCount) {
       ctx.screen.FieldResult = "ESC";
       return;
     }
+    // Nothing paid: no payment dialogue, and nothing posted or counted in the takings.
+    if (p.Payment.IsZero()) {
+      ctx.screen.FieldResult.clear();
+      return;
+    }
   } while (!PaymentDialogue(ctx, p.Payment));
   // 5-6. The payment spread; a ticket closed at another station meanwhile gets nothing.
   p.Remaining = p.Payment;

@@ -114,9 +114,21 @@ int LastShownColumn(const MenuState& m) {
   return std::min({m.MenuRightColumn, kMenuMaxColumns, tableColumns});
 }
 
-// Widths from the headings of row 0, start columns of the shown columns.
+bool TitleOnly(const MenuState& m) { return m.MenuHeading == 0 || m.MenuHeading == 1 || m.MenuHeading == 5; }
+
+// Widths from the headings of row 0, start columns of the shown columns. A one-column
+// window under a title alone is as wide as the widest of its title and lines, as far as
+// the screen allows, so that a title shorter than the lines does not cut them.
 void MeasureColumns(MenuState& m) {
   for (int c = 0; c <= kMenuMaxColumns; ++c) m.columnWidth[c] = static_cast<int>(CellText(m, 0, c).size());
+  const int only = FirstShownColumn(m);
+  if (TitleOnly(m) && only == LastShownColumn(m)) {
+    int widest = 0;
+    for (int r = m.MenuFirstRow; r <= m.MenuLastRow; ++r)
+      widest = std::max(widest, static_cast<int>(CellText(m, r, only).size()));
+    widest = std::min(widest, kScreenColumns - m.MenuScreenColumn);
+    m.columnWidth[only] = std::max(m.columnWidth[only], widest);
+  }
   int start = m.MenuScreenColumn;
   for (int c = FirstShownColumn(m); c <= LastShownColumn(m); ++c) {
     m.columnStart[c] = start;
@@ -142,7 +154,9 @@ int WindowWidth(const MenuState& m) {
     case -2:
       return std::max(TitleWidth(m), ShownColumnsWidth(m));
     default:
-      return TitleWidth(m);
+      // A title alone; its one column may have been widened to its lines.
+      return FirstShownColumn(m) == LastShownColumn(m) ? std::max(TitleWidth(m), ShownColumnsWidth(m))
+                                                       : TitleWidth(m);
   }
 }
 

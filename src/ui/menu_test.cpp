@@ -551,11 +551,55 @@ TEST_F(Menu, NormalColourAboveOnePaintsTheWholeItemLine) {
   }
 }
 
-TEST_F(Menu, LongCellTextStaysInsideItsColumn) {
+// A one-column window under a title alone is as wide as the widest of its title and lines,
+// up to the screen's edge; its title and the rest of its rows stay as they are.
+TEST_F(Menu, TitleShorterThanItsLinesWidensTheWindowWithinTheScreen) {
+  struct Case {
+    const char* name;
+    int heading, screenColumn;
+    int rightEdge;          // column of the window's right frame
+    const char* firstLine;  // what row 7 shows from the screen column up to the frame
+  } cases[] = {
+      {"title on the box", 0, 31, 58, "Much longer than the column"},
+      {"title in a heading box", 1, 31, 58, "Much longer than the column"},
+      {"cut at the screen's edge", 0, 60, 80, "Much longer than the "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    console.Video().fill(0);
+    SetList("Short", {"Much longer than the column", "Mid"}, 2);
+    m.MenuHeading = c.heading;
+    m.MenuScreenColumn = c.screenColumn;
+    m.MenuRow = 2;
+    MenuSelect(ctx, 5);
+    const int width = c.rightEdge - c.screenColumn;
+    EXPECT_EQ(console.Text(7, c.screenColumn, width), std::string(c.firstLine).substr(0, width));
+    EXPECT_EQ(console.Text(8, c.screenColumn, width), "Mid" + std::string(width - 3, ' '));
+    EXPECT_EQ(Attr(8, c.rightEdge - 1), 0x70);  // the highlight spans the widened line
+    for (int row = 7; row <= 8; ++row) EXPECT_EQ(Char(row, c.rightEdge), kDoubleVertical);
+    EXPECT_EQ(Char(9, c.rightEdge), kDoubleBottomRight);
+    EXPECT_EQ(console.Text(c.heading == 0 ? 6 : 5, c.screenColumn, 5), "Short");
+  }
+  // A title as wide as its lines or wider keeps the window at the title's width.
+  console.Video().fill(0);
+  SetList("Title wider than a line", {"Line"}, 1);
+  MenuSelect(ctx, 5);
+  EXPECT_EQ(Char(7, 31 + 23), kDoubleVertical);
+  EXPECT_EQ(console.Text(7, 31, 23), "Line" + std::string(19, ' '));
+}
+
+// With more than one column shown each cell keeps to the width of its column's heading.
+TEST_F(Menu, LongCellTextStaysInsideItsColumnOfSeveral) {
   SetList("Short", {"Much longer than the column"}, 1);
+  m.MenuText[0][2] = "Two";
+  m.MenuText[1][2] = "2nd";
+  m.MenuRightColumn = m.MenuColumns = 2;
+  m.MenuHeading = 2;
+  m.MenuRow = 0;
   MenuSelect(ctx, 5);
   EXPECT_EQ(console.Text(7, 31, 5), "Much ");
-  EXPECT_EQ(Char(7, 36), kDoubleVertical);
+  EXPECT_EQ(Char(7, 36), kDoubleVertical);  // the separator before column 2
+  EXPECT_EQ(console.Text(7, 37, 3), "2nd");
 }
 
 // Editing mode 1: per-column field definitions, the value stored formatted, then one row down.

@@ -172,6 +172,35 @@ TEST_F(AdjustFlow, PriceTheRecordCannotHoldIsRefusedWithTheBell) {
   EXPECT_EQ(Stored().ItemPrice[1], D("4"));
 }
 
+TEST_F(AdjustFlow, TheLineChosenStandsOutWhereTheClerkMovedTo) {
+  // Three lines; Down moves to line 2, which alone is in reverse video with the menu's
+  // cursor on it; Enter then adjusts that line, and it is still the one highlighted after.
+  Prepare({{2, 1, 1, "5.00"}, {2, 3, 1, "5.95"}, {2, 1, 1, "6.00"}});
+  constexpr int kLine1 = 7, kLine2 = 8, kLine3 = 9, kWidth = 42;
+  auto expectCurrent = [&](int row) {
+    for (int r : {kLine1, kLine2, kLine3}) {
+      SCOPED_TRACE(r);
+      const uint8_t wanted = r == row ? 0x70 : 0x0F;
+      EXPECT_EQ(console->Attribute(r, 28), wanted);
+      EXPECT_EQ(console->Attribute(r, 28 + kWidth - 1), wanted);
+    }
+    EXPECT_EQ(ctx->menu.MenuCellRow, row);
+    EXPECT_EQ(ctx->menu.MenuCellColumn, 28);
+    EXPECT_EQ(ctx->menu.MenuRow, row - kLine1 + 1);
+  };
+  Keys({kDown});
+  EXPECT_EQ(RunUntilEnd([](Context& c) { AdjustCurrentTicket(c); }).exitStatus, 99);
+  expectCurrent(kLine2);
+  EXPECT_NE(console->Text(kLine2, 28, kWidth).find("5.95"), std::string::npos) << console->Row(kLine2);
+  // Line 2 adjusted to 6.45; the line choice comes back on it.
+  Prepare({{2, 1, 1, "5.00"}, {2, 3, 1, "5.95"}, {2, 1, 1, "6.00"}});
+  Keys({kDown, kCr, kCr, "6.45", kCr});
+  EXPECT_EQ(RunUntilEnd([](Context& c) { AdjustCurrentTicket(c); }).exitStatus, 99);
+  EXPECT_EQ(ctx->ticket.ItemPrice[2], D("6.45"));
+  EXPECT_EQ(ctx->ticket.ItemPrice[1], D("5"));
+  expectCurrent(kLine2);
+}
+
 TEST_F(AdjustFlow, RateItemsAndEmptyLinesAreNotAdjusted) {
   // Line 1 the 10 % rate item, line 2 empty, line 3 pants: Enter on 1 and 2 changes nothing.
   Prepare({{8, 2, 0, "0"}, {0, 0, 0, "0"}, {2, 1, 1, "5.00"}});

@@ -19,6 +19,16 @@ namespace tk {
 
 inline Decimal Money(const char* text) { return *Decimal::Parse(text); }
 
+// Every transaction in the bytes of a daily transaction file, in record order.
+inline std::vector<TransactionRecord> TransactionsInBytes(const std::string& bytes) {
+  std::vector<TransactionRecord> all;
+  for (size_t at = 0; at + 256 <= bytes.size(); at += 256) {
+    RecordValues values = DecodeRecordValues(bytes.substr(at, 256));
+    if (values.texts.size() == static_cast<size_t>(kTransactionValues)) all.push_back(TransactionFromValues(values));
+  }
+  return all;
+}
+
 // The pulse the fake drawer port is given when the drawer opens.
 inline const std::vector<std::string>& DrawerPulse() {
   static const std::vector<std::string> pulse = {"open /dev/drawer", "rts on", "hold 100 ms", "rts off"};
@@ -73,15 +83,7 @@ class CounterShop : public CustomerShop {
   }
 
   // Every transaction of the daily transaction file, in record order, from its bytes.
-  std::vector<TransactionRecord> Transactions() {
-    const std::string bytes = FileBytes("OB04.TRN");
-    std::vector<TransactionRecord> all;
-    for (size_t at = 0; at + 256 <= bytes.size(); at += 256) {
-      RecordValues values = DecodeRecordValues(bytes.substr(at, 256));
-      if (values.texts.size() == static_cast<size_t>(kTransactionValues)) all.push_back(TransactionFromValues(values));
-    }
-    return all;
-  }
+  std::vector<TransactionRecord> Transactions() { return TransactionsInBytes(FileBytes("OB04.TRN")); }
   // Queues typed texts; a text in braces is a key ({CR}, {ESC}, {TAB}, {PLUS}, ...).
   void Keys(const std::vector<std::string>& keys) {
     static const std::vector<std::pair<std::string, std::string>> named = {

@@ -12,6 +12,7 @@
 
 #include "counter/drop_in.h"
 #include "counter/ticket_save.h"
+#include "counter_shop.h"
 #include "customer_shop.h"
 #include "empty_ticket_files.h"
 #include "data/departments.h"
@@ -22,6 +23,7 @@
 #include "platform/key_texts.h"
 #include "stations/drop_in_check.h"
 #include "stations/station_process.h"
+#include "takings_report.h"
 #include "ui/text_justify.h"
 
 namespace tk {
@@ -354,7 +356,9 @@ TEST_F(DropInFlow, SetDueDateKeys) {
     EXPECT_EQ(RunUntilEnd(SetDueDate).exitStatus, -1);
     EXPECT_EQ(ctx->screen.FieldResult, "");
     EXPECT_EQ(ctx->ticket.DueStamp, c.stamp);
-    EXPECT_NE(console->Dump().find(c.title), std::string::npos) << console->Dump();
+    // The box's title line at row 7, column 7: six blanks, the days right-justified in four.
+    const std::string days = std::string(c.title).substr(0, std::string(c.title).find(' '));
+    EXPECT_EQ(console->Text(7, 7, 30), std::string(10 - days.size(), ' ') + c.title + std::string(8, ' '));
   }
   ctx->config.StationValues[2] = "24";
   console->PushKeys({kEsc});
@@ -505,6 +509,95 @@ TEST_F(DropInFlow, MarkInTagsOfTheLastTicketUnlessItsDepartmentOrTheStationTakes
     EXPECT_EQ(Row(22) == "* Tag Printer Not Assigned COM Port *", c.asked) << Row(22);
     EXPECT_EQ(Row(25).rfind("PHONE #", 0) == 0, !c.asked) << Row(25);
     EXPECT_EQ(TicketsInMaster(), 1);
+  }
+}
+
+// --- Prepayment and hand-over -----------------------------------------------------------
+
+TEST_F(DropInFlow, ThePrepaymentCanBeDeclinedAndTheDropInGoesOn) {
+  // Tags and printing on: the station's missing tag printer is told (Esc goes on), then the
+  // printer is readied with <->, then the next customer.
+  auto prepare = [this] {
+    ctx->config.StationFlags[12] = 0;
+    ctx->config.StationFlags[18] = 0;
+  };
+  const Keys upToPayment = kOkafor + Keys{K(kCr)} + kTicket;
+  const Keys tagsAndPrinting = {K(kEsc), K(kHyphen)};
+  prepare();
+  EXPECT_EQ(Run(upToPayment), 99);
+  ASSERT_EQ(Row(25).rfind("PAYMENT? $$", 0), 0u) << Row(25);
+  const std::string saved = FileBytes("OB04.TRN");
+  const std::string customers = FileBytes("OB01.MAS");
+  ASSERT_EQ(TransactionsInBytes(saved).size(), 1u);
+  struct Case {
+    const char* name;
+    Keys atPayment;
+    bool paid;
+  } cases[] = {
+      {"Esc, then N at the void question", {K(kEsc), T("N")}, false},
+      {"a payment of 0", {T("0"), K(kCr)}, false},
+      {"a payment of 0.00", {T("0.00"), K(kCr)}, false},
+      {"the balance paid", kPrepay, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    prepare();
+    EXPECT_EQ(Run(upToPayment + c.atPayment + tagsAndPrinting), 99);
+    EXPECT_EQ(Row(25).rfind("PHONE #", 0), 0u) << Row(25);
+    EXPECT_NE(FileBytes("spool/station01.prn").find("1001"), std::string::npos);
+    EXPECT_EQ(TicketsInMaster(), 1);
+    const Takings takings = SumTakings(TransactionsInBytes(FileBytes("OB04.TRN")), "122226");
+    if (c.paid) {
+      EXPECT_EQ(SavedTicket(1).PrepaidAmount, -SavedTicket(1).TicketTotal);
+      EXPECT_EQ(takings.cash.count, 1);
+      EXPECT_EQ(takings.cash.amount, SavedTicket(1).TicketTotal);
+      continue;
+    }
+    // Nothing posted, nothing counted in the takings, the ticket and customer untouched.
+    EXPECT_EQ(FileBytes("OB04.TRN"), saved);
+    EXPECT_EQ(FileBytes("OB01.MAS"), customers);
+    EXPECT_TRUE(SavedTicket(1).PrepaidAmount.IsZero());
+    EXPECT_EQ(takings.cash.count, 0);
+    EXPECT_TRUE(takings.stations.empty());
+  }
+  // Esc, then Y: the ticket is voided and asked for again.
+  SetUp();
+  EXPECT_EQ(Run(upToPayment + Keys{K(kEsc), T("Y")}), 99);
+  EXPECT_EQ(Row(25).rfind("Select Ticketing Department", 0), 0u) << Row(25);
+  EXPECT_EQ(Row(23), "DROP IN 1 OF 1 VOIDED");
+  EXPECT_EQ(SavedTicket(1).TicketStatus, kTicketVoided);
+}
+
+TEST_F(DropInFlow, AfterAPickUpTheDropInIsItsOwnAgain) {
+  // The pick-up of the customer before any ticket (none found, Esc), then Esc at the ticket
+  // count; or the pick-up of the ticket just saved (its list, Esc).
+  const Keys lastConfirm = kOkafor + Keys{K(kCr), T("1")} + kPants + Keys{K(kCr), K(kCr)};
+  struct Before {
+    const char* name;
+    Keys keys;
+  } befores[] = {
+      {"a fresh drop-in", {}},
+      {"after the pick-up before a ticket", kOkafor + Keys{K(kCr), K(kTab), K(kEsc), K(kEsc)}},
+      {"after the pick-up of the ticket saved", lastConfirm + Keys{K(kTab)} + kPrepay + Keys{K(kEsc)}},
+  };
+  for (const Before& b : befores) {
+    SCOPED_TRACE(b.name);
+    // A new phone number: no "Not Found", the new customer's name is asked.
+    SetUp();
+    EXPECT_EQ(Run(b.keys + Keys{T("5559876")}), 99);
+    EXPECT_EQ(Row(25).rfind("LAST,FIRST NAME", 0), 0u) << Row(25);
+    EXPECT_EQ(console->Text(21, 32, 13), "NEW CUSTOMER?");
+    EXPECT_EQ(Row(22), "<Esc>");
+    EXPECT_EQ(console->Text(1, 33, 17), " DROP-IN TICKETS ");
+    EXPECT_EQ(ctx->shell.ActivityCode, 1);
+    // Name look-alikes offer to add the customer; Tab makes a new one.
+    SetUp();
+    EXPECT_EQ(Run(b.keys + Keys{K(kPlus), T("OKAFOR,"), K(kCr)}), 99);
+    EXPECT_EQ(Row(22), "<Tab>=Add This Customer         <Esc>");
+    SetUp();
+    EXPECT_EQ(Run(b.keys + Keys{K(kPlus), T("OKAFOR,JOHN"), K(kCr)}), 99);
+    EXPECT_EQ(Row(21), "NEW CUSTOMER");
   }
 }
 

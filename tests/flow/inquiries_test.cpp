@@ -77,6 +77,30 @@ TEST_F(InquiryFlow, EachKindListsOnlyItsStatus) {
   }
 }
 
+TEST_F(InquiryFlow, MenusShowTheirLinesWhole) {
+  // The inquiry menu at row 5, column 4, as wide as its title and lines.
+  Prepare(1);
+  Look({});
+  EXPECT_EQ(console->Text(5, 4, 26), "Inquiries" + std::string(17, ' '));
+  EXPECT_EQ(console->Text(7, 4, 26), "2  Inquire Pick-Ups       ");
+  EXPECT_EQ(console->Text(5, 30, 1), "\xBB");  // the top right corner
+  // The search menu under a title shorter than its lines: the window is as wide as the lines.
+  const char* kinds[] = {"Inquire Drop-Ins ", "Inquire Pick-Ups ", "Inquire Voids    "};
+  for (int kind = 1; kind <= 3; ++kind) {
+    SCOPED_TRACE(kind);
+    Prepare(1);
+    Look({std::to_string(kind)});
+    EXPECT_EQ(console->Text(9, 30, 23), kinds[kind - 1] + std::string(6, ' '));
+    EXPECT_EQ(console->Text(10, 30, 35), "1  Find Tickets of Customer        ");
+    EXPECT_EQ(console->Text(11, 30, 35), "2  Find Customers of Tickets       ");
+    EXPECT_EQ(console->Attribute(10, 64), 0x70);  // the highlight reaches the line's end
+    EXPECT_EQ(console->Text(9, 65, 1), "\xBB");
+    EXPECT_EQ(console->Text(10, 65, 1), "\xBA");
+    EXPECT_EQ(console->Text(12, 65, 1), "\xBC");
+    EXPECT_EQ(Trim(console->Row(25)).substr(0, 13), "Select Search");
+  }
+}
+
 TEST_F(InquiryFlow, PageKeysStopAtTheFirstAndTheLastPage) {
   Prepare(15);
   Look({"1", "1", "1501", kCr, kPgUp});
