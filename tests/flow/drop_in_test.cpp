@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "counter/drop_in.h"
+#include "counter/ticket_detail.h"
 #include "counter/ticket_save.h"
 #include "customer_shop.h"
 #include "empty_ticket_files.h"
@@ -542,6 +543,82 @@ TEST_F(DropInFlow, TheSavedTicketAndItsPostingHoldWhatTheClerkTyped) {
   EXPECT_EQ(posted.find_first_not_of(' ', values.size()), std::string::npos);
   CloseDataFile(*ctx, kTransactionFile);
   FileCommand(*ctx, "K", kTransactionFile);
+}
+
+TEST_F(DropInFlow, EveryDepartmentsTicketAgreesOnItsTaxWhereverItIsTotalled) {
+  // The demo's tax codes 1 (8.25 %), 2 (6.25 %) and 3 (6.5 %), and 0 (none), spread over the
+  // departments; each ticket is saved, prepaid in full, printed, and shown in detail again.
+  struct DepartmentTax {
+    int position, taxCode;
+  } const codes[] = {{1, 1}, {2, 0}, {3, 2}, {5, 3}, {6, 2}};
+  // At the hub: the department, then a line (from another department after Left).
+  struct Case {
+    const char* name;
+    Keys keys;
+    const char* tax;
+    const char* total;
+  } cases[] = {
+      {"dry cleaning, code 1: pants 5.95", {T("1"), T("2"), T("1"), K(kCr), K(kCr), K(kTab)}, "0.49", "6.44"},
+      {"shirt laundry, no tax: a shirt 2.95", {T("2"), T("1"), T("1"), K(kCr), K(kCr), K(kTab)}, "0", "2.95"},
+      {"alterations, code 2: a hem 12.00", {T("3"), T("1"), T("1"), K(kCr), K(kCr), K(kTab)}, "0.75", "12.75"},
+      {"household, code 3: a comforter 22.00", {T("5"), T("1"), T("1"), K(kCr), K(kCr), K(kTab)}, "1.43", "23.43"},
+      {"leather, code 2: a jacket 45.00", {T("6"), T("1"), T("1"), K(kCr), K(kCr), K(kTab)}, "2.81", "47.81"},
+      // A dry-cleaning line bears tax by its own department, at the rate of the ticket's.
+      {"alterations with dry-cleaning pants", {T("3"), K(kLeft), T("1"), T("2"), T("1"), K(kCr), K(kCr), K(kTab)},
+       "0.37", "6.32"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    for (const DepartmentTax& d : codes) {
+      RecordValues v = Department(d.position);
+      v.SetInteger(department_value::kTaxCode, d.taxCode);
+      std::string error;
+      ASSERT_TRUE(WriteRecordValues(*ctx, kDepartmentFile, d.position, v, error)) << error;
+    }
+    ctx->config.StationFlags[12] = 0;
+    ASSERT_EQ(Run(kOkafor + Keys{K(kCr)} + c.keys + kDueLocationSave + kPrepay + Keys{K(kHyphen)}), 99);
+    ASSERT_EQ(Row(25).rfind("PHONE #", 0), 0u) << Row(25);
+    const Decimal tax = *Decimal::Parse(c.tax), total = *Decimal::Parse(c.total);
+    // The stored record.
+    const TicketRecord stored = SavedTicket(1);
+    EXPECT_EQ(stored.SalesTax, tax) << stored.SalesTax.ToText();
+    EXPECT_EQ(stored.TicketTotal, total) << stored.TicketTotal.ToText();
+    EXPECT_EQ(stored.PrepaidAmount, -total);
+    // The drop-in's posting and the prepayment's.
+    ResolveFileParameters(*ctx, kTransactionEntry);
+    OpenKeyedFile(*ctx, 0, kTransactionFile);
+    std::vector<TransactionRecord> postings;
+    for (const auto& entry : testing::IndexEntries(*ctx, kTransactionFile, 1))
+      postings.push_back(TransactionFromValues(ReadRecordValues(*ctx, kTransactionFile, entry.second)));
+    CloseDataFile(*ctx, kTransactionFile);
+    FileCommand(*ctx, "K", kTransactionFile);
+    ASSERT_EQ(postings.size(), 2u);
+    for (const TransactionRecord& r : postings) {
+      SCOPED_TRACE("posting " + r.TransactionCode);
+      EXPECT_EQ(r.PostedAmount, total) << r.PostedAmount.ToText();
+      EXPECT_EQ(r.TaxPart, tax) << r.TaxPart.ToText();
+    }
+    // The printed ticket: its tax, and the whole total prepaid.
+    const std::string printed = FileBytes("spool/station01.prn");
+    EXPECT_EQ(printed.find("SALES TAX ") != std::string::npos, !tax.IsZero());
+    if (!tax.IsZero()) {
+      EXPECT_NE(printed.find("SALES TAX " + RightJustified(c.tax, 10)), std::string::npos) << printed;
+    }
+    EXPECT_NE(printed.find("PREPAID  " + RightJustified("-" + std::string(c.total), 10)), std::string::npos)
+        << printed;
+    // The ticket detail works the totals out again from the lines.
+    ReadCustomer(*ctx, okafor);
+    ReadTicket(*ctx, 1);
+    ShowTicketDetail(*ctx, 0);
+    EXPECT_EQ(ctx->ticket.SalesTax, tax) << ctx->ticket.SalesTax.ToText();
+    EXPECT_EQ(ctx->ticket.TicketTotal, total) << ctx->ticket.TicketTotal.ToText();
+    if (!tax.IsZero()) {
+      const std::string& taxRow = ctx->menu.MenuText[13][1];
+      EXPECT_EQ(taxRow.substr(taxRow.size() - 12), "Tax" + RightJustified(c.tax, 8) + " ") << taxRow;
+    }
+    TearDown();
+  }
 }
 
 // --- The counter lock -------------------------------------------------------------------
