@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -90,6 +91,17 @@ class DropInFlow : public CustomerShop {
   TicketRecord SavedTicket(int record) { return DecodeTicket(ReadRecord(*ctx, kTicketMasterFile, record)); }
   int TicketsInMaster() {
     return static_cast<int>(testing::IndexEntries(*ctx, kTicketMasterFile, 1).size());
+  }
+  // Every posting of the transaction file by its key.
+  std::map<std::string, TransactionRecord> PostingsByKey() {
+    ResolveFileParameters(*ctx, kTransactionEntry);
+    OpenKeyedFile(*ctx, 0, kTransactionFile);
+    std::map<std::string, TransactionRecord> postings;
+    for (const auto& [key, record] : testing::IndexEntries(*ctx, kTransactionFile, 1))
+      postings[key] = TransactionFromValues(ReadRecordValues(*ctx, kTransactionFile, record));
+    CloseDataFile(*ctx, kTransactionFile);
+    FileCommand(*ctx, "K", kTransactionFile);
+    return postings;
   }
 
   int okafor = 0;
@@ -545,6 +557,29 @@ TEST_F(DropInFlow, TheSavedTicketAndItsPostingHoldWhatTheClerkTyped) {
   FileCommand(*ctx, "K", kTransactionFile);
 }
 
+TEST_F(DropInFlow, TheNextCustomersDropInPostingCarriesNoPaymentOfTheCustomerBefore) {
+  // The first customer prepays by check 123, 20.00 handed over; the drop-in goes on to the
+  // next customer, whose ticket is saved (the script ends at that customer's payment).
+  const Keys checkPrepay = {K(kCr), T("2"), T("123"), K(kCr), T("20"), K(kCr), K(kCr), K(kPlus)};
+  EXPECT_EQ(Run(kOkafor + Keys{K(kCr)} + kTicket + checkPrepay + kOkafor + Keys{K(kCr)} + kTicket), 99);
+  EXPECT_EQ(Row(25).rfind("PAYMENT? $$", 0), 0u) << Row(25);
+  const auto postings = PostingsByKey();
+  ASSERT_EQ(postings.size(), 3u);
+  const TransactionRecord& prepaid = postings.at("60  1001");
+  EXPECT_EQ(prepaid.PayMethod, "2");
+  EXPECT_EQ(prepaid.PayReference, std::string(13, ' ') + "123");
+  EXPECT_EQ(prepaid.AmountTendered, *Decimal::Parse("20"));
+  EXPECT_EQ(prepaid.ChangeGiven, *Decimal::Parse("13.56")) << prepaid.ChangeGiven.ToText();
+  for (const char* key : {"10  1001", "10  1002"}) {
+    SCOPED_TRACE(key);
+    const TransactionRecord& dropIn = postings.at(key);
+    EXPECT_EQ(dropIn.PayMethod, "");
+    EXPECT_EQ(dropIn.PayReference, "");
+    EXPECT_TRUE(dropIn.AmountTendered.IsZero()) << dropIn.AmountTendered.ToText();
+    EXPECT_TRUE(dropIn.ChangeGiven.IsZero()) << dropIn.ChangeGiven.ToText();
+  }
+}
+
 TEST_F(DropInFlow, EveryDepartmentsTicketAgreesOnItsTaxWhereverItIsTotalled) {
   // The demo's tax codes 1 (8.25 %), 2 (6.25 %) and 3 (6.5 %), and 0 (none), spread over the
   // departments; each ticket is saved, prepaid in full, printed, and shown in detail again.
@@ -586,15 +621,9 @@ TEST_F(DropInFlow, EveryDepartmentsTicketAgreesOnItsTaxWhereverItIsTotalled) {
     EXPECT_EQ(stored.TicketTotal, total) << stored.TicketTotal.ToText();
     EXPECT_EQ(stored.PrepaidAmount, -total);
     // The drop-in's posting and the prepayment's.
-    ResolveFileParameters(*ctx, kTransactionEntry);
-    OpenKeyedFile(*ctx, 0, kTransactionFile);
-    std::vector<TransactionRecord> postings;
-    for (const auto& entry : testing::IndexEntries(*ctx, kTransactionFile, 1))
-      postings.push_back(TransactionFromValues(ReadRecordValues(*ctx, kTransactionFile, entry.second)));
-    CloseDataFile(*ctx, kTransactionFile);
-    FileCommand(*ctx, "K", kTransactionFile);
+    const auto postings = PostingsByKey();
     ASSERT_EQ(postings.size(), 2u);
-    for (const TransactionRecord& r : postings) {
+    for (const auto& [key, r] : postings) {
       SCOPED_TRACE("posting " + r.TransactionCode);
       EXPECT_EQ(r.PostedAmount, total) << r.PostedAmount.ToText();
       EXPECT_EQ(r.TaxPart, tax) << r.TaxPart.ToText();

@@ -221,6 +221,10 @@ TEST_F(PickUp, NeverRackedTicketIsCompletedOnTheWay) {
   EXPECT_EQ(all[0].TransactionCode, "2");
   EXPECT_EQ(all[0].Location, "Pickup");
   EXPECT_EQ(all[0].TicketStatus, 1);
+  // The rack posting takes no money: none of the pick-up's payment fields.
+  EXPECT_TRUE(all[0].AmountTendered.IsZero());
+  EXPECT_EQ(all[0].PayMethod, "");
+  EXPECT_EQ(all[0].PayReference, "");
   EXPECT_EQ(all[1].TransactionCode, "3");
   EXPECT_EQ(all[1].Location, "Pickup");
   EXPECT_EQ(all[1].AmountTendered, Money("10"));
