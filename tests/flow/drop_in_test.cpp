@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <thread>
 #include <vector>
@@ -577,6 +579,49 @@ TEST_F(DropInFlow, TheNextCustomersDropInPostingCarriesNoPaymentOfTheCustomerBef
     EXPECT_EQ(dropIn.PayReference, "");
     EXPECT_TRUE(dropIn.AmountTendered.IsZero()) << dropIn.AmountTendered.ToText();
     EXPECT_TRUE(dropIn.ChangeGiven.IsZero()) << dropIn.ChangeGiven.ToText();
+  }
+}
+
+TEST_F(DropInFlow, ACardNumberIsKeptOnlyMaskedAndACheckNumberAsTyped) {
+  // The balance prepaid by card or by check, exact tender; then the ticket is printed and the
+  // drop-in goes on to the next customer. Every screen after the number is taken is kept.
+  const std::string number = "4111111111111111";
+  struct Case {
+    const char* method;
+    std::string reference;
+  } cases[] = {{"3", "************1111"}, {"2", number}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    SetUp();
+    ctx->config.StationFlags[12] = 0;
+    for (const Key& k : kOkafor + Keys{K(kCr)} + kTicket + Keys{K(kCr), T(c.method), T(number)}) {
+      if (k.typed) console->Type(k.text);
+      else console->PushKeys({k.text});
+    }
+    std::vector<std::string> screens;
+    auto keep = [&] { screens.push_back(console->Dump()); };
+    for (const char* key : {kCr, kCr, kCr, kPlus, kHyphen}) {
+      console->PushWaitWithoutKey(keep);
+      console->PushKeys({key});
+    }
+    console->PushWaitWithoutKey(keep);
+    EXPECT_EQ(RunUntilEnd(DropInTickets).exitStatus, 99);
+    ASSERT_EQ(screens.size(), 6u);
+    EXPECT_EQ(Trim(screens.back().substr(24 * 81, 80)).rfind("PHONE #", 0), 0u);
+    // The prepayment's posting, from the bytes of the transaction file.
+    const std::string trn = FileBytes("OB04.TRN");
+    EXPECT_NE(trn.find("\"" + c.reference + "\""), std::string::npos) << trn;
+    EXPECT_EQ(PostingsByKey().at("60  1001").PayReference, c.reference);
+    EXPECT_EQ(FileBytes("spool/station01.prn").find(number), std::string::npos);
+    if (c.reference == number) continue;
+    // A card number: nowhere whole, on no later screen and in no file of the shop.
+    for (size_t i = 0; i < screens.size(); ++i) EXPECT_EQ(screens[i].find(number), std::string::npos) << i;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(dir)) {
+      if (!file.is_regular_file()) continue;
+      std::ifstream in(file.path(), std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+      EXPECT_EQ(bytes.find(number), std::string::npos) << file.path();
+    }
   }
 }
 
