@@ -9,9 +9,7 @@
 #include "counter/posting.h"
 #include "counter/ticket_detail.h"
 #include "counter/ticket_lock.h"
-#include "data/account_tables.h"
 #include "data/categories.h"
-#include "data/departments.h"
 #include "data/price_changes.h"
 #include "data/program_context.h"
 #include "data/ticket_record.h"
@@ -46,10 +44,12 @@ constexpr int kItemsRow = 9, kPriceRow = 11, kLabelColumn = 4, kFieldColumn = 11
 constexpr int kQuantityLength = 3;
 constexpr int kPriceDigits = 5;
 
-// The differences of one pass, all starting at 0: of the whole ticket, and per line.
+// The differences of one pass, all starting at 0: of the whole ticket, and per line; and the
+// ticket's totals before the pass, which its totals after are posted against.
 struct AdjustPass {
   int pieces = 0;
-  Decimal price, discount, tax;
+  Decimal price;
+  TicketTotals before;
   std::array<int, kTicketItems + 1> linePieces{};
   std::array<Decimal, kTicketItems + 1> linePrice{};
   std::array<int, kTicketItems + 1> lineCategory{};
@@ -83,17 +83,6 @@ std::string AskYesNo(Context& ctx, const std::string& question, int column) {
     if (answer == "Y" || answer == "N") return answer;
     SoundBell(ctx);
   }
-}
-
-// The discount part of a price at the ticket's rate, to cents; 0 without a discount.
-Decimal DiscountPart(const TicketRecord& t, const Decimal& price) {
-  return HasDiscount(t) ? (-(price * t.DiscountRate)).Round(kCents) : Decimal();
-}
-
-Decimal LineTax(Context& ctx, int department, const Decimal& amount) {
-  Decimal tax;
-  ComputeTax(ctx, kTotalsTaxFile, DepartmentTaxCode(ctx, department), ctx.customer.TaxCode, amount, tax);
-  return tax;
 }
 
 // Whether the ticket still fits its record with a line's new pieces and price.
@@ -170,16 +159,10 @@ void AdjustLine(Context& ctx, AdjustPass& pass, int line) {
     price = oldPrice;
     if (AskPrice(ctx, line, pieces, price)) break;
   }
-  // 5-6. The discount parts and the tax of the old and the new price.
-  const Decimal oldDiscount = DiscountPart(t, oldPrice);
-  const Decimal newDiscount = DiscountPart(t, price);
-  const Decimal oldTax = LineTax(ctx, row[ItemDepartment], oldPrice + oldDiscount);
-  const Decimal newTax = LineTax(ctx, row[ItemDepartment], price + newDiscount);
-  // 7. The differences, and the line's new values.
-  pass.tax += (newTax - oldTax).Round(kCents);
+  // 5-7. The differences, and the line's new values. The discount and the tax are not
+  // summed line by line: they are the change of the ticket's own totals, worked out at save.
   pass.price += price - oldPrice;
   pass.pieces += pieces - oldPieces;
-  pass.discount += newDiscount - oldDiscount;
   pass.linePrice[line] += price - oldPrice;
   pass.linePieces[line] += pieces - oldPieces;
   pass.lineCategory[line] = category;
@@ -243,13 +226,16 @@ void RecordPriceChanges(Context& ctx, const AdjustPass& pass) {
   ClosePriceChangeFile(ctx);
 }
 
-// The differences posted as a type "4" transaction of the ticket.
+// The differences posted as a type "4" transaction of the ticket: its totals after the pass
+// less its totals before, as its department's rate gives them, so that the drop-in's posting
+// and those of its adjustments add up to the totals the ticket holds.
 void PostDifferences(Context& ctx, const AdjustPass& pass) {
   TicketState& t = ctx.ticket;
+  const TicketTotals after = ComputeTicketTotals(ctx, t, ctx.customer.TaxCode);
   t.TicketPieces = pass.pieces;
-  t.DiscountRate = pass.discount;
-  t.SalesTax = pass.tax;
-  t.TicketTotal = pass.price + pass.discount + pass.tax;
+  t.DiscountRate = pass.before.Discount - after.Discount;
+  t.SalesTax = after.SalesTax - pass.before.SalesTax;
+  t.TicketTotal = after.TicketTotal - pass.before.TicketTotal;
   Now(ctx);
   ctx.transaction.TransactionCode = transaction_code::kAdjust;
   PostTransaction(ctx);
@@ -273,6 +259,7 @@ bool AdjustCurrentTicket(Context& ctx) {
   ShowAdjustDetail(ctx);
   // 3-4. The adjustment pass over the lines, with the category file open.
   AdjustPass pass;
+  pass.before = ComputeTicketTotals(ctx, ctx.ticket, ctx.customer.TaxCode);
   OpenCategoryFile(ctx, kCategoryFile);
   const PassEnd end = RunAdjustmentPass(ctx, pass);
   CloseCategoryFile(ctx, kCategoryFile);

@@ -78,6 +78,7 @@ bool TakeExchange(Context& ctx, int exchange) {
     t.TicketNumber = std::to_string(exchange);
     t.TicketTotal = Decimal();
     x.PayReference.clear();
+    x.AmountTendered = Decimal();  // nothing is tendered in an exchange
     x.ChangeGiven = Decimal();
     t.NameKey.clear();
     // 3. The amount.

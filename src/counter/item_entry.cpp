@@ -360,12 +360,14 @@ void ChooseItem(Context& ctx, Entry& e, int& discountLine, int category) {
 
 // --- Start, main loop, end -------------------------------------------------------------
 
-// Start: the left half cleared, the price file open, a fresh ticket's rate made "none", and
-// the lines already on the ticket counted and named again from the price file.
+// Start: the left half cleared, the price file open, the ticket made one of its department
+// (whose tax rate its totals take), a fresh ticket's rate made "none", and the lines already
+// on the ticket counted and named again from the price file.
 Entry StartEntry(Context& ctx, int department, int& discountLine) {
   ClearWindow(ctx, 6, 1, 20, 44);
   OpenCategoryFile(ctx, kCategoryFile);
   TicketState& t = ctx.ticket;
+  t.DepartmentIndex = department - 1;
   if (t.DiscountRate.IsZero()) {
     t.DiscountRate = Decimal::FromInteger(1);
     discountLine = 0;

@@ -7,11 +7,11 @@ namespace tk {
 
 struct Context;
 
-// Takes the garment lines of the current ticket for its ticketing department (1-10). The lines
-// already on the ticket are kept and shown again. discountLine is the line that set
-// DiscountRate (0 when none), kept by the caller between entries for the same ticket. Ends with
-// FieldResult "TAB" (go on to the due date, also after a department that takes no pieces) or
-// "ESC" (the clerk left with no lines).
+// Takes the garment lines of the current ticket for its ticketing department (1-10), which
+// becomes the ticket's DepartmentIndex. The lines already on the ticket are kept and shown
+// again. discountLine is the line that set DiscountRate (0 when none), kept by the caller
+// between entries for the same ticket. Ends with FieldResult "TAB" (go on to the due date, also
+// after a department that takes no pieces) or "ESC" (the clerk left with no lines).
 void EnterItems(Context& ctx, int department, int& discountLine);
 
 }  // namespace tk

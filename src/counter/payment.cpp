@@ -3,6 +3,7 @@
 #include "counter/payment.h"
 
 #include <array>
+#include <cctype>
 
 #include "data/program_context.h"
 #include "output/cash_drawer_kick.h"
@@ -29,6 +30,9 @@ struct NumberPrompt {
 constexpr NumberPrompt kCheckNumber = {"Enter CHECK #", 15};
 constexpr NumberPrompt kCardNumber = {"Enter CREDIT CARD #", 21};
 constexpr const char* kCashReference = "CASH";
+// What is kept of a card number: its last digits, the rest masked.
+constexpr size_t kCardDigitsKept = 4;
+constexpr char kCardMask = '*';
 
 // A window of three lines under a title, one column, no paging, typed match ends it.
 void SetUpWindow(MenuState& m, int spacing, int topLine) {
@@ -56,18 +60,26 @@ void ClearWindowTexts(MenuState& m) {
   for (int row = 0; row <= 3; ++row) m.MenuText[row][1].clear();
 }
 
-// The check or card number; false on Esc.
-bool AskReferenceNumber(Context& ctx, const NumberPrompt& number) {
+// The check or card number as typed; false on Esc.
+bool AskReferenceNumber(Context& ctx, const NumberPrompt& number, std::string& typed) {
   ShowMessage(ctx, "<Esc>");
   ShowPrompt(ctx, number.prompt);
   ctx.screen.ExitKeys = "1";
   InputField(ctx, number.column, 24, "A", kReferenceWidth, 0);
   if (ctx.screen.FieldResult == "ESC") return false;
-  ctx.transaction.PayReference = RightJustified(ctx.screen.FieldResult, kReferenceWidth);
+  typed = ctx.screen.FieldResult;
   return true;
 }
 
 }  // namespace
+
+std::string MaskedCardNumber(const std::string& typed) {
+  const std::string number = Trim(typed);
+  std::string digits;
+  for (size_t i = number.size(); i-- > 0 && digits.size() < kCardDigitsKept;)
+    if (std::isdigit(static_cast<unsigned char>(number[i]))) digits.insert(digits.begin(), number[i]);
+  return RightJustified(std::string(number.size() - digits.size(), kCardMask) + digits, kReferenceWidth);
+}
 
 void ChoosePaymentMethod(Context& ctx, Decimal& amountDue) {
   // 1. Title and items.
@@ -100,7 +112,11 @@ void ChoosePaymentMethod(Context& ctx, Decimal& amountDue) {
       x.PayReference = RightJustified(kCashReference, kReferenceWidth);
       break;
     }
-    if (AskReferenceNumber(ctx, method == 2 ? kCheckNumber : kCardNumber)) break;
+    // A card number is masked as soon as it is taken: the whole number is kept nowhere.
+    std::string typed;
+    if (!AskReferenceNumber(ctx, method == 2 ? kCheckNumber : kCardNumber, typed)) continue;
+    x.PayReference = method == 2 ? RightJustified(typed, kReferenceWidth) : MaskedCardNumber(typed);
+    break;
   }
   // 7. The screen as it was.
   RestoreScreen(ctx, kPaymentSlot);

@@ -160,7 +160,10 @@ TEST(ChoosePaymentMethod, MethodsAndTheirReferences) {
   } cases[] = {
       {"cash", {"1"}, "1", std::string(12, ' ') + "CASH", ""},
       {"bank check 123", {"2", "123", "{CR}"}, "2", std::string(13, ' ') + "123", ""},
-      {"card", {"3", "4111222233334444"}, "3", "4111222233334444", ""},
+      {"card: only its last four digits kept", {"3", "4111222233334444"}, "3", "************4444", ""},
+      {"check 4111222233334444 as typed", {"2", "4111222233334444"}, "2", "4111222233334444", ""},
+      {"Esc at the card number asks the method again", {"3", "{ESC}", "1"}, "1",
+       std::string(12, ' ') + "CASH", ""},
       {"empty check number", {"2", "{CR}"}, "2", std::string(16, ' '), ""},
       {"Esc at the number asks the method again", {"2", "{ESC}", "1"}, "1", std::string(12, ' ') + "CASH", ""},
       {"Esc at the method", {"{ESC}"}, "", "", "ESC"},
@@ -186,6 +189,26 @@ TEST(ChoosePaymentMethod, MethodsAndTheirReferences) {
   EXPECT_EQ(p.console.Text(18, 2, 25), "2  Bank Check            ");
   EXPECT_EQ(p.console.Text(20, 2, 25), "3  Credit Card           ");
   EXPECT_EQ(p.console.Text(25, 1, 21), "Select Payment Method");
+}
+
+TEST(MaskedCardNumber, LastFourDigitsInTheFieldsWidth) {
+  struct Case {
+    const char* typed;
+    const char* kept;
+  } cases[] = {
+      {"4111111111111111", "************1111"},
+      {"378282246310005", " ***********0005"},  // 15 digits: right-justified like any reference
+      {"  5500 0000 0004", "  **********0004"},  // blanks around the typed text trimmed
+      {"4111-1111-1111-1", "************1111"},  // separators masked with the rest
+      {"1234", "            1234"},
+      {"12", "              12"},
+      {"", "                "},
+      {"VISA", "            ****"},  // no digits: nothing of it kept
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(MaskedCardNumber(c.typed), c.kept);
+  }
 }
 
 }  // namespace

@@ -347,8 +347,9 @@ void UpdateAccount(Context& ctx, const std::string& stamp) {
   WriteCustomer(ctx, ctx.customerLookUp.CurrentCustomerRecord);
 }
 
-// Step 2 for one row: false when the ticket was not closed (and has been reported).
-bool CloseRow(Context& ctx, int mode, const TicketListRow& row, const std::string& stamp) {
+// Step 2 for one row up to its pick-up posting: false when the ticket was not closed (and
+// has been reported). The ticket is left in memory as it was closed.
+bool CloseRow(Context& ctx, const TicketListRow& row, const std::string& stamp) {
   const int record = static_cast<int>(IntegerValueOf(row[ListRecord]));
   if (record <= 0) return false;
   // 1. The ticket read again under its lock: another station may have closed it meanwhile.
@@ -361,14 +362,11 @@ bool CloseRow(Context& ctx, int mode, const TicketListRow& row, const std::strin
     return false;
   }
   TicketState& t = ctx.ticket;
-  TransactionState& x = ctx.transaction;
-  // 2. A location pick-up takes each ticket's total.
-  if (mode == 2) x.AmountTendered = t.TicketTotal;
   // 3. A ticket never racked is completed on the way.
   if (Decimal::ValueOf(t.CompleteStamp).IsZero()) {
     t.Location = kPickupLocation;
     t.CompleteStamp = stamp;
-    x.TransactionCode = transaction_code::kRack;
+    ctx.transaction.TransactionCode = transaction_code::kRack;
     PostTransaction(ctx);
   }
   const TicketState completed = t;
@@ -391,10 +389,16 @@ bool CloseRow(Context& ctx, int mode, const TicketListRow& row, const std::strin
   }
   // 6. A billed ticket goes onto the account.
   if (row[ListMark] == kBillMark) UpdateAccount(ctx, stamp);
-  // 7. The pick-up posted.
-  x.TransactionCode = row[ListMark] == kCashMark ? transaction_code::kCashPickUp : transaction_code::kBilledPickUp;
-  PostTransaction(ctx);
   return true;
+}
+
+// What the clerk is told when cash tickets paid for were not closed: their money is not
+// kept, so it goes back to the customer (or, when what the shop owed on them was paid out
+// in the change, it is collected from the customer).
+std::string NotPickedUpMessage(const Decimal& notClosed) {
+  const std::string amount = Trim(FormattedAmount(notClosed.Abs(), 7, 2));
+  return notClosed.IsNegative() ? " * Tickets Not Picked Up - Collect " + amount + " From Customer * "
+                                : " * Tickets Not Picked Up - Hand Back " + amount + " To Customer * ";
 }
 
 // --- The location pick-up ----------------------------------------------------------------
@@ -496,14 +500,34 @@ void CommitPickUps(Context& ctx, int mode) {
   // 1. One stamp for the whole commit.
   Now(ctx);
   const std::string stamp = ctx.date.Stamp;
-  // 2. Every marked row from the cursor on.
+  // 2. Every marked row from the cursor on closed, the balances of the cash rows that could
+  // not be (another station closed the ticket meanwhile, say) summed.
   TicketListState& l = ctx.ticketList;
+  std::vector<std::pair<TicketState, std::string>> closed;  // each ticket closed, and its mark
+  Decimal notClosed;
   for (int r = std::max(l.ListCursor, 1); r <= l.TicketCount; ++r) {
     const TicketListRow row = l.TicketList[r];
     if (row[ListMark].empty()) continue;
     ctx.date.Stamp = stamp;
-    CloseRow(ctx, mode, row, stamp);
+    if (CloseRow(ctx, row, stamp))
+      closed.emplace_back(ctx.ticket, row[ListMark]);
+    else if (row[ListMark] == kCashMark)
+      notClosed += Decimal::ValueOf(row[ListBalance]);
   }
+  // 2.7 The pick-ups posted once it is known which tickets were closed: the change posted is
+  // the tender less what the closed tickets came to, the same on every posting of the commit.
+  // A location pick-up takes each ticket's total.
+  TransactionState& x = ctx.transaction;
+  if (mode == 1) x.ChangeGiven = (x.ChangeGiven + notClosed).Round(2);
+  for (const auto& [ticket, mark] : closed) {
+    ctx.ticket = ticket;
+    ctx.date.Stamp = stamp;
+    if (mode == 2) x.AmountTendered = ticket.TicketTotal;
+    x.TransactionCode = mark == kCashMark ? transaction_code::kCashPickUp : transaction_code::kBilledPickUp;
+    PostTransaction(ctx);
+  }
+  // The money taken for the tickets not closed is the customer's again.
+  if (mode == 1 && !notClosed.IsZero()) Report(ctx, NotPickedUpMessage(notClosed));
   // 3. Done.
   ctx.screen.FieldResult = "OK";
 }

@@ -16,8 +16,10 @@ void PickUpTickets(Context& ctx, int directEntry);
 // pick-up, the payment fields already filled; mode 2: the location pick-up, each ticket's
 // total posted as the amount tendered. Each ticket is read again under its record lock: one
 // that is no longer open is skipped and reported, neither written nor posted. A ticket whose
-// keys cannot be moved is reported and left open with its keys as they were. Ends with
-// FieldResult "OK".
+// keys cannot be moved is reported and left open with its keys as they were. The pick-ups
+// are posted once every row is done; in mode 1 the change they carry is that of the tickets
+// closed, and the balance of cash tickets not closed is told to the clerk to hand back (or
+// collect, when negative). Ends with FieldResult "OK".
 void CommitPickUps(Context& ctx, int mode);
 // The location pick-up: a location asked, its open tickets listed 14 at a time, and on "Y"
 // every listed ticket whose customer is on file closed.

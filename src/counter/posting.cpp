@@ -33,6 +33,14 @@ void JustifyTicketNumber(TicketState& t) {
   t.TicketNumber = FitText(t.TicketNumber, 6, Justify::kRight);
 }
 
+// Whether a transaction of the code takes or moves money and so carries the payment fields:
+// a pick-up (the commit's payment), a prepayment, a drawer exchange. A drop-in, a rack, an
+// adjust or a void carries none, whatever an earlier transaction left in them.
+bool CarriesPayment(const std::string& code) {
+  return code == transaction_code::kCashPickUp || code == transaction_code::kBilledPickUp ||
+         code == transaction_code::kPrepayment || code == transaction_code::kDrawerExchange;
+}
+
 // Step 2: the 23 values from the current ticket, the payment fields and the station.
 void FillTransactionRecord(Context& ctx) {
   TicketState& t = ctx.ticket;
@@ -45,14 +53,10 @@ void FillTransactionRecord(Context& ctx) {
   else if (code == transaction_code::kPrepayment)
     amount = -t.PrepaidAmount;
   // The tax part is the posted amount's share of the ticket's tax, so it carries the
-  // amount's sign: a negative adjustment or a refund of an overpaid balance takes tax off
-  // the day. A prepayment's share uses the prepaid money's magnitude, because taking a
-  // prepayment back out turns SalesTax negative itself.
+  // amount's sign: a negative adjustment, a prepayment paid back or taken back out, a refund
+  // of an overpaid balance each take tax off the day.
   Decimal tax = t.SalesTax;
-  if (!t.TicketTotal.IsZero()) {
-    const Decimal basis = code == transaction_code::kPrepayment ? t.PrepaidAmount.Abs() : amount;
-    tax = (basis * t.SalesTax / t.TicketTotal).Round(2);
-  }
+  if (!t.TicketTotal.IsZero()) tax = (amount * t.SalesTax / t.TicketTotal).Round(2);
   TransactionRecord& r = x.Record;
   r = TransactionRecord{};
   r.NameKey = t.NameKey;
@@ -68,11 +72,13 @@ void FillTransactionRecord(Context& ctx) {
   r.TicketStatus = t.TicketStatus;
   r.TaxPart = tax;
   r.PostedAmount = amount;
-  r.AmountTendered = x.AmountTendered;
-  r.ChangeGiven = x.ChangeGiven;
   r.TicketRecord = t.CurrentTicketRecord;
-  r.PayMethod = x.PayMethod;
-  r.PayReference = x.PayReference;
+  if (CarriesPayment(code)) {
+    r.AmountTendered = x.AmountTendered;
+    r.ChangeGiven = x.ChangeGiven;
+    r.PayMethod = x.PayMethod;
+    r.PayReference = x.PayReference;
+  }
   r.Station = Trim(ctx.config.ConfigurationTable[7]);
 }
 

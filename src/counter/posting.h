@@ -7,7 +7,8 @@ namespace tk {
 
 struct Context;
 
-// Posts the current ticket and customer with TransactionCode and the payment fields: the
+// Posts the current ticket and customer with TransactionCode and, for a pick-up, prepayment or
+// drawer exchange, the payment fields (the other kinds post them empty): the
 // transaction record (and for a billed pick-up the charge) written under the stations'
 // exclusive section, then both masters reopened. TicketNumber is right-justified in 6
 // ("0" when empty or zero). IndexRecord is left as the transaction insert gave it. False

@@ -243,13 +243,12 @@ void MoveToVoidKeys(Context& ctx, int record, const std::string& oldKeys) {
   ClearRecord(ctx, status, kDepartmentFile, kTicketCounterRecord);
 }
 
-// The prepayment of a ticket voided on its drop-in day, posted back out: pieces, tax and
-// the money turned negative in memory, paid back in cash.
+// The prepayment of a ticket voided on its drop-in day, posted back out: pieces and the
+// money turned negative in memory (the tax part follows the money's sign), paid back in cash.
 void PostPrepaymentBack(Context& ctx) {
   TicketState& t = ctx.ticket;
   TransactionState& x = ctx.transaction;
   t.TicketPieces = -t.TicketPieces;
-  t.SalesTax = -t.SalesTax;
   t.PrepaidAmount = t.PrepaidAmount.Abs();
   x.AmountTendered = -t.PrepaidAmount;
   x.ChangeGiven = Decimal();

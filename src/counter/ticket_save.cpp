@@ -351,7 +351,8 @@ void SaveTicket(Context& ctx) {
   // No other station waits on this clerk: what goes wrong is told once the lock is let go.
   HoldMessages held(ctx);
   FinishUnfinishedSave(ctx);
-  // 2. Totals and sales tax.
+  // 2. Totals and sales tax, at the rate of the ticket's own department.
+  t.DepartmentIndex = department - 1;
   t.TicketPieces = SumItemPieces(t);
   TotalTicket(ctx);
   // 3. The number; a typed one (or the one fixed before item entry) stays otherwise.
@@ -368,7 +369,6 @@ void SaveTicket(Context& ctx) {
   }
   // 5. The ticket's own fields.
   t.TicketStatus = kTicketOpen;
-  t.DepartmentIndex = department - 1;
   t.CustomerCode = ctx.customer.CustomerCode;
   MakeNameKey(ctx.customer.LastName, ctx.customer.FirstName, t.NameKey);
   Now(ctx);

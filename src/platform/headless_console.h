@@ -18,6 +18,8 @@ class HeadlessConsole : public Console {
   // Queues a wait that ends without a key, for a key read that gives up (ReadKeyWithin);
   // meanwhile runs (the test moves its clock on, say).
   void PushWaitWithoutKey(std::function<void()> meanwhile = {});
+  // Forgets the keys and waits still queued.
+  void DropKeys() { keys_.clear(); }
   // Next scripted key; when the script is used up the program ends (status 99). A blocking
   // read passes scripted waits by.
   std::string ReadKey() override;

@@ -28,13 +28,14 @@ constexpr int kPriceChangeLength = 256;
 
 class AdjustFlow : public TicketShop {
  protected:
-  // One ticket of department 1 dropped in on a day (MMDDYY) with the lines given, for a
-  // customer of tax code 0 with the department's tax code as given.
+  // One ticket (of department 1 unless told) dropped in on a day (MMDDYY) with lines of
+  // department 1 given, for a customer of tax code 0 with department 1's tax code as given.
   void Prepare(const std::vector<Line>& lines, const char* droppedIn = "122126", const char* rate = "1",
-               int departmentTaxCode = 0) {
+               int departmentTaxCode = 0, int departmentIndex = 0) {
     ServeCustomer();
     SetDepartmentTaxCode(departmentTaxCode);
     record = AddTicket("1501", droppedIn, [&](TicketState& t) {
+      t.DepartmentIndex = departmentIndex;
       t.DiscountRate = D(rate);
       for (size_t i = 0; i < lines.size(); ++i) {
         const int slot = static_cast<int>(i) + 1;
@@ -150,19 +151,31 @@ TEST_F(AdjustFlow, QuantityOfATwoPieceItem) {
   EXPECT_EQ(PriceChange(1)[3], "2");
 }
 
-TEST_F(AdjustFlow, DiscountAndTaxDifferences) {
-  // Pants 10.00 to 8.00 at 10 % off, department tax 8.25 %: discount parts -1.00 and -0.80,
-  // tax 0.74 on 9.00 and 0.59 on 7.20: -2.00 + 0.20 - 0.15 = -1.95.
-  Prepare({{2, 1, 1, "10.00"}}, "122126", "0.1", 1);
-  ASSERT_TRUE(Adjust({kCr, kCr, "8", kCr, kTab, "N"}));
-  const auto postings = Postings();
-  ASSERT_EQ(postings.size(), 1u);
-  EXPECT_EQ(postings[0][12], "-1.95");
-  EXPECT_EQ(postings[0][11], "-0.15");  // the tax comes off the day with the amount
-  const TicketRecord t = Stored();
-  // The ticket's own totals recomputed: 8.00 - 0.80 + (0.66 - 0.07) = 7.79.
-  EXPECT_EQ(t.SalesTax, D("0.59"));
-  EXPECT_EQ(t.TicketTotal, D("7.79"));
+TEST_F(AdjustFlow, DiscountAndTaxDifferencesAreTheChangeOfTheTicketsOwnTotals) {
+  // Pants 10.00 to 8.00; dry cleaning's tax code 1 is 8.25 %, alterations' code 2 6.25 %.
+  struct Case {
+    const char* name;
+    int departmentIndex;
+    const char* rate;
+    const char *amount, *tax, *salesTax, *total;
+  } cases[] = {
+      // 10.00 - 1.00 + (0.83 - 0.08) = 9.75 becomes 8.00 - 0.80 + (0.66 - 0.07) = 7.79.
+      {"10 % off in dry cleaning", 0, "0.1", "-1.96", "-0.16", "0.59", "7.79"},
+      // A dry-cleaning line bears tax at the rate of its alterations ticket: 10.63 becomes 8.50.
+      {"a line of another department", 2, "1", "-2.13", "-0.13", "0.5", "8.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prepare({{2, 1, 1, "10.00"}}, "122126", c.rate, 1, c.departmentIndex);
+    ASSERT_TRUE(Adjust({kCr, kCr, "8", kCr, kTab, "N"}));
+    const auto postings = Postings();
+    ASSERT_EQ(postings.size(), 1u);
+    EXPECT_EQ(postings[0][12], c.amount);
+    EXPECT_EQ(postings[0][11], c.tax);  // the tax comes off the day with the amount
+    const TicketRecord t = Stored();
+    EXPECT_EQ(t.SalesTax, D(c.salesTax)) << t.SalesTax.ToText();
+    EXPECT_EQ(t.TicketTotal, D(c.total)) << t.TicketTotal.ToText();
+  }
 }
 
 TEST_F(AdjustFlow, PriceTheRecordCannotHoldIsRefusedWithTheBell) {

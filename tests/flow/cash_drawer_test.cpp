@@ -42,6 +42,10 @@ TEST_F(CashDrawerFlow, EachExchangeIsPostedAsTypeNine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
+    // What a payment earlier in the run left in the payment fields is not the exchange's.
+    ctx->transaction.AmountTendered = Money("40");
+    ctx->transaction.ChangeGiven = Money("3");
+    ctx->transaction.PayReference = "             123";
     ASSERT_TRUE(Run(c.keys));
     EXPECT_EQ(drawerEvents, DrawerPulse());
     const std::vector<TransactionRecord> all = Transactions();
@@ -54,6 +58,7 @@ TEST_F(CashDrawerFlow, EachExchangeIsPostedAsTypeNine) {
     EXPECT_EQ(r.TransactionKey, "9" + std::string(c.method) + "     " + c.method);
     EXPECT_EQ(r.PostedAmount, Money(c.total));
     EXPECT_EQ(r.ChangeGiven, Money(c.change));
+    EXPECT_TRUE(r.AmountTendered.IsZero());
     EXPECT_EQ(r.PayReference, c.reference);
     EXPECT_EQ(r.NameKey, c.nameKey);
     EXPECT_EQ(r.OperatorId, 7);

@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <thread>
 #include <vector>
 
 #include "counter/drop_in.h"
+#include "counter/ticket_detail.h"
 #include "counter/ticket_save.h"
 #include "counter_shop.h"
 #include "customer_shop.h"
@@ -91,6 +95,17 @@ class DropInFlow : public CustomerShop {
   TicketRecord SavedTicket(int record) { return DecodeTicket(ReadRecord(*ctx, kTicketMasterFile, record)); }
   int TicketsInMaster() {
     return static_cast<int>(testing::IndexEntries(*ctx, kTicketMasterFile, 1).size());
+  }
+  // Every posting of the transaction file by its key.
+  std::map<std::string, TransactionRecord> PostingsByKey() {
+    ResolveFileParameters(*ctx, kTransactionEntry);
+    OpenKeyedFile(*ctx, 0, kTransactionFile);
+    std::map<std::string, TransactionRecord> postings;
+    for (const auto& [key, record] : testing::IndexEntries(*ctx, kTransactionFile, 1))
+      postings[key] = TransactionFromValues(ReadRecordValues(*ctx, kTransactionFile, record));
+    CloseDataFile(*ctx, kTransactionFile);
+    FileCommand(*ctx, "K", kTransactionFile);
+    return postings;
   }
 
   int okafor = 0;
@@ -635,6 +650,142 @@ TEST_F(DropInFlow, TheSavedTicketAndItsPostingHoldWhatTheClerkTyped) {
   EXPECT_EQ(posted.find_first_not_of(' ', values.size()), std::string::npos);
   CloseDataFile(*ctx, kTransactionFile);
   FileCommand(*ctx, "K", kTransactionFile);
+}
+
+TEST_F(DropInFlow, TheNextCustomersDropInPostingCarriesNoPaymentOfTheCustomerBefore) {
+  // The first customer prepays by check 123, 20.00 handed over; the drop-in goes on to the
+  // next customer, whose ticket is saved (the script ends at that customer's payment).
+  const Keys checkPrepay = {K(kCr), T("2"), T("123"), K(kCr), T("20"), K(kCr), K(kCr), K(kPlus)};
+  EXPECT_EQ(Run(kOkafor + Keys{K(kCr)} + kTicket + checkPrepay + kOkafor + Keys{K(kCr)} + kTicket), 99);
+  EXPECT_EQ(Row(25).rfind("PAYMENT? $$", 0), 0u) << Row(25);
+  const auto postings = PostingsByKey();
+  ASSERT_EQ(postings.size(), 3u);
+  const TransactionRecord& prepaid = postings.at("60  1001");
+  EXPECT_EQ(prepaid.PayMethod, "2");
+  EXPECT_EQ(prepaid.PayReference, std::string(13, ' ') + "123");
+  EXPECT_EQ(prepaid.AmountTendered, *Decimal::Parse("20"));
+  EXPECT_EQ(prepaid.ChangeGiven, *Decimal::Parse("13.56")) << prepaid.ChangeGiven.ToText();
+  for (const char* key : {"10  1001", "10  1002"}) {
+    SCOPED_TRACE(key);
+    const TransactionRecord& dropIn = postings.at(key);
+    EXPECT_EQ(dropIn.PayMethod, "");
+    EXPECT_EQ(dropIn.PayReference, "");
+    EXPECT_TRUE(dropIn.AmountTendered.IsZero()) << dropIn.AmountTendered.ToText();
+    EXPECT_TRUE(dropIn.ChangeGiven.IsZero()) << dropIn.ChangeGiven.ToText();
+  }
+}
+
+TEST_F(DropInFlow, ACardNumberIsKeptOnlyMaskedAndACheckNumberAsTyped) {
+  // The balance prepaid by card or by check, exact tender; then the ticket is printed and the
+  // drop-in goes on to the next customer. Every screen after the number is taken is kept.
+  const std::string number = "4111111111111111";
+  struct Case {
+    const char* method;
+    std::string reference;
+  } cases[] = {{"3", "************1111"}, {"2", number}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    SetUp();
+    ctx->config.StationFlags[12] = 0;
+    for (const Key& k : kOkafor + Keys{K(kCr)} + kTicket + Keys{K(kCr), T(c.method), T(number)}) {
+      if (k.typed) console->Type(k.text);
+      else console->PushKeys({k.text});
+    }
+    std::vector<std::string> screens;
+    auto keep = [&] { screens.push_back(console->Dump()); };
+    for (const char* key : {kCr, kCr, kCr, kPlus, kHyphen}) {
+      console->PushWaitWithoutKey(keep);
+      console->PushKeys({key});
+    }
+    console->PushWaitWithoutKey(keep);
+    EXPECT_EQ(RunUntilEnd(DropInTickets).exitStatus, 99);
+    ASSERT_EQ(screens.size(), 6u);
+    EXPECT_EQ(Trim(screens.back().substr(24 * 81, 80)).rfind("PHONE #", 0), 0u);
+    // The prepayment's posting, from the bytes of the transaction file.
+    const std::string trn = FileBytes("OB04.TRN");
+    EXPECT_NE(trn.find("\"" + c.reference + "\""), std::string::npos) << trn;
+    EXPECT_EQ(PostingsByKey().at("60  1001").PayReference, c.reference);
+    EXPECT_EQ(FileBytes("spool/station01.prn").find(number), std::string::npos);
+    if (c.reference == number) continue;
+    // A card number: nowhere whole, on no later screen and in no file of the shop.
+    for (size_t i = 0; i < screens.size(); ++i) EXPECT_EQ(screens[i].find(number), std::string::npos) << i;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(dir)) {
+      if (!file.is_regular_file()) continue;
+      std::ifstream in(file.path(), std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+      EXPECT_EQ(bytes.find(number), std::string::npos) << file.path();
+    }
+  }
+}
+
+TEST_F(DropInFlow, EveryDepartmentsTicketAgreesOnItsTaxWhereverItIsTotalled) {
+  // The demo's tax codes 1 (8.25 %), 2 (6.25 %) and 3 (6.5 %), and 0 (none), spread over the
+  // departments; each ticket is saved, prepaid in full, printed, and shown in detail again.
+  struct DepartmentTax {
+    int position, taxCode;
+  } const codes[] = {{1, 1}, {2, 0}, {3, 2}, {5, 3}, {6, 2}};
+  // At the hub: the department, then a line (from another department after Left).
+  struct Case {
+    const char* name;
+    Keys keys;
+    const char* tax;
+    const char* total;
+  } cases[] = {
+      {"dry cleaning, code 1: pants 5.95", {T("1"), T("2"), T("1"), K(kCr), K(kCr), K(kTab)}, "0.49", "6.44"},
+      {"shirt laundry, no tax: a shirt 2.95", {T("2"), T("1"), T("1"), K(kCr), K(kCr), K(kTab)}, "0", "2.95"},
+      {"alterations, code 2: a hem 12.00", {T("3"), T("1"), T("1"), K(kCr), K(kCr), K(kTab)}, "0.75", "12.75"},
+      {"household, code 3: a comforter 22.00", {T("5"), T("1"), T("1"), K(kCr), K(kCr), K(kTab)}, "1.43", "23.43"},
+      {"leather, code 2: a jacket 45.00", {T("6"), T("1"), T("1"), K(kCr), K(kCr), K(kTab)}, "2.81", "47.81"},
+      // A dry-cleaning line bears tax by its own department, at the rate of the ticket's.
+      {"alterations with dry-cleaning pants", {T("3"), K(kLeft), T("1"), T("2"), T("1"), K(kCr), K(kCr), K(kTab)},
+       "0.37", "6.32"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    for (const DepartmentTax& d : codes) {
+      RecordValues v = Department(d.position);
+      v.SetInteger(department_value::kTaxCode, d.taxCode);
+      std::string error;
+      ASSERT_TRUE(WriteRecordValues(*ctx, kDepartmentFile, d.position, v, error)) << error;
+    }
+    ctx->config.StationFlags[12] = 0;
+    ASSERT_EQ(Run(kOkafor + Keys{K(kCr)} + c.keys + kDueLocationSave + kPrepay + Keys{K(kHyphen)}), 99);
+    ASSERT_EQ(Row(25).rfind("PHONE #", 0), 0u) << Row(25);
+    const Decimal tax = *Decimal::Parse(c.tax), total = *Decimal::Parse(c.total);
+    // The stored record.
+    const TicketRecord stored = SavedTicket(1);
+    EXPECT_EQ(stored.SalesTax, tax) << stored.SalesTax.ToText();
+    EXPECT_EQ(stored.TicketTotal, total) << stored.TicketTotal.ToText();
+    EXPECT_EQ(stored.PrepaidAmount, -total);
+    // The drop-in's posting and the prepayment's.
+    const auto postings = PostingsByKey();
+    ASSERT_EQ(postings.size(), 2u);
+    for (const auto& [key, r] : postings) {
+      SCOPED_TRACE("posting " + r.TransactionCode);
+      EXPECT_EQ(r.PostedAmount, total) << r.PostedAmount.ToText();
+      EXPECT_EQ(r.TaxPart, tax) << r.TaxPart.ToText();
+    }
+    // The printed ticket: its tax, and the whole total prepaid.
+    const std::string printed = FileBytes("spool/station01.prn");
+    EXPECT_EQ(printed.find("SALES TAX ") != std::string::npos, !tax.IsZero());
+    if (!tax.IsZero()) {
+      EXPECT_NE(printed.find("SALES TAX " + RightJustified(c.tax, 10)), std::string::npos) << printed;
+    }
+    EXPECT_NE(printed.find("PREPAID  " + RightJustified("-" + std::string(c.total), 10)), std::string::npos)
+        << printed;
+    // The ticket detail works the totals out again from the lines.
+    ReadCustomer(*ctx, okafor);
+    ReadTicket(*ctx, 1);
+    ShowTicketDetail(*ctx, 0);
+    EXPECT_EQ(ctx->ticket.SalesTax, tax) << ctx->ticket.SalesTax.ToText();
+    EXPECT_EQ(ctx->ticket.TicketTotal, total) << ctx->ticket.TicketTotal.ToText();
+    if (!tax.IsZero()) {
+      const std::string& taxRow = ctx->menu.MenuText[13][1];
+      EXPECT_EQ(taxRow.substr(taxRow.size() - 12), "Tax" + RightJustified(c.tax, 8) + " ") << taxRow;
+    }
+    TearDown();
+  }
 }
 
 // --- The counter lock -------------------------------------------------------------------

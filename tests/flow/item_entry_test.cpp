@@ -191,6 +191,10 @@ TEST_F(ItemEntryFlow, LinesAndMoneyAKeyScriptLeavesOnTheTicket) {
        "5299.47",
        "TAB",
        1},
+      // The fit is judged at the rate of the ticket's department (code 2, 6.25 %): at code 1's
+      // 8.25 % the total would need seven digits.
+      {"a price that fits at the rate of the ticket's own department", 3, [this] { SetTaxRate(1, "0.0825"); },
+       {T("3"), T("4"), T("9300"), K(kCr), K(kTab)}, {{3, 1, 1, "9300"}}, "1", 0, "581.25", "9881.25", "TAB", 0},
       {"a quantity whose price does not fit", 1,
        [this] { ctx->departments.TicketPieceLimit[1] = 30000; },
        {T("1"), K(kSpace), T("9999"), T("1"), K(kEsc), K(kEsc)}, {}, "1", 0, "0", "0", "ESC", 1},

@@ -14,6 +14,7 @@
 #include "devices/station.h"
 #include "platform/network_shell.h"
 #include "platform/sequential_file.h"
+#include "takings_report.h"
 #include "ui/screen.h"
 #include "ui/text_justify.h"
 
@@ -221,6 +222,10 @@ TEST_F(PickUp, NeverRackedTicketIsCompletedOnTheWay) {
   EXPECT_EQ(all[0].TransactionCode, "2");
   EXPECT_EQ(all[0].Location, "Pickup");
   EXPECT_EQ(all[0].TicketStatus, 1);
+  // The rack posting takes no money: none of the pick-up's payment fields.
+  EXPECT_TRUE(all[0].AmountTendered.IsZero());
+  EXPECT_EQ(all[0].PayMethod, "");
+  EXPECT_EQ(all[0].PayReference, "");
   EXPECT_EQ(all[1].TransactionCode, "3");
   EXPECT_EQ(all[1].Location, "Pickup");
   EXPECT_EQ(all[1].AmountTendered, Money("10"));
@@ -280,37 +285,99 @@ TEST_F(PickUp, PickCompletesWithAndWithoutUnlocatedTickets) {
   }
 }
 
-TEST_F(PickUp, TicketClosedMeanwhileIsSkippedAndReported) {
-  const int customer = AddTypedCustomer("4441234", "C");
-  const std::vector<int> records = AddTickets("4441234", 2);
-  ctx->customerLookUp.CurrentCustomerRecord = customer;
-  ReadCustomer(*ctx, customer);
-  CollectCustomerTickets(*ctx, kOpened);
-  ASSERT_EQ(ctx->ticketList.TicketCount, 2);
-  ctx->ticketList.TicketList[1][ListMark] = kCashMark;
-  ctx->ticketList.TicketList[2][ListMark] = kCashMark;
-  // Meanwhile another station closes ticket 1001.
-  TicketRecord closed = TicketOnFile(records[0]);
-  closed.TicketStatus = kTicketPickedUp;
-  closed.CloseStamp = "1222260915";
-  std::string bytes = ReadRecord(*ctx, kTicketMasterFile, records[0]);
-  ASSERT_TRUE(EncodeTicket(closed, bytes));
-  ASSERT_TRUE(WriteRecord(*ctx, kTicketMasterFile, records[0], bytes));
-  ctx->ticketList.ListCursor = 1;
-  EXPECT_EQ(RunUntilEnd([](Context& c) { CommitPickUps(c, 1); }).exitStatus, 99);
-  EXPECT_EQ(Trim(console->Row(22)), "* Ticket 1001 Already Closed - Not Picked Up *");
-  EXPECT_TRUE(Transactions().empty());
-  Keys({"{ESC}"});
-  ctx->ticketList.ListCursor = 1;
-  ASSERT_EQ(RunUntilEnd([](Context& c) { CommitPickUps(c, 1); }).exitStatus, -1);
-  EXPECT_EQ(ctx->screen.FieldResult, "OK");
-  // Only the open one is closed and posted; the closed one is as the other station left it.
-  EXPECT_EQ(Codes(), (std::vector<std::string>{"31002"}));
-  EXPECT_EQ(TicketOnFile(records[0]).CloseStamp, "1222260915");
-  EXPECT_EQ(TicketStatusOf(records[1]), kTicketPickedUp);
-  // No lock of either ticket is left held.
-  for (int record : records)
-    EXPECT_FALSE(seams->network->IsLocked(RecordLockName(*ctx, kTicketMasterFile, record).substr(1)));
+TEST_F(PickUp, TicketClosedMeanwhileIsSkippedAndItsMoneyHandedBack) {
+  // Tickets 1001 and 1002 (10.00 each, 1001 perhaps prepaid) marked cash and paid for: then
+  // another station closes ticket 1001, before the commit.
+  struct Case {
+    const char* name;
+    const char* prepaid;  // of 1001
+    const char* tendered;
+    bool closedElsewhere;
+    const char* change;  // posted with each ticket closed
+    std::vector<std::string> messages;
+    std::vector<std::string> posted;
+  } cases[] = {
+      {"exact tender", "0", "20", true, "10",
+       {"* Ticket 1001 Already Closed - Not Picked Up *", "* Tickets Not Picked Up - Hand Back 10.00 To Customer *"},
+       {"31002"}},
+      {"25.00 handed over", "0", "25", true, "15",
+       {"* Ticket 1001 Already Closed - Not Picked Up *", "* Tickets Not Picked Up - Hand Back 10.00 To Customer *"},
+       {"31002"}},
+      // 1001 was overpaid by 5.00, which the change paid out: 5.00 is due for 1002 alone.
+      {"the change held money owed on the ticket", "-15", "5", true, "-5",
+       {"* Ticket 1001 Already Closed - Not Picked Up *", "* Tickets Not Picked Up - Collect 5.00 From Customer *"},
+       {"31002"}},
+      {"both closed here: nothing to hand back", "0", "25", false, "5", {}, {"31001", "31002"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    const int customer = AddTypedCustomer("4441234", "C");
+    const std::vector<int> records = AddTickets("4441234", 2, [&](TicketState& t, int i) {
+      if (i == 1) t.PrepaidAmount = Money(c.prepaid);
+    });
+    ctx->customerLookUp.CurrentCustomerRecord = customer;
+    ReadCustomer(*ctx, customer);
+    CollectCustomerTickets(*ctx, kOpened);
+    ASSERT_EQ(ctx->ticketList.TicketCount, 2);
+    Decimal due;
+    for (int row = 1; row <= 2; ++row) {
+      ctx->ticketList.TicketList[row][ListMark] = kCashMark;
+      due += Decimal::ValueOf(ctx->ticketList.TicketList[row][ListBalance]);
+    }
+    // The payment as the save's dialogue leaves it.
+    TransactionState& x = ctx->transaction;
+    x.AmountTendered = Money(c.tendered);
+    x.ChangeGiven = Money(c.tendered) - due;
+    x.PayMethod = "1";
+    x.PayReference = Blanks(12) + "CASH";
+    if (c.closedElsewhere) {
+      TicketRecord closed = TicketOnFile(records[0]);
+      closed.TicketStatus = kTicketPickedUp;
+      closed.CloseStamp = "1222260915";
+      std::string bytes = ReadRecord(*ctx, kTicketMasterFile, records[0]);
+      ASSERT_TRUE(EncodeTicket(closed, bytes));
+      ASSERT_TRUE(WriteRecord(*ctx, kTicketMasterFile, records[0], bytes));
+    }
+    // Each message the clerk reads before pressing Esc; the first with nothing posted yet.
+    std::vector<std::string> shown;
+    std::vector<size_t> postedWhenShown;
+    for (size_t i = 0; i < c.messages.size(); ++i) {
+      console->PushWaitWithoutKey([&] {
+        shown.push_back(Trim(console->Row(22)));
+        postedWhenShown.push_back(Transactions().size());
+      });
+      Keys({"{ESC}"});
+    }
+    ctx->ticketList.ListCursor = 1;
+    ASSERT_EQ(RunUntilEnd([](Context& c) { CommitPickUps(c, 1); }).exitStatus, -1);
+    EXPECT_EQ(ctx->screen.FieldResult, "OK");
+    EXPECT_EQ(shown, c.messages);
+    if (!postedWhenShown.empty()) {
+      EXPECT_EQ(postedWhenShown, (std::vector<size_t>{0, 1}));
+    }
+    // Only the open ones are closed and posted, each with the change of what was closed.
+    const std::vector<TransactionRecord> all = Transactions();
+    EXPECT_EQ(Codes(), c.posted);
+    for (const TransactionRecord& r : all) {
+      EXPECT_EQ(r.AmountTendered, Money(c.tendered));
+      EXPECT_EQ(r.ChangeGiven, Money(c.change)) << r.ChangeGiven.ToText();
+      EXPECT_EQ(r.PostedAmount, Money("10"));
+    }
+    // The day's takings: the money kept for the tickets closed here.
+    const Takings takings = SumTakings(all, "122226");
+    EXPECT_EQ(takings.cash.count, c.closedElsewhere ? 1 : 2);
+    EXPECT_EQ(takings.cash.amount, Money(c.closedElsewhere ? "10" : "20"));
+    EXPECT_EQ(takings.drawerCash, Money(c.closedElsewhere ? "10" : "20"));
+    // The ticket closed elsewhere is as the other station left it.
+    if (c.closedElsewhere) {
+      EXPECT_EQ(TicketOnFile(records[0]).CloseStamp, "1222260915");
+    }
+    EXPECT_EQ(TicketStatusOf(records[1]), kTicketPickedUp);
+    // No lock of either ticket is left held.
+    for (int record : records)
+      EXPECT_FALSE(seams->network->IsLocked(RecordLockName(*ctx, kTicketMasterFile, record).substr(1)));
+  }
 }
 
 TEST_F(PickUp, KeysThatCannotBeMovedLeaveTheTicketOpen) {

@@ -124,7 +124,8 @@ TEST_F(Posting, PostedAmountAndTaxPartOfEachKind) {
       {"3", "20.00", "-30.00", "0.25", "-10", "-0.13"},  // ... on both sides
       {"3", "10.00", "-10.00", "0.70", "0", "0"},        // nothing left to pay: no tax
       {"4", "0", "0", "0", "0", "0"},
-      {"6", "30.00", "15.00", "-2.00", "-15", "-1"},  // a prepayment taken back out (a void)
+      {"6", "30.00", "15.00", "2.00", "-15", "-1"},   // a prepayment taken back out (a void)
+      {"6", "30.00", "2.00", "2.00", "-2", "-0.13"},  // part of a prepayment paid back
       {"5", "30.00", "-15.00", "2.00", "30", "2"},
   };
   for (const Case& c : cases) {
@@ -135,6 +136,30 @@ TEST_F(Posting, PostedAmountAndTaxPartOfEachKind) {
     ASSERT_EQ(values.size(), 23u);
     EXPECT_EQ(values[12], c.amount);
     EXPECT_EQ(values[11], c.taxPart);
+  }
+}
+
+TEST_F(Posting, OnlyTransactionsThatTakeMoneyCarryThePaymentFields) {
+  // Payment fields an earlier transaction of the same run left behind.
+  struct Case {
+    const char* code;
+    bool carried;
+  } cases[] = {{"1", false}, {"2", false}, {"3", true}, {"4", false},
+               {"5", false}, {"6", true},  {"8", true}, {"9", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    SetTicket("3426544OKB", "1501", "30.00", "-10.00", "2.00");
+    TransactionState& x = ctx->transaction;
+    x.AmountTendered = D("25");
+    x.ChangeGiven = D("5");
+    x.PayMethod = "2";
+    x.PayReference = "             123";
+    ASSERT_TRUE(Post(c.code));
+    const std::vector<std::string> values = TransactionBytes(ctx->index.IndexRecord);
+    ASSERT_EQ(values.size(), 23u);
+    const std::vector<std::string> payment = {values[13], values[14], values[16], values[17]};
+    const std::vector<std::string> carried = {"25", "5", "2", "             123"}, none = {"0", "0", "", ""};
+    EXPECT_EQ(payment, c.carried ? carried : none);
   }
 }
 

@@ -290,5 +290,36 @@ TEST_F(PrepayFlow, HelpersPaymentsAddToWhatWasPrepaidAndPostOnlyThemselves) {
   }
 }
 
+TEST_F(PrepayFlow, APaymentsTaxPartHasTheSignOfThePayment) {
+  // Pants 12.00 of dry cleaning at 8.25 %: 0.99 tax on 12.99, 10.00 of it prepaid. 2.00 of it
+  // paid back takes its share of the tax off the day; 2.00 more adds it.
+  struct Case {
+    const char* payment;
+    std::vector<std::string> dialogue;
+    const char *prepaid, *posted, *tax;
+  } cases[] = {
+      {"-2", kNothingDue, "-8", "-2", "-0.15"},
+      {"2", kCashExact, "-12", "2", "0.15"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.payment);
+    Serve();
+    const int record = AddTicket("1501", "122126", [](TicketState& t) {
+      t.ItemTable[1] = {0, 0, 0, 2, 1, 1, 1};
+      t.ItemPrice[1] = *Decimal::Parse("12");
+      t.SalesTax = *Decimal::Parse("0.99");
+      t.TicketTotal = *Decimal::Parse("12.99");
+      t.PrepaidAmount = *Decimal::Parse("-10");
+    });
+    Run(0, 0, {"1501", kCr, c.payment, kCr}, c.dialogue);
+    EXPECT_EQ(Stored(record).PrepaidAmount, D(c.prepaid));
+    const auto postings = Postings();
+    ASSERT_EQ(postings.size(), 1u);
+    EXPECT_EQ(postings[0][2], "6");
+    EXPECT_EQ(postings[0][12], c.posted);
+    EXPECT_EQ(postings[0][11], c.tax);
+  }
+}
+
 }  // namespace
 }  // namespace tk

@@ -6,14 +6,17 @@
 //   customer CODE     finds the customer of a code and takes its lock; "found" or "refused"
 //   list              the customer's open tickets into the list; "listed N"
 //   location LOC      the first 14 open tickets at a location into the list; "listed N"
-//   commit MODE       every row marked cash and closed by CommitPickUps(MODE); "closed C
-//                     skipped S", S the tickets reported as closed meanwhile
+//   commit MODE [T]   every row marked cash and closed by CommitPickUps(MODE), T tendered
+//                     for their balances (0 when not given); "closed C skipped S", S the
+//                     tickets reported as closed meanwhile, followed by " told " and the
+//                     message of the money handed back when there was one
 //   exit
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "counter/customer_look_up.h"
 #include "counter/pick_up.h"
@@ -27,26 +30,44 @@
 #include "platform/seam_set.h"
 #include "shell/start_up.h"
 #include "stations/station_helper_main.h"
+#include "ui/text_justify.h"
 
 namespace {
 
-// Esc keys queued for the reports a commit may show; each report takes one.
+// Esc keys queued for the messages a commit may show; each message takes one, and what it
+// said is kept.
 constexpr int kReportKeys = 100;
 
-std::string Commit(tk::Context& ctx, tk::HeadlessConsole& console, int mode) {
+std::string Commit(tk::Context& ctx, tk::HeadlessConsole& console, int mode, const tk::Decimal& tendered) {
   tk::TicketListState& l = ctx.ticketList;
-  for (int r = 1; r <= l.TicketCount; ++r) l.TicketList[r][tk::ListMark] = tk::kCashMark;
-  const int before = console.KeysLeft();
-  for (int i = 0; i < kReportKeys; ++i) console.PushKeys({tk::kEsc});
+  tk::Decimal due;
+  for (int r = 1; r <= l.TicketCount; ++r) {
+    l.TicketList[r][tk::ListMark] = tk::kCashMark;
+    due += tk::Decimal::ValueOf(l.TicketList[r][tk::ListBalance]);
+  }
+  std::vector<std::string> shown;
+  console.DropKeys();  // keys left by earlier commands
+  for (int i = 0; i < kReportKeys; ++i) {
+    console.PushWaitWithoutKey([&] { shown.push_back(tk::Trim(console.Row(22))); });
+    console.PushKeys({tk::kEsc});
+  }
   tk::TransactionState& x = ctx.transaction;
-  x.AmountTendered = tk::Decimal();
-  x.ChangeGiven = tk::Decimal();
+  x.AmountTendered = tendered;
+  x.ChangeGiven = tendered.IsZero() ? tk::Decimal() : tendered - due;
   x.PayMethod = "1";
   x.PayReference.clear();
   l.ListCursor = 1;
   tk::CommitPickUps(ctx, mode);
-  const int skipped = kReportKeys - (console.KeysLeft() - before);
-  return "closed " + std::to_string(l.TicketCount - skipped) + " skipped " + std::to_string(skipped);
+  console.DropKeys();  // the keys no message took, and their waits
+  int skipped = 0;
+  std::string told;
+  for (const std::string& message : shown) {
+    if (message.find("Already Closed") != std::string::npos) ++skipped;
+    if (message.find("Tickets Not Picked Up") != std::string::npos) told = message;
+  }
+  std::string reply = "closed " + std::to_string(l.TicketCount - skipped) + " skipped " + std::to_string(skipped);
+  if (!told.empty()) reply += " told " + told;
+  return reply;
 }
 
 std::string Run(tk::Context& ctx, tk::HeadlessConsole& console, const std::string& line, bool& done) {
@@ -75,8 +96,9 @@ std::string Run(tk::Context& ctx, tk::HeadlessConsole& console, const std::strin
   }
   if (command == "commit") {
     int mode = 1;
-    in >> mode;
-    return Commit(ctx, console, mode);
+    std::string tendered;
+    in >> mode >> tendered;
+    return Commit(ctx, console, mode, tk::Decimal::ValueOf(tendered));
   }
   if (command == "exit") {
     done = true;

@@ -1,6 +1,7 @@
 // Pick-up between real station processes: a customer being picked up at one station is
-// refused at another, and two stations closing the same tickets at once (one through the
-// customer's list, one through a location pick-up) close and post each ticket exactly once.
+// refused at another, two stations closing the same tickets at once (one through the
+// customer's list, one through a location pick-up) close and post each ticket exactly once,
+// and the money taken for tickets another station closed meanwhile is handed back.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,6 +11,7 @@
 #include "platform/sequential_file.h"
 #include "station_process.h"
 #include "station_shop.h"
+#include "takings_report.h"
 #include "ui/text_justify.h"
 
 namespace tk {
@@ -89,6 +91,46 @@ TEST_F(PickUpStations, SameTicketsClosedAtOnceAreClosedAndPostedOnce) {
       EXPECT_EQ(ctx->index.IndexStatus == 0, std::string(status) == "2");
     }
   }
+}
+
+TEST_F(PickUpStations, TicketsClosedElsewhereAfterTheyWereMarkedAreHandedBackNotKept) {
+  // Tickets 1001 and 1002 hang at R7, 1003 at R8, 10.00 each. The counter station lists and
+  // marks all three and takes 30.00; meanwhile the other station picks R7 up.
+  AddCustomer("4441234", "OKAFOR", "BEN");
+  for (int n = 1; n <= 3; ++n)
+    AddTicket("4441234", std::to_string(1000 + n), "10", [n](TicketState& t) {
+      t.Location = n < 3 ? "R7" : "R8";
+      t.CompleteStamp = "1221261600";
+    });
+  auto counter = Station(2);
+  auto location = Station(3);
+  ASSERT_EQ(counter->Ask("customer 4441234"), "found");
+  ASSERT_EQ(counter->Ask("list"), "listed 3");
+  ASSERT_EQ(location->Ask("location R7"), "listed 2");
+  ASSERT_EQ(location->Ask("commit 2"), "closed 2 skipped 0");
+  // The clerk is told the tickets' money goes back.
+  EXPECT_EQ(counter->Ask("commit 1 30"),
+            "closed 1 skipped 2 told * Tickets Not Picked Up - Hand Back 20.00 To Customer *");
+  // Each ticket posted once; the counter's posting keeps 30.00 - 20.00 of change = 10.00.
+  std::map<std::string, TransactionRecord> byTicket;
+  for (const TransactionRecord& r : Transactions()) {
+    EXPECT_EQ(byTicket.count(Trim(r.TicketNumber)), 0u) << r.TicketNumber;
+    byTicket[Trim(r.TicketNumber)] = r;
+  }
+  ASSERT_EQ(byTicket.size(), 3u);
+  const TransactionRecord& kept = byTicket.at("1003");
+  EXPECT_EQ(kept.Station, "2");
+  EXPECT_EQ(kept.TransactionCode, "3");
+  EXPECT_EQ(kept.AmountTendered, Money("30"));
+  EXPECT_EQ(kept.ChangeGiven, Money("20")) << kept.ChangeGiven.ToText();
+  EXPECT_EQ(kept.PostedAmount, Money("10"));
+  for (const char* number : {"1001", "1002"}) EXPECT_EQ(byTicket.at(number).Station, "3") << number;
+  // The day's takings: 30.00 in all, 10.00 of it at the counter station.
+  const Takings takings = SumTakings(Transactions(), kept.Stamp.substr(0, 6));
+  EXPECT_EQ(takings.cash.count, 3);
+  EXPECT_EQ(takings.cash.amount, Money("30"));
+  EXPECT_EQ(takings.stations.at("2").taken.amount, Money("10"));
+  EXPECT_EQ(takings.stations.at("3").taken.amount, Money("20"));
 }
 
 }  // namespace
