@@ -346,9 +346,11 @@ void ShowLookAlikes(Context& ctx, bool addFlag, int& count, int indexDigit) {
   std::string searchKey = indexDigit == kPhoneIndex ? s.PhoneKey : s.NameSearchKey;
   int length = static_cast<int>(IntegerValueOf(ctx.config.StationValues[indexDigit == kPhoneIndex ? 4 : 3]));
   if (length <= 0) length = static_cast<int>(Trim(searchKey).size());
-  // 2. The customer of the whole key, when adding is allowed.
+  // 2. The customer of the whole key: the list opens on it (a ticket's customer code, typed
+  // or found from a ticket number, names exactly one customer among those sharing a phone),
+  // and a customer on file under it cannot be added again.
   int exactRecord = 0;
-  if (addFlag && SearchExact(ctx, indexDigit, searchKey)) exactRecord = ctx.index.IndexRecord;
+  if (SearchExact(ctx, indexDigit, searchKey)) exactRecord = ctx.index.IndexRecord;
   // 3. The first key at or after the compared part. Each page is read from one snapshot
   // of the index, let go before the clerk is asked.
   std::optional<ReadWalk> walk(std::in_place, ctx, kCustomerMasterFile);

@@ -476,6 +476,23 @@ TEST_F(PickUp, EntriesAndTheTypedTicketsRow) {
   EXPECT_EQ(Trim(console->Row(22)), "* No Tickets Found For This Customer *");
 }
 
+// Customers sharing a phone number: a ticket number typed finds the look-alikes of the
+// phone, opened on the ticket's own customer, so Enter serves the customer whose ticket it is.
+TEST_F(PickUp, ATypedTicketOpensTheLookAlikesOnItsOwnCustomer) {
+  ctx->config.StationValues[4] = "7";
+  AddTypedCustomer("4441234AAA", "C", "ABBOT");
+  AddTypedCustomer("4441234BBB", "C", "BROWN");
+  AddTicket("4441234BBB", "1001", "10", [](TicketState& t) { t.Location = "R1"; });
+  EXPECT_FALSE(Run({"1", "1001", "{CR}"}));
+  ExpectCells({{9, 4, "4441234AAA ABBOT"}, {10, 4, "4441234BBB BROWN"}});
+  EXPECT_EQ(ctx->menu.MenuRow, 2);
+  EXPECT_FALSE(Run({"1", "1001", "{CR}", "{CR}"}));
+  EXPECT_EQ(Trim(ctx->customer.CustomerCode), "4441234BBB");
+  ASSERT_EQ(ctx->ticketList.TicketCount, 1);
+  EXPECT_EQ(ctx->menu.MenuRow, 1);
+  ExpectCells({{4, 8, "BROWN"}});
+}
+
 TEST_F(PickUp, PrintKeyPrintsTheListUnlessSwitchedOff) {
   AddTypedCustomer("4441234", "C");
   AddTickets("4441234", 2);
