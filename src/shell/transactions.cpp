@@ -1,5 +1,4 @@
-// Dispatch from the menus to the transactions. A transaction that is not part of this
-// build yet returns at once, the way a finished transaction returns to the main cycle.
+// Dispatch from the menus to the transactions; each returns to the main cycle when it ends.
 #include "shell/transactions.h"
 
 #include "counter/adjust.h"
