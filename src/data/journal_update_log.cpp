@@ -13,6 +13,8 @@
 #include "data/ticket_record.h"
 #include "devices/station.h"
 #include "platform/durable_files.h"
+#include "platform/file_claims.h"
+#include "platform/network_shell.h"
 #include "platform/file_replace.h"
 #include "platform/program_end.h"
 #include "ui/screen.h"
@@ -158,6 +160,37 @@ bool RemoveWorkFiles(Context& ctx, const UpdateLog& log) {
   // work file that would not go is removed by the next update before it begins.
   for (const UpdateFile& f : log.files) RemoveFileAndCompanions(Host(ctx, f.work));
   return RemoveDurably(Host(ctx, UpdateLogPath(ctx)));
+}
+
+namespace {
+
+FileClaims* ClaimsOf(Context& ctx) { return ctx.os.network ? &ctx.os.network->Claims() : nullptr; }
+
+}  // namespace
+
+bool TakeUpdateClaim(Context& ctx) {
+  FileClaims* claims = ClaimsOf(ctx);
+  return !claims || claims->TakeExclusive(Host(ctx, UpdateLogPath(ctx)));
+}
+
+void ShareUpdateClaim(Context& ctx) {
+  if (FileClaims* claims = ClaimsOf(ctx)) claims->Share(Host(ctx, UpdateLogPath(ctx)));
+}
+
+UpdateStartCheck::UpdateStartCheck(Context& ctx) : ctx_(ctx) {
+  FileClaims* claims = ClaimsOf(ctx);
+  if (!claims) return;
+  const std::string claim = Host(ctx, UpdateLogPath(ctx));
+  if (!claims->Claim(claim)) {
+    ShowMessage(ctx, kUpdateRunningMessage);
+    WaitEsc(ctx);
+    throw ProgramEnd{1, kUpdateRunningMessage, "", ""};
+  }
+  claimed_ = claim;
+}
+
+UpdateStartCheck::~UpdateStartCheck() {
+  if (!claimed_.empty() && ctx_.os.network) ctx_.os.network->Claims().Release(claimed_);
 }
 
 void FinishInterruptedUpdate(Context& ctx) {
