@@ -14,8 +14,8 @@
 #include "devices/station.h"
 #include "platform/durable_files.h"
 #include "platform/file_claims.h"
-#include "platform/network_shell.h"
 #include "platform/file_replace.h"
+#include "platform/network_shell.h"
 #include "platform/program_end.h"
 #include "ui/screen.h"
 
@@ -31,6 +31,8 @@ constexpr size_t kLongestLog = 16384;
 constexpr const char* kIndexCompanions[] = {"-journal", "-wal", "-shm"};
 
 std::string Host(Context& ctx, const std::string& dosPath) { return ctx.os.files->HostPath(dosPath); }
+
+FileClaims* ClaimsOf(Context& ctx) { return ctx.os.network ? &ctx.os.network->Claims() : nullptr; }
 
 bool ReadSmallFile(const std::string& path, std::string& text) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -161,12 +163,6 @@ bool RemoveWorkFiles(Context& ctx, const UpdateLog& log) {
   for (const UpdateFile& f : log.files) RemoveFileAndCompanions(Host(ctx, f.work));
   return RemoveDurably(Host(ctx, UpdateLogPath(ctx)));
 }
-
-namespace {
-
-FileClaims* ClaimsOf(Context& ctx) { return ctx.os.network ? &ctx.os.network->Claims() : nullptr; }
-
-}  // namespace
 
 bool TakeUpdateClaim(Context& ctx) {
   FileClaims* claims = ClaimsOf(ctx);

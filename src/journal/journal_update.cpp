@@ -92,7 +92,7 @@ struct Pass {
   Counter counters[kCounterKinds];
   ProgressPace pace;  // when the counters are put on the terminal
   long stayedForFull = 0;  // tickets due for the journal that it had no room for
-  std::string problem;     // why the pass stopped, for the clerk; empty: the update failed
+  std::string problem;     // why the pass stopped, for the clerk; empty: it failed for no reason told
 };
 
 std::string Host(Context& ctx, const std::string& dosPath) { return ctx.os.files->HostPath(dosPath); }
