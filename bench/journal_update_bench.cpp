@@ -133,7 +133,9 @@ double RunBaseline(const std::string& shop, long& checksum) {
   sqlite3_prepare_v2(db, "INSERT INTO keys(k, key, rec) VALUES(?1, ?2, ?3)", -1, &key, nullptr);
   const int records = copy.RecordCount();
   for (int r = 1; r <= records; ++r) {
-    tk::TicketRecord t = tk::DecodeTicket(copy.Read(r));
+    std::string bytes;
+    if (copy.Read(r, bytes) != tk::RecordRead::kWhole) break;
+    tk::TicketRecord t = tk::DecodeTicket(bytes);
     std::string keys[3];
     for (int k = 1; k <= 3; ++k) {
       std::string code = t.CustomerCode, number = t.TicketNumber, name = t.NameKey;

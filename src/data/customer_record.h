@@ -60,7 +60,8 @@ struct CustomerRecord {
 
 // Resolves entry 1 and opens the customer master's index and data file as file 1.
 void OpenCustomerMaster(Context& ctx);
-// Reads a record of the customer master into the current customer (no lock is taken).
+// Reads a record of the customer master into the current customer (no lock is taken), as
+// ReadRecord (a read that fails ends the program).
 void ReadCustomer(Context& ctx, int recordNumber);
 // Writes the current customer at a record number under the record update protocol, with
 // (file 1, record 0) as the lock name; the lock outcome is ignored. False when nothing was written.

@@ -5,7 +5,9 @@
 
 #include "data/program_context.h"
 #include "platform/network_shell.h"
+#include "platform/program_end.h"
 #include "platform/sync_batch.h"
+#include "ui/screen.h"
 
 namespace tk {
 
@@ -47,9 +49,31 @@ OpenDataFile* DataFile(Context& ctx, int fileNumber) {
   return it == ctx.files.open.end() ? nullptr : it->second.get();
 }
 
-std::string ReadRecord(Context& ctx, int fileNumber, int recordNumber) {
+RecordRead ReadRecordInto(Context& ctx, int fileNumber, int recordNumber, std::string& bytes) {
   OpenDataFile* f = DataFile(ctx, fileNumber);
-  return f ? f->file.Read(recordNumber) : std::string();
+  if (!f) {
+    bytes.clear();
+    return RecordRead::kFailed;
+  }
+  return f->file.Read(recordNumber, bytes);
+}
+
+std::string ReadErrorMessage(Context& ctx, int fileNumber, int recordNumber) {
+  OpenDataFile* f = DataFile(ctx, fileNumber);
+  const std::string name = f ? f->dosPath : "file " + std::to_string(fileNumber);
+  return " * Read Error In " + name + " Record " + std::to_string(recordNumber) + " * ";
+}
+
+std::string ReadRecord(Context& ctx, int fileNumber, int recordNumber) {
+  if (!DataFile(ctx, fileNumber)) return std::string();
+  std::string bytes;
+  if (ReadRecordInto(ctx, fileNumber, recordNumber, bytes) != RecordRead::kFailed) return bytes;
+  const std::string message = ReadErrorMessage(ctx, fileNumber, recordNumber);
+  if (ctx.os.console) {
+    ShowMessage(ctx, message);
+    if (!MessagesHeld(ctx)) WaitEsc(ctx);
+  }
+  throw ProgramEnd{1, message, "", ""};
 }
 
 bool WriteRecord(Context& ctx, int fileNumber, int recordNumber, const std::string& bytes) {

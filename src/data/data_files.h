@@ -32,8 +32,18 @@ bool OpenRandomFile(Context& ctx, int fileNumber, const std::string& dosPath, in
 void CloseDataFile(Context& ctx, int fileNumber);
 // Closes every open data file.
 void CloseAllDataFiles(Context& ctx);
-// Reads or writes record n of an open file; a file not open reads as zero bytes.
+// Reads record n of an open file into bytes, as RecordFile::Read; kFailed (bytes empty)
+// when no file is open under the number.
+[[nodiscard]] RecordRead ReadRecordInto(Context& ctx, int fileNumber, int recordNumber, std::string& bytes);
+// Record n for a reader to whom a record the file does not hold is no record yet: a record
+// about to be appended, one another station's save has keyed and not yet written, the keys
+// of a save that stopped half way. Such a record, and a missing tail, reads as zero bytes.
+// A read that fails is never taken for an empty record: it ends the program with the
+// message of ReadErrorMessage (shown, and Esc awaited unless messages are held, as for the
+// index kit's fatal codes). A file not open reads as an empty text.
 std::string ReadRecord(Context& ctx, int fileNumber, int recordNumber);
+// " * Read Error In C:OB02.MAS Record 12 * ": the message of a read of a file that failed.
+std::string ReadErrorMessage(Context& ctx, int fileNumber, int recordNumber);
 bool WriteRecord(Context& ctx, int fileNumber, int recordNumber, const std::string& bytes);
 // The open file of a number, or null.
 OpenDataFile* DataFile(Context& ctx, int fileNumber);

@@ -1,10 +1,15 @@
 // Tests of when written records reach stable storage: at the end of each record update
-// protocol, at the end of a group of writes, at close; and the saved hook after each.
+// protocol, at the end of a group of writes, at close; and the saved hook after each. And
+// of reads: a record not in the file yet is none, a read that fails ends the program or
+// refuses the rewrite, never an empty record.
 #include "data/data_files.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "data/record_fields.h"
+#include "data/ticket_record.h"
 #include "devices/station.h"
 #include "flow/test_context.h"
 
@@ -97,9 +102,58 @@ TEST(RecordFile, ClosingSyncsWhatWasWrittenAndANewFileGetsItsName) {
   EXPECT_EQ(file.RecordCount(), 2);
   file.Close();
   ASSERT_TRUE(file.Open(path, 16));
-  EXPECT_EQ(file.Read(2).substr(0, 6), "RECORD");
-  EXPECT_EQ(file.Read(1), std::string(16, '\0'));
+  std::string bytes;
+  EXPECT_EQ(file.Read(2, bytes), RecordRead::kWhole);
+  EXPECT_EQ(bytes.substr(0, 6), "RECORD");
+  EXPECT_EQ(file.Read(1, bytes), RecordRead::kWhole);
+  EXPECT_EQ(bytes, std::string(16, '\0'));
   EXPECT_TRUE(file.Sync());  // nothing written: nothing to do
+}
+
+int FailEveryRead(const std::string&) { return EIO; }
+
+struct DataFileReads : testing::Test {
+  TestContext shop;
+  Context& ctx = shop.ctx;
+  void SetUp() override {
+    shop.WriteFile("OB02.MAS", "TICKET ONE" + std::string(246, ' '));
+    ASSERT_TRUE(OpenRandomFile(ctx, 2, "C:OB02.MAS", 256));
+  }
+  void TearDown() override { SetRecordReadFault(nullptr); }
+};
+
+TEST_F(DataFileReads, ARecordNotYetInTheFileIsNoneAndAFailedReadEndsTheProgram) {
+  EXPECT_EQ(ReadRecord(ctx, 2, 1).substr(0, 10), "TICKET ONE");
+  EXPECT_EQ(ReadRecord(ctx, 2, 2), std::string(256, '\0'));  // about to be appended
+  EXPECT_EQ(ReadRecord(ctx, 7, 1), "");                      // no file 7 open
+  SetRecordReadFault(FailEveryRead);
+  shop.console.PushKeys({"27"});
+  ProgramEnd end = RunUntilEnd([&] { ReadRecord(ctx, 2, 1); });
+  EXPECT_EQ(end.exitStatus, 1);
+  EXPECT_EQ(end.message, " * Read Error In C:OB02.MAS Record 1 * ");
+  EXPECT_NE(shop.console.Row(22).find(" * Read Error In C:OB02.MAS Record 1 * "), std::string::npos);
+  EXPECT_EQ(shop.console.KeysLeft(), 0);  // Esc was awaited
+  // The readers of the masters go the same way: a ticket is never read as an empty one.
+  shop.console.PushKeys({"27"});
+  end = RunUntilEnd([&] { ReadTicket(ctx, 1); });
+  EXPECT_EQ(end.message, " * Read Error In C:OB02.MAS Record 1 * ");
+}
+
+TEST_F(DataFileReads, ARewriteOfARecordThatCannotBeReadWritesNothing) {
+  const auto fill = [](std::string& bytes) {
+    bytes.replace(0, 6, "AGAIN ");
+    return true;
+  };
+  SetRecordReadFault(FailEveryRead);
+  EXPECT_FALSE(RewriteRecord(ctx, 2, 1, 1, fill));
+  SetRecordReadFault(nullptr);
+  CloseDataFile(ctx, 2);
+  EXPECT_EQ(shop.ReadFile("OB02.MAS"), "TICKET ONE" + std::string(246, ' '));
+  // A record past the end is a new one: it is written from zero bytes.
+  ASSERT_TRUE(OpenRandomFile(ctx, 2, "C:OB02.MAS", 256));
+  EXPECT_TRUE(RewriteRecord(ctx, 2, 2, 2, fill));
+  CloseDataFile(ctx, 2);
+  EXPECT_EQ(shop.ReadFile("OB02.MAS").substr(256), "AGAIN " + std::string(250, '\0'));
 }
 
 }  // namespace

@@ -63,6 +63,16 @@ bool EncodeDec4(const Decimal& value, std::string& fourBytes) {
   return true;
 }
 
+bool IsDec4(const std::string& fourBytes) {
+  std::string bytes = fourBytes.substr(0, kDec4Size);
+  bytes.resize(kDec4Size, '\0');
+  for (size_t i = 1; i < kDec4Size; ++i) {
+    uint8_t b = static_cast<uint8_t>(bytes[i]);
+    if ((b >> 4) > 9 || (b & 0x0F) > 9) return false;
+  }
+  return true;
+}
+
 Decimal DecodeDec4(const std::string& fourBytes) {
   std::string bytes = fourBytes.substr(0, kDec4Size);
   bytes.resize(kDec4Size, '\0');

@@ -22,7 +22,11 @@ bool FitsDec4(const Decimal& value);
 // as zero. A value that does not fit is refused: false, and fourBytes is left unchanged.
 bool EncodeDec4(const Decimal& value, std::string& fourBytes);
 // The value of four bytes (a shorter text is read as zero filled). Bytes that are not a dec4
-// value (a nibble above 9, or no mantissa digits) read as 0.
+// value (a nibble above 9) read as 0, and so does a mantissa of no digits but zeros.
 Decimal DecodeDec4(const std::string& fourBytes);
+// Whether four bytes are a dec4 value: every mantissa nibble a digit 0-9. Bytes that are
+// not (0xFF 0xFF 0xFF 0xFF, say) are no amount at all: a reader that must not take them
+// for 0 asks first.
+bool IsDec4(const std::string& fourBytes);
 
 }  // namespace tk

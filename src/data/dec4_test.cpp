@@ -110,19 +110,23 @@ TEST(Dec4, BytesThatAreNotAValueReadAsZero) {
     const char* name;
     std::string bytes;
     const char* value;
+    bool isDec4;  // an amount at all, which a reader can ask before it takes the 0
   };
   const Case kCases[] = {
-      {"nibble above 9", std::string("\x41\x1A\x00\x00", 4), "0"},
-      {"high nibble above 9", std::string("\x41\xF0\x00\x00", 4), "0"},
-      {"exponent without digits", std::string("\x41\x00\x00\x00", 4), "0"},
-      {"short text, zero filled", std::string("\x42\x12", 2), "12"},
-      {"empty", "", "0"},
-      {"leading zero digit still read", std::string("\x42\x01\x20\x00", 4), "1.2"},
-      {"only the first four bytes", std::string("\x41\x10\x00\x00\x99", 5), "1"},
+      {"nibble above 9", std::string("\x41\x1A\x00\x00", 4), "0", false},
+      {"high nibble above 9", std::string("\x41\xF0\x00\x00", 4), "0", false},
+      {"last nibble above 9", std::string("\x41\x10\x00\x0F", 4), "0", false},
+      {"all bits set", std::string("\xFF\xFF\xFF\xFF", 4), "0", false},
+      {"exponent without digits", std::string("\x41\x00\x00\x00", 4), "0", true},
+      {"short text, zero filled", std::string("\x42\x12", 2), "12", true},
+      {"empty", "", "0", true},
+      {"leading zero digit still read", std::string("\x42\x01\x20\x00", 4), "1.2", true},
+      {"only the first four bytes", std::string("\x41\x10\x00\x00\x99", 5), "1", true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(DecodeDec4(c.bytes).ToText(), c.value);
+    EXPECT_EQ(IsDec4(c.bytes), c.isDec4);
   }
 }
 

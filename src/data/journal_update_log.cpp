@@ -13,7 +13,9 @@
 #include "data/ticket_record.h"
 #include "devices/station.h"
 #include "platform/durable_files.h"
+#include "platform/file_claims.h"
 #include "platform/file_replace.h"
+#include "platform/network_shell.h"
 #include "platform/program_end.h"
 #include "ui/screen.h"
 
@@ -29,6 +31,8 @@ constexpr size_t kLongestLog = 16384;
 constexpr const char* kIndexCompanions[] = {"-journal", "-wal", "-shm"};
 
 std::string Host(Context& ctx, const std::string& dosPath) { return ctx.os.files->HostPath(dosPath); }
+
+FileClaims* ClaimsOf(Context& ctx) { return ctx.os.network ? &ctx.os.network->Claims() : nullptr; }
 
 bool ReadSmallFile(const std::string& path, std::string& text) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -158,6 +162,31 @@ bool RemoveWorkFiles(Context& ctx, const UpdateLog& log) {
   // work file that would not go is removed by the next update before it begins.
   for (const UpdateFile& f : log.files) RemoveFileAndCompanions(Host(ctx, f.work));
   return RemoveDurably(Host(ctx, UpdateLogPath(ctx)));
+}
+
+bool TakeUpdateClaim(Context& ctx) {
+  FileClaims* claims = ClaimsOf(ctx);
+  return !claims || claims->TakeExclusive(Host(ctx, UpdateLogPath(ctx)));
+}
+
+void ShareUpdateClaim(Context& ctx) {
+  if (FileClaims* claims = ClaimsOf(ctx)) claims->Share(Host(ctx, UpdateLogPath(ctx)));
+}
+
+UpdateStartCheck::UpdateStartCheck(Context& ctx) : ctx_(ctx) {
+  FileClaims* claims = ClaimsOf(ctx);
+  if (!claims) return;
+  const std::string claim = Host(ctx, UpdateLogPath(ctx));
+  if (!claims->Claim(claim)) {
+    ShowMessage(ctx, kUpdateRunningMessage);
+    WaitEsc(ctx);
+    throw ProgramEnd{1, kUpdateRunningMessage, "", ""};
+  }
+  claimed_ = claim;
+}
+
+UpdateStartCheck::~UpdateStartCheck() {
+  if (!claimed_.empty() && ctx_.os.network) ctx_.os.network->Claims().Release(claimed_);
 }
 
 void FinishInterruptedUpdate(Context& ctx) {

@@ -55,6 +55,31 @@ bool RemoveWorkFiles(Context& ctx, const UpdateLog& log);
 // ends the program.
 void FinishInterruptedUpdate(Context& ctx);
 
+// The update's claim, a claim on the log's name that keeps a program's start and the
+// beginning of an update apart: an update holds it for itself from before it takes the
+// ticket master until it has shared the ticket master again, and a start holds it shared
+// from its check for an interrupted update until it has opened the ticket master. A start
+// so sees either no update or one running, never a ticket master taken whose update has
+// not yet written its log.
+// Takes the claim for this station alone; false while another station starts or updates.
+bool TakeUpdateClaim(Context& ctx);
+// Lets the claim go again.
+void ShareUpdateClaim(Context& ctx);
+// The claim held shared over a program's start (see above). When another station holds
+// it, an update is beginning or running there: the constructor shows kUpdateRunningMessage,
+// waits for Esc and ends the program.
+class UpdateStartCheck {
+ public:
+  explicit UpdateStartCheck(Context& ctx);
+  ~UpdateStartCheck();
+  UpdateStartCheck(const UpdateStartCheck&) = delete;
+  UpdateStartCheck& operator=(const UpdateStartCheck&) = delete;
+
+ private:
+  Context& ctx_;
+  std::string claimed_;  // host path claimed; empty when nothing is
+};
+
 // Messages of the interrupted update.
 constexpr const char* kUpdateFinishedMessage = " * Interrupted Journal Update Finished * ";
 constexpr const char* kUpdateUndoneMessage = " * Interrupted Journal Update Undone - Nothing Changed * ";

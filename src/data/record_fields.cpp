@@ -81,9 +81,13 @@ bool RewriteRecord(Context& ctx, int fileNumber, int recordNumber, int lockRecor
   int status = 0;
   LogRecord(ctx, status, fileNumber, lockRecord);
   LockSet(ctx, status, 1);
-  // The buffer starts as the record on file, so bytes no layout field covers keep their value.
-  std::string bytes = ReadRecord(ctx, fileNumber, recordNumber);
-  bool written = fill(bytes) && WriteRecord(ctx, fileNumber, recordNumber, bytes) && SaveRecordWrites(ctx, fileNumber);
+  // The buffer starts as the record on file, so bytes no layout field covers keep their value;
+  // past the end of the file the record is a new one. A record that cannot be read is not
+  // overwritten with what the layout alone knows.
+  std::string bytes;
+  bool read = ReadRecordInto(ctx, fileNumber, recordNumber, bytes) != RecordRead::kFailed;
+  bool written = read && fill(bytes) && WriteRecord(ctx, fileNumber, recordNumber, bytes) &&
+                 SaveRecordWrites(ctx, fileNumber);
   ClearRecord(ctx, status, fileNumber, lockRecord);
   return written;
 }

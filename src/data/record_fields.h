@@ -38,7 +38,9 @@ bool IsPositiveNumber(const std::string& text);
 // Record update protocol: logs (file, lockRecord), locks waiting one tick (the outcome is
 // not tested), reads the record as it is on file, lets fill overwrite the fields it owns
 // (what it leaves alone is kept), writes it, saves it to stable storage (SaveRecordWrites)
-// and clears the lock name. False when fill refuses or the write or its sync fails.
+// and clears the lock name. A record the file does not hold yet (an append) starts as zero
+// bytes. False when the read fails (nothing is written then), fill refuses, or the write or
+// its sync fails.
 bool RewriteRecord(Context& ctx, int fileNumber, int recordNumber, int lockRecord,
                    const std::function<bool(std::string& bytes)>& fill);
 

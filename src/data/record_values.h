@@ -46,7 +46,8 @@ bool EncodeRecordValues(const RecordValues& values, int recordLength, std::strin
 // Decodes the values of a record's bytes (see the layout above).
 RecordValues DecodeRecordValues(const std::string& bytes);
 
-// Reads record n of an open data file as values (a file not open gives no values).
+// Reads record n of an open data file as values (a file not open, or a record past its end,
+// gives no values), as ReadRecord: a read that fails ends the program.
 RecordValues ReadRecordValues(Context& ctx, int fileNumber, int recordNumber);
 // Writes values as record n of an open data file, encoded to its record length; false with
 // a message in error when the file is not open, the values do not fit, or the write fails.

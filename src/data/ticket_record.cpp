@@ -5,6 +5,7 @@
 
 #include "data/configuration.h"
 #include "data/data_files.h"
+#include "data/dec4.h"
 #include "data/index_layer.h"
 #include "data/program_context.h"
 #include "data/record_fields.h"
@@ -25,6 +26,7 @@ struct IntegerField {
 struct AmountField {
   int offset;
   Decimal TicketRecord::*field;
+  const char* name;  // as the clerk knows it
 };
 struct SlotField {
   int offset;
@@ -46,10 +48,10 @@ constexpr IntegerField kIntegers[] = {
 };
 
 constexpr AmountField kAmounts[] = {
-    {80, &TicketRecord::PrepaidAmount},
-    {84, &TicketRecord::DiscountRate},
-    {88, &TicketRecord::SalesTax},
-    {92, &TicketRecord::TicketTotal},
+    {80, &TicketRecord::PrepaidAmount, "Prepaid"},
+    {84, &TicketRecord::DiscountRate, "Discount"},
+    {88, &TicketRecord::SalesTax, "Tax"},
+    {92, &TicketRecord::TicketTotal, "Total"},
 };
 
 // Integers of an item slot, by offset within the slot; the price dec4 lies at offset 8.
@@ -108,6 +110,13 @@ TicketRecord DecodeTicket(const std::string& bytes) {
     t.ItemPrice[slot] = GetDec4(bytes, base + kSlotPrice);
   }
   return t;
+}
+
+std::string DamagedTicketAmount(const std::string& bytes) {
+  for (const AmountField& f : kAmounts)
+    if (static_cast<size_t>(f.offset) < bytes.size() && !IsDec4(bytes.substr(static_cast<size_t>(f.offset), kDec4Size)))
+      return f.name;
+  return "";
 }
 
 void ReadTicket(Context& ctx, int recordNumber) {

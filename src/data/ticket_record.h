@@ -74,7 +74,12 @@ struct TicketState : TicketRecord {
 
 // Resolves entry 2 and opens the ticket master's index and data file as file 2.
 void OpenTicketMaster(Context& ctx);
-// Reads a record of the ticket master into the current ticket (no lock is taken).
+// The first amount of a ticket header whose bytes are no dec4 value (IsDec4), named as the
+// clerk knows it ("Prepaid", "Discount", "Tax", "Total"); empty when all four are amounts.
+std::string DamagedTicketAmount(const std::string& bytes);
+// Reads a record of the ticket master into the current ticket (no lock is taken), as
+// ReadRecord: one past the end of the file reads as an empty ticket (another station may
+// have keyed it and not yet written it), a read that fails ends the program.
 void ReadTicket(Context& ctx, int recordNumber);
 // Writes the current ticket at a record number under the record update protocol on
 // (file 2, recordNumber); the lock outcome is ignored. False when nothing could be written.

@@ -27,6 +27,7 @@
 #include "ui/field_input.h"
 #include "ui/menu.h"
 #include "ui/picture_format.h"
+#include "ui/progress_pace.h"
 #include "ui/screen.h"
 #include "ui/text_justify.h"
 
@@ -226,8 +227,8 @@ void PrintRow(Context& ctx, JournalPrint& p, const Section& s, const ReportRow& 
 }
 
 // Prints the rows of one section from `row` on, while the customer order has its status;
-// returns the first row after it.
-int PrintSection(Context& ctx, JournalPrint& p, const Section& s, int row) {
+// returns the first row after it. The row being printed is shown as the print goes.
+int PrintSection(Context& ctx, JournalPrint& p, const Section& s, int row, ProgressPace& pace) {
   p.subtotal = p.lastTotal = p.total = Decimal();
   p.count = 0;
   p.page = 1;
@@ -237,6 +238,7 @@ int PrintSection(Context& ctx, JournalPrint& p, const Section& s, int row) {
   p.customer = row <= p.rows ? Trim(RecordOfTag(ctx, kCustomerOrderFile, row).NameKey) : "";
   for (; row <= p.rows; ++row) {
     ShowAt(ctx, 14, 26, "Printing Record" + NumberText(row), 1);
+    if (pace.Due()) pace.Show();
     ReportRow r = ReadRow(ctx, row);
     if (r.byCustomer.TicketStatus != s.status) break;
     PrintRow(ctx, p, s, r);
@@ -278,6 +280,7 @@ bool SortJournal(Context& ctx, JournalPrint& p) {
       return false;
     }
     ShowAt(ctx, sort.row, kSortColumn + static_cast<int>(std::string(sort.announcement).size()), "Finished", 1);
+    ctx.os.console->Refresh();
     p.rows = count;
   }
   return true;
@@ -330,9 +333,11 @@ bool PrintJournal(Context& ctx) {
   LoadOperatorTable(ctx);
   ShowMessage(ctx, " Printing Pick Up Journal ");
   ShowAt(ctx, 12, 26, "Total Records" + NumberText(p.rows), 1);
+  ctx.os.console->Refresh();
   // 6-8. The pick-ups, then the voids on pages of their own (printed also when there are none).
-  int row = PrintSection(ctx, p, kPickUps, kFirstJournalTicket);
-  PrintSection(ctx, p, kVoids, row);
+  ProgressPace pace(ctx);
+  int row = PrintSection(ctx, p, kPickUps, kFirstJournalTicket, pace);
+  PrintSection(ctx, p, kVoids, row, pace);
   bool printed = EndPrinterJob(ctx);
   // 9. The files closed, the tag files taken away.
   CloseJournalPrintFiles(ctx);

@@ -24,6 +24,7 @@
 #include "ui/field_input.h"
 #include "ui/menu.h"
 #include "ui/picture_format.h"
+#include "ui/progress_pace.h"
 #include "ui/screen.h"
 #include "ui/text_justify.h"
 
@@ -48,6 +49,8 @@ constexpr const char* kNothingToJournalize = " * No Tickets To Journalize * ";
 constexpr const char* kNoneBeforeDate = " * No Tickets could be Journalized From Date Given * ";
 constexpr const char* kUpdated = " Journal Updated ";
 constexpr const char* kFailed = " * Journal Update Failed - Nothing Changed * ";
+constexpr const char* kDiskFull = " * Disk Full - Journal Update Failed - Nothing Changed * ";
+constexpr const char* kNoDirectorySpace = " * Out Of Directory Space - Journal Update Failed - Nothing Changed * ";
 constexpr const char* kCounterPicture = " #,###,###   !";
 // The earliest cut-off refused: 01/01/80 or before.
 constexpr long kEarliestRefused = 19800101;
@@ -82,14 +85,36 @@ struct Counter {
 };
 
 struct Pass {
+  explicit Pass(Context& ctx) : pace(ctx) {}
   long cutOff = 0;  // YYYYMMDD of the cut-off date
   int firstNext = 0;
   int next = 0;
   Counter counters[kCounterKinds];
-  int sinceRefresh = 0;
+  ProgressPace pace;  // when the counters are put on the terminal
+  long stayedForFull = 0;  // tickets due for the journal that it had no room for
+  std::string problem;     // why the pass stopped, for the clerk; empty: it failed for no reason told
 };
 
 std::string Host(Context& ctx, const std::string& dosPath) { return ctx.os.files->HostPath(dosPath); }
+
+// The name of a file without its drive and folder: "C:DATA\OB02.MAS" gives "OB02.MAS".
+std::string NameOf(const std::string& dosPath) {
+  size_t cut = dosPath.find_last_of("\\/:");
+  return cut == std::string::npos ? dosPath : dosPath.substr(cut + 1);
+}
+
+std::string Plural(long n, const char* one) { return std::to_string(n) + " " + one + (n == 1 ? "" : "s"); }
+
+// Messages of what is wrong with the files; each ends saying that nothing changed.
+std::string MissingFileMessage(const std::string& dosPath) {
+  return " * Ticket Master File " + NameOf(dosPath) + " Missing - Nothing Changed * ";
+}
+std::string DamagedIndexMessage(const UpdateFiles& files) {
+  return " * Ticket Master Index " + NameOf(files.index) + " Damaged - Nothing Changed * ";
+}
+std::string JournalFullMessage(long stayed) {
+  return " * Journal Full - " + Plural(stayed, "Ticket") + " Stayed In Ticket Master - Print And Initialize * ";
+}
 
 [[noreturn]] void HandOverToJournalPrint(Context& ctx) {
   ShowMessage(ctx, kStandBy);
@@ -150,6 +175,8 @@ bool ConfirmCutOff(Context& ctx, const std::string& cutOff) {
 
 // --- 3. Taking the ticket master ----------------------------------------------------------
 
+// Shares the files taken again, and then the update's claim: from then on a station may
+// start and open the ticket master.
 void ShareAgain(Context& ctx, UpdateFiles& files) {
   int status = 0;
   for (const std::string& name : files.taken) {
@@ -157,6 +184,7 @@ void ShareAgain(Context& ctx, UpdateFiles& files) {
     SetFileAttributes(ctx, status, "SNNN", name);
   }
   files.taken.clear();
+  ShareUpdateClaim(ctx);
 }
 
 // Takes a file for this station alone; false when another station has it open.
@@ -186,22 +214,34 @@ UpdateFiles NameFiles(Context& ctx) {
   return f;
 }
 
-// The ticket master's files (and the journal, which the update replaces too) for this
-// station alone; false, with the message shown, when another station has one open.
-bool TakeTicketMaster(Context& ctx, UpdateFiles& files) {
-  ClearToEnd(ctx, 21, 1);
-  const char* refusal = nullptr;
-  if (!Take(ctx, files, files.index) || !Take(ctx, files, files.data) || !Take(ctx, files, files.map)) {
-    refusal = kInUse;
-  } else if (ctx.os.files->Exists(files.journal) && !Take(ctx, files, files.journal)) {
-    refusal = kJournalInUse;
-  }
-  if (!refusal) return true;
+// Lets go of whatever was taken and tells the clerk why the update cannot run; false.
+bool RefuseTaking(Context& ctx, UpdateFiles& files, const std::string& refusal) {
   ShareAgain(ctx, files);
   ShowMessage(ctx, refusal);
   Bell(ctx);
   WaitEsc(ctx);
   return false;
+}
+
+// The ticket master's files (and the journal, which the update replaces too) for this
+// station alone, the update's claim taken first: a station that starts meanwhile is told
+// that an update runs, and one that is starting holds the update off until it has the
+// ticket master open. False, with the message shown, when another station has a file
+// open or is starting, or a file of the ticket master is missing.
+bool TakeTicketMaster(Context& ctx, UpdateFiles& files) {
+  ClearToEnd(ctx, 21, 1);
+  if (!TakeUpdateClaim(ctx)) return RefuseTaking(ctx, files, kInUse);
+  // A file that is not there is named, not taken for one another station holds.
+  for (const std::string& name : {files.data, files.index, files.map})
+    if (!ctx.os.files->Exists(name)) return RefuseTaking(ctx, files, MissingFileMessage(name));
+  std::string refusal;
+  if (!Take(ctx, files, files.index) || !Take(ctx, files, files.data) || !Take(ctx, files, files.map)) {
+    refusal = kInUse;
+  } else if (ctx.os.files->Exists(files.journal) && !Take(ctx, files, files.journal)) {
+    refusal = kJournalInUse;
+  }
+  if (refusal.empty()) return true;
+  return RefuseTaking(ctx, files, refusal);
 }
 
 // The work files of the run, in the order they are put in place.
@@ -212,27 +252,71 @@ UpdateLog WorkFilesOf(const UpdateFiles& f, bool withJournal) {
   return log;
 }
 
-// Whether index 3 holds a picked-up ticket: its first key at or after "2" begins with "2".
-bool HasPickedUpTickets(Context& ctx) {
-  ctx.index.IndexKeyNumber = "3";
-  KeyedCommand(ctx, "G", kTicketMasterFile, "2");
-  if (ctx.index.IndexStatus != 0) return false;
-  int position = 1;
-  ReadFoundKey(ctx, position, 1);
-  return ctx.index.FoundKey == "2";
+// The index's own words for what went wrong, held back while the update ran: the first
+// message held, or that of the last command's status; empty when there is none.
+std::string IndexWords(Context& ctx) {
+  if (!ctx.screen.held.texts.empty()) return ctx.screen.held.texts.front();
+  const std::string& command = ctx.index.IndexCommand;
+  return IndexStatusMessage(command.empty() ? ' ' : command[0], ctx.index.IndexStatus);
 }
 
-[[noreturn]] void NothingToJournalize(Context& ctx, UpdateFiles& files) {
+// What the opened ticket master holds for the update.
+enum class PickedUp { kSome, kNone, kUnreadable };
+
+// Whether index 3 holds a picked-up ticket: its first key at or after "2" begins with "2".
+// An index that does not open, or that fails otherwise than by finding no such key, is
+// damaged: it cannot tell.
+PickedUp FindPickedUpTickets(Context& ctx) {
+  if (ctx.index.IndexStatus != 0 || !DataFile(ctx, kTicketMasterFile)) return PickedUp::kUnreadable;
+  ctx.index.IndexKeyNumber = "3";
+  KeyedCommand(ctx, "G", kTicketMasterFile, "2");
+  if (ctx.index.IndexStatus == index_code::kGetMiss) return PickedUp::kNone;
+  if (ctx.index.IndexStatus != 0) return PickedUp::kUnreadable;
+  int position = 1;
+  ReadFoundKey(ctx, position, 1);
+  return ctx.index.FoundKey == "2" ? PickedUp::kSome : PickedUp::kNone;
+}
+
+// Ends the update before its first work file: the ticket master closed and shared again,
+// the message waited on, then jrnprn. A notice (the index's own words for a damage) goes on
+// the notice line with the bell.
+[[noreturn]] void EndUntouched(Context& ctx, UpdateFiles& files, const std::string& message,
+                               const std::string& notice = "") {
   FileCommand(ctx, "K", kTicketMasterFile);
   CloseDataFile(ctx, kTicketMasterFile);
   ReleaseFile(ctx, files.data);
   ShareAgain(ctx, files);
-  ShowMessage(ctx, kNothingToJournalize);
+  ShowMessage(ctx, message);
+  if (!notice.empty()) {
+    Bell(ctx);
+    ShowNotice(ctx, notice);
+  }
   WaitEsc(ctx);
   HandOverToJournalPrint(ctx);
 }
 
 // --- 4. The pass --------------------------------------------------------------------------
+
+// The journal header's next free record, into the pass; false, with the problem said, when
+// the journal cannot be read or its header is damaged. A journal without a header yet (none
+// was ever made) takes its first ticket at record 2; a header that names as free a record
+// the journal holds would have the update write over journalized tickets.
+bool ReadJournalHeader(Context& ctx, const UpdateFiles& files, Pass& pass) {
+  const std::string name = NameOf(files.journal);
+  std::string header, atNext;
+  RecordRead read = ReadRecordInto(ctx, kJournalFile, 1, header);
+  pass.firstNext = pass.next = JournalNextFree(header);
+  RecordRead free = read == RecordRead::kFailed ? read : ReadRecordInto(ctx, kJournalFile, pass.next, atNext);
+  if (read == RecordRead::kFailed || free == RecordRead::kFailed) {
+    pass.problem = " * " + name + " Cannot Be Read - Nothing Changed * ";
+  } else if (read == RecordRead::kPartial) {
+    pass.problem = " * " + name + " Header Damaged - Nothing Changed * ";
+  } else if (free != RecordRead::kAbsent) {
+    pass.problem = " * " + name + " Header Damaged - Next Record " + std::to_string(pass.next) +
+                   " In Use - Nothing Changed * ";
+  }
+  return pass.problem.empty();
+}
 
 // The new ticket master (file 1, its index created empty) and the new journal (file 3, a
 // copy of the journal); false when either cannot be made.
@@ -245,8 +329,7 @@ bool CreateWorkFiles(Context& ctx, UpdateFiles& files, Pass& pass) {
   // Synced with the records added to it, once the pass is done.
   if (IsExistingFile(journal) && !CopyFile(journal, newJournal)) return false;
   if (!OpenRandomFile(ctx, kJournalFile, files.newJournal, files.journalRecordLength)) return false;
-  pass.firstNext = pass.next = JournalNextFree(ReadRecord(ctx, kJournalFile, 1));
-  return true;
+  return ReadJournalHeader(ctx, files, pass);
 }
 
 void ShowPassScreen(Context& ctx) {
@@ -264,20 +347,17 @@ void ShowCounter(Context& ctx, const Pass& pass, CounterKind kind) {
 }
 
 // The four counters as they stand, on the screen and the terminal.
-void ShowCounters(Context& ctx, const Pass& pass) {
+void ShowCounters(Context& ctx, Pass& pass) {
   for (int kind = 0; kind < kCounterKinds; ++kind) ShowCounter(ctx, pass, static_cast<CounterKind>(kind));
-  ctx.os.console->Refresh();
+  pass.pace.Show();
 }
 
 void Count(Context& ctx, Pass& pass, CounterKind kind, const std::string& nameKey) {
   Counter& c = pass.counters[kind];
   ++c.count;
   c.nameCharacter = nameKey.substr(0, 1);
-  // Drawn now and then, not after every ticket: the terminal sees the same counters.
-  if (++pass.sinceRefresh >= kCounterRefreshTickets) {
-    ShowCounters(ctx, pass);
-    pass.sinceRefresh = 0;
-  }
+  // Drawn a few times a second, not after every ticket: the terminal sees the same counters.
+  if (pass.pace.Due()) ShowCounters(ctx, pass);
 }
 
 // Writes the current ticket into the journal at record next; false when it cannot be.
@@ -300,18 +380,58 @@ bool Retain(Context& ctx, const std::string& recordBytes) {
   return ctx.index.IndexStatus == 0 && WriteRecord(ctx, kNewMasterFile, ctx.index.IndexRecord, recordBytes);
 }
 
+// The ticket of a record as its keys name it: "Ticket 101" from key 1, or "Record 5" when
+// no key 1 names the record. Walks index 1 from its start (the pass stops here anyway).
+std::string TicketNamed(Context& ctx, int recordNumber) {
+  ctx.index.IndexKeyNumber = "1";
+  KeyedCommand(ctx, "G", kTicketMasterFile, "");
+  for (; ctx.index.IndexStatus == 0; FileCommand(ctx, "N", kTicketMasterFile)) {
+    if (ctx.index.IndexRecord != recordNumber) continue;
+    int position = 2;  // after the status digit: the ticket number
+    ReadFoundKey(ctx, position, 6);
+    return "Ticket " + Trim(ctx.index.FoundKey);
+  }
+  return "Record " + std::to_string(recordNumber);
+}
+
+// Reads the ticket at a record the index named; false, with the problem said, when it
+// cannot be read or the ticket master does not hold it whole (every station is stopped: no
+// save of another is under way, the file is damaged).
+bool ReadPassTicket(Context& ctx, Pass& pass, const UpdateFiles& files, int recordNumber, std::string& bytes) {
+  RecordRead read = ReadRecordInto(ctx, kTicketMasterFile, recordNumber, bytes);
+  if (read == RecordRead::kWhole) return true;
+  const std::string ticket = TicketNamed(ctx, recordNumber);
+  if (read == RecordRead::kFailed)
+    pass.problem = " * " + ticket + " Cannot Be Read From " + NameOf(files.data) + " - Nothing Changed * ";
+  else
+    pass.problem = " * " + NameOf(files.data) + " Damaged - " + ticket + " Missing - Nothing Changed * ";
+  return false;
+}
+
 // One ticket of the pass; false when it could not be put anywhere.
-bool PassTicket(Context& ctx, Pass& pass, int recordNumber) {
-  const std::string bytes = ReadRecord(ctx, kTicketMasterFile, recordNumber);
+bool PassTicket(Context& ctx, Pass& pass, const UpdateFiles& files, int recordNumber) {
+  std::string bytes;
+  if (!ReadPassTicket(ctx, pass, files, recordNumber, bytes)) return false;
   TicketState& t = ctx.ticket;
   // The garments go across with the record's bytes: only the header is looked at.
   static_cast<TicketRecord&>(t) = DecodeTicketHeader(bytes);
   const std::string nameKey = t.NameKey;
   bool closed = t.TicketStatus == kTicketPickedUp || t.TicketStatus == kTicketVoided;
-  if (closed && FullDateNumber(CloseDateOf(t.CloseStamp)) <= pass.cutOff && pass.next <= kLastJournalTicket) {
-    if (!Journalize(ctx, pass)) return false;
-    Count(ctx, pass, t.TicketStatus == kTicketPickedUp ? kJournalizedPickUps : kJournalizedVoids, nameKey);
-    return true;
+  if (closed && FullDateNumber(CloseDateOf(t.CloseStamp)) <= pass.cutOff) {
+    if (pass.next <= kLastJournalTicket) {
+      // The journal keeps the amounts alone: bytes that are no amount must not become 0.00.
+      const std::string damaged = DamagedTicketAmount(bytes);
+      if (!damaged.empty()) {
+        pass.problem =
+            " * Ticket " + Trim(t.TicketNumber) + " Damaged - " + damaged + " Not An Amount - Nothing Changed * ";
+        return false;
+      }
+      if (!Journalize(ctx, pass)) return false;
+      Count(ctx, pass, t.TicketStatus == kTicketPickedUp ? kJournalizedPickUps : kJournalizedVoids, nameKey);
+      return true;
+    }
+    // The journal is full: the ticket stays for an update after the journal is emptied.
+    ++pass.stayedForFull;
   }
   // Every other ticket stays, whatever its status: none is ever dropped.
   Count(ctx, pass, t.TicketStatus == kTicketOpen ? kRetainedDropIns : kRetainedClosed, nameKey);
@@ -320,18 +440,19 @@ bool PassTicket(Context& ctx, Pass& pass, int recordNumber) {
 
 // Walks index 3 of the ticket master from its first key to its end; false when a ticket
 // could not be put anywhere or the walk stopped before the end.
-bool RunPass(Context& ctx, Pass& pass) {
+bool RunPass(Context& ctx, Pass& pass, const UpdateFiles& files) {
   ShowPassScreen(ctx);
   ShowCounters(ctx, pass);
   // One snapshot of the old index for the whole walk: no other station writes it now.
   ReadWalk walk(ctx, kTicketMasterFile);
   KeyNumberCommand(ctx, "F", "3", "");
   while (ctx.index.IndexStatus == 0) {
-    if (!PassTicket(ctx, pass, ctx.index.IndexRecord)) return false;
+    if (!PassTicket(ctx, pass, files, ctx.index.IndexRecord)) return false;
     FileCommand(ctx, "N", kTicketMasterFile);
   }
   ShowCounters(ctx, pass);
   // Only the end of the index ends the pass; a read error must not leave tickets behind.
+  if (ctx.index.IndexStatus == index_code::kReadError) pass.problem = DamagedIndexMessage(files);
   return ctx.index.IndexStatus == index_code::kEndOfIndex;
 }
 
@@ -377,15 +498,18 @@ void ReleaseWorkFiles(Context& ctx, const UpdateFiles& files) {
     ReleaseFile(ctx, name);
 }
 
-// Undoes the update: the work files go, the ticket master and the journal stay as they were.
-[[noreturn]] void Fail(Context& ctx, UpdateFiles& files, const UpdateLog& begun) {
+// Undoes the update: the work files go, the ticket master and the journal stay as they were;
+// the clerk is told why (the index's own words, when it had any, on the notice line).
+[[noreturn]] void Fail(Context& ctx, UpdateFiles& files, const UpdateLog& begun, const std::string& message = kFailed,
+                       const std::string& notice = "") {
   CloseJournalUpdateFiles(ctx);
   ReleaseWorkFiles(ctx, files);
   RemoveWorkFiles(ctx, begun);
   ShareAgain(ctx, files);
   ClearToEnd(ctx, 1, 1);
   Bell(ctx);
-  ShowMessage(ctx, kFailed);
+  ShowMessage(ctx, message);
+  if (!notice.empty()) ShowNotice(ctx, notice);
   WaitEsc(ctx);
   HandOverToJournalPrint(ctx);
 }
@@ -397,14 +521,19 @@ void UpdateTakenFiles(Context& ctx, UpdateFiles& files, long cutOff) {
   bool cleared = true;
   for (const UpdateFile& f : begun.files) cleared = RemoveFileAndCompanions(Host(ctx, f.work)) && cleared;
   if (!cleared || !WriteUpdateLog(ctx, begun)) Fail(ctx, files, UpdateLog{});
-  Pass pass;
+  Pass pass(ctx);
   pass.cutOff = cutOff;
   try {
-    if (!CreateWorkFiles(ctx, files, pass) || !RunPass(ctx, pass) || !CompleteWorkFiles(ctx, files, pass))
-      Fail(ctx, files, begun);
+    // The index's messages are held back: a failure is told once, with what it changed.
+    HoldMessages held(ctx);
+    if (!CreateWorkFiles(ctx, files, pass) || !RunPass(ctx, pass, files) || !CompleteWorkFiles(ctx, files, pass))
+      Fail(ctx, files, begun, pass.problem.empty() ? kFailed : pass.problem, IndexWords(ctx));
   } catch (const ProgramEnd& end) {
     // A fatal index code: nothing of the update may stay, and jrnprn still follows.
     if (end.nextProgram == "JRNPRN") throw;
+    const int code = ctx.index.IndexStatus;
+    if ((code == index_code::kDiskFull || code == index_code::kCreateFailed) && end.message == IndexWords(ctx))
+      Fail(ctx, files, begun, code == index_code::kDiskFull ? kDiskFull : kNoDirectorySpace, end.message);
     CloseJournalUpdateFiles(ctx);
     ReleaseWorkFiles(ctx, files);
     RemoveWorkFiles(ctx, begun);
@@ -426,11 +555,15 @@ void UpdateTakenFiles(Context& ctx, UpdateFiles& files, long cutOff) {
   if (!journalized) RemoveDurably(Host(ctx, files.newJournal));
   ShareAgain(ctx, files);
   ClearToEnd(ctx, 1, 1);
-  if (!journalized) {
+  if (journalized) ShowAt(ctx, 10, 27, kUpdated, 2);
+  if (pass.stayedForFull > 0) {
+    // Tickets the journal had no room for: the clerk must know they were not moved.
+    Bell(ctx);
+    ShowMessage(ctx, JournalFullMessage(pass.stayedForFull));
+    WaitEsc(ctx);
+  } else if (!journalized) {
     ShowAt(ctx, 10, 15, kNoneBeforeDate, 2);
     WaitEsc(ctx);
-  } else {
-    ShowAt(ctx, 10, 27, kUpdated, 2);
   }
   HandOverToJournalPrint(ctx);
 }
@@ -441,7 +574,11 @@ void JournalProgramStartUp(Context& ctx, const std::string& programFile) {
   CommonStartUp(ctx);
   ReleaseFile(ctx, programFile);
   LoadTables(ctx, "OB3.MAS", 19);
-  FinishInterruptedUpdate(ctx);
+  {
+    // As at the counter: an update beginning at another station meanwhile is told as running.
+    UpdateStartCheck noUpdateBegins(ctx);
+    FinishInterruptedUpdate(ctx);
+  }
   // As at the counter: the host settings' journal mode must be in force for every index.
   CheckIndexJournals(ctx);
 }
@@ -456,8 +593,15 @@ void RunJournalUpdate(Context& ctx) {
     if (!ConfirmCutOff(ctx, cutOff)) continue;
     UpdateFiles files = NameFiles(ctx);
     if (!TakeTicketMaster(ctx, files)) continue;
-    OpenTicketMaster(ctx);
-    if (!HasPickedUpTickets(ctx)) NothingToJournalize(ctx, files);
+    PickedUp found = PickedUp::kNone;
+    {
+      // An index that cannot be read is said to be damaged, once, not in its codes.
+      HoldMessages held(ctx);
+      OpenTicketMaster(ctx);
+      found = FindPickedUpTickets(ctx);
+      if (found == PickedUp::kUnreadable) EndUntouched(ctx, files, DamagedIndexMessage(files), IndexWords(ctx));
+    }
+    if (found == PickedUp::kNone) EndUntouched(ctx, files, kNothingToJournalize);
     UpdateTakenFiles(ctx, files, FullDateNumber(cutOff));
   }
 }

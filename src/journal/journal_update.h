@@ -19,7 +19,4 @@ void RunJournalUpdate(Context& ctx);
 // Closes every file the update may have open.
 void CloseJournalUpdateFiles(Context& ctx);
 
-// Tickets counted between two showings of the counters (on the screen and the terminal).
-constexpr int kCounterRefreshTickets = 512;
-
 }  // namespace tk

@@ -1,6 +1,7 @@
 // Clock seam: local time from the system, or the fixed TK_NOW moment.
 #include "platform/clock.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -8,6 +9,11 @@
 #include "platform/program_end.h"
 
 namespace tk {
+
+long long Clock::SteadyMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 ClockReading SystemClock::Now() {
   std::time_t now = std::time(nullptr);

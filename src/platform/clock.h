@@ -13,6 +13,9 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual ClockReading Now() = 0;
+  // Milliseconds of a clock that is never set back, for pacing what is drawn (the system's
+  // steady clock, for a fixed clock too).
+  virtual long long SteadyMilliseconds();
 };
 
 class SystemClock : public Clock {

@@ -16,6 +16,8 @@ namespace tk {
 
 namespace {
 
+RecordReadFault readFault = nullptr;
+
 // Descriptors of closed record files, kept for their next open: a station closes and opens
 // the same masters for every transaction, and an open that finds its file still at its path
 // costs one look-up instead of an open and a close. Only files on a local disk are kept:
@@ -77,6 +79,8 @@ void Keep(const std::string& hostPath, int fd) {
 
 }  // namespace
 
+void SetRecordReadFault(RecordReadFault fault) { readFault = fault; }
+
 RecordFile::~RecordFile() { Close(); }
 
 bool RecordFile::Open(const std::string& hostPath, int recordLength) {
@@ -112,17 +116,27 @@ void RecordFile::Close() {
   fd_ = -1;
 }
 
-std::string RecordFile::Read(int recordNumber) const {
-  std::string bytes(recordLength_, '\0');
-  if (fd_ < 0 || recordNumber < 1) return bytes;
+RecordRead RecordFile::Read(int recordNumber, std::string& bytes) const {
+  bytes.assign(static_cast<size_t>(recordLength_ > 0 ? recordLength_ : 0), '\0');
+  if (fd_ < 0) return RecordRead::kFailed;
+  if (recordNumber < 1) return RecordRead::kAbsent;
   off_t offset = static_cast<off_t>(recordNumber - 1) * recordLength_;
   size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
-    if (n <= 0) break;
+    const int injected = readFault ? readFault(path_) : 0;
+    const off_t at = offset + static_cast<off_t>(done);
+    ssize_t n = injected != 0 ? -1 : ::pread(fd_, bytes.data() + done, bytes.size() - done, at);
+    if (injected != 0) errno = injected;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      bytes.assign(bytes.size(), '\0');
+      return RecordRead::kFailed;
+    }
+    if (n == 0) break;  // the end of the file
     done += static_cast<size_t>(n);
   }
-  return bytes;
+  if (done == bytes.size()) return RecordRead::kWhole;
+  return done == 0 ? RecordRead::kAbsent : RecordRead::kPartial;
 }
 
 bool RecordFile::Write(int recordNumber, const std::string& bytes) {

@@ -4,6 +4,22 @@
 
 namespace tk {
 
+// What a read of a record found. Only kWhole gives the record; what the others mean is the
+// reader's to say (a record past the end may be "none yet" to an append and a damaged file
+// to a reader the index sent there), but a failed read is never a record.
+enum class RecordRead {
+  kWhole,    // the whole record
+  kAbsent,   // the file ends before the record (or there is no such record number)
+  kPartial,  // the file ends inside the record: its tail is missing
+  kFailed,   // the system could not read it (an I/O error), or the file is not open
+};
+
+// Test seam: asked before each read call of a record file, with its host path; a non-zero
+// errno it returns fails that call with the error (EINTR, which the read retries, or EIO).
+// None is set outside tests.
+using RecordReadFault = int (*)(const std::string& hostPath);
+void SetRecordReadFault(RecordReadFault fault);
+
 class RecordFile {
  public:
   RecordFile() = default;
@@ -18,8 +34,10 @@ class RecordFile {
   bool IsOpen() const { return fd_ >= 0; }
   int RecordLength() const { return recordLength_; }
   const std::string& Path() const { return path_; }
-  // Record n; a record past the end of the file, or its missing tail, reads as zero bytes.
-  std::string Read(int recordNumber) const;
+  // Reads record n into bytes, always a record long: what the file holds of it, zero
+  // bytes for the rest (all zero unless kWhole or kPartial). A read interrupted by a
+  // signal is retried.
+  [[nodiscard]] RecordRead Read(int recordNumber, std::string& bytes) const;
   // Writes record n (a shorter text zero-filled to the record length); false on failure and
   // for a text longer than a record, which is never cut.
   bool Write(int recordNumber, const std::string& bytes);

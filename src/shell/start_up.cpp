@@ -24,7 +24,9 @@ void StartUp(Context& ctx) {
   ctx.shell.ClockAvailable = ctx.os.files->Exists("RTCLOCK.EXE") && ctx.os.files->Exists("RTC.EXE");
   // 10. Key tables.
   LoadTables(ctx, "OB3.MAS", 19);
-  // A journal update stopped half way is finished or undone before the masters are opened.
+  // A journal update stopped half way is finished or undone before the masters are opened,
+  // and none may begin until they are open.
+  UpdateStartCheck noUpdateBegins(ctx);
   FinishInterruptedUpdate(ctx);
   // 11. Tables and shared files.
   OpenFilesAndLoadTables(ctx);

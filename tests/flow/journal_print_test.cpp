@@ -1,7 +1,8 @@
 // Flow tests of the journal program through the headless console: the menu and its
 // hand-overs, the printed journal byte for byte on the station's printer (the three
 // columns, subtotals, the date once a day, page breaks, both sections and their totals),
-// Initialize with its backup, and two stations printing at once with their own tag files.
+// the progress put on the terminal while a slow printer prints, Initialize with its
+// backup, and two stations printing at once with their own tag files.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +11,9 @@
 #include "data/journal_record.h"
 #include "desk_shop.h"
 #include "journal/journal_print.h"
+#include "platform/printer_port.h"
 #include "platform/sort_kit.h"
+#include "ui/progress_pace.h"
 #include "ui/text_justify.h"
 
 namespace tk {
@@ -267,6 +270,102 @@ TEST_F(JournalPrintFlow, TwoStationsPrintingAtOnceEachUseTheirOwnTagFiles) {
   EXPECT_EQ(Printed(1), alone);
   EXPECT_EQ(Printed(2), alone);
   EXPECT_FALSE(FileExists("TPkJour1.1"));
+}
+
+// A clock whose steady milliseconds move only when a test moves them.
+class SteppingClock : public FixedClock {
+ public:
+  SteppingClock() : FixedClock(ClockReading{2026, 12, 22, 9, 30, 0}) {}
+  long long SteadyMilliseconds() override { return ms_; }
+  void Advance(long long ms) { ms_ += ms; }
+
+ private:
+  long long ms_ = 1000000;
+};
+
+// A printer that takes 100 ms for whatever it is sent, keeping the bytes.
+class SlowPrinter : public PrinterPort {
+ public:
+  SlowPrinter(SteppingClock& clock, const std::string& path)
+      : PrinterPort(PrinterDestination{PrinterDestination::Kind::kFile, path}), clock_(clock) {}
+  bool Print(const std::string& bytes) override {
+    clock_.Advance(100);
+    printed += bytes;
+    return true;
+  }
+  bool EndJob() override { return true; }
+  std::string printed;
+
+ private:
+  SteppingClock& clock_;
+};
+
+// What the terminal was shown at each refresh, and how far the print and the clock were.
+struct Showing {
+  std::string screen;
+  size_t printedBytes;
+  long long ms;
+};
+class ShowingConsole : public HeadlessConsole {
+ public:
+  ShowingConsole(const SlowPrinter& printer, SteppingClock& clock) : printer_(printer), clock_(clock) {}
+  void Refresh() override { shown.push_back({Dump(), printer_.printed.size(), clock_.SteadyMilliseconds()}); }
+  std::vector<Showing> shown;
+
+ private:
+  const SlowPrinter& printer_;
+  SteppingClock& clock_;
+};
+
+TEST_F(JournalPrintFlow, ASlowPrintShowsItsProgressAsItGoesAFewTimesASecond) {
+  std::vector<Entry> entries;
+  std::vector<std::string> numbers;
+  for (int i = 0; i < 40; ++i) numbers.push_back(RightJustified(std::to_string(100 + i), 6));
+  for (const std::string& n : numbers) entries.push_back({2, "SAME", n.c_str(), "940630", "1.00"});
+  WriteFile("OBJRNL.MAS", JournalOf(entries));
+  SteppingClock clock;
+  SlowPrinter printer(clock, dir + "/unused.prn");
+  auto showing = std::make_unique<ShowingConsole>(printer, clock);
+  ShowingConsole* terminal = showing.get();
+  console = terminal;
+  seams = MakeSeams(dir, std::move(showing), std::make_unique<FixedClock>(ClockReading{2026, 12, 22, 9, 30, 0}), 1);
+  ctx = std::make_unique<Context>();
+  AttachSeams(*ctx, *seams);
+  ctx->os.clock = &clock;
+  ctx->os.openPrinter = [&printer](int) { return &printer; };
+  terminal->Type("2-");
+  terminal->PushKeys({"27"});
+  EXPECT_EQ(RunUntilEnd([](Context& c) {
+              JournalPrintStartUp(c);
+              RunJournalPrint(c);
+            }).nextProgram,
+            "ENDMENU");
+  const size_t whole = printer.printed.size();
+  ASSERT_GT(whole, 0u);
+  // The sorts finished and the count of records were on the terminal before the print began.
+  const auto row = [](const Showing& s, int r) { return s.screen.substr(static_cast<size_t>(r - 1) * 81, 80); };
+  bool sorted = false;
+  std::vector<const Showing*> progress;
+  for (const Showing& s : terminal->shown) {
+    if (row(s, 8).substr(25, 29) == "Sorting On Tickets...Finished" && row(s, 12).substr(25, 16) == "Total Records 41")
+      sorted = sorted || s.printedBytes == 0;
+    if (row(s, 14).substr(25, 15) == "Printing Record") progress.push_back(&s);
+  }
+  EXPECT_TRUE(sorted);
+  // The record being printed was on the terminal from the first row on, while the print went
+  // on, drawn again as it went, never more often than the pace allows.
+  ASSERT_GE(progress.size(), 3u);
+  EXPECT_EQ(row(*progress.front(), 14).substr(25, 17), "Printing Record 2");
+  for (size_t i = 0; i < progress.size(); ++i) {
+    SCOPED_TRACE(row(*progress[i], 14));
+    EXPECT_LT(progress[i]->printedBytes, whole);
+    if (i > 0) {
+      EXPECT_GE(progress[i]->ms - progress[i - 1]->ms, kProgressIntervalMs);
+      EXPECT_NE(row(*progress[i], 14), row(*progress[i - 1], 14));
+    }
+  }
+  // 40 rows of 100 ms: four showings a second at most.
+  EXPECT_LE(progress.size(), static_cast<size_t>(40 * 100 / kProgressIntervalMs + 1));
 }
 
 }  // namespace

@@ -1,20 +1,27 @@
 // Flow tests of the journal update through the headless console: the cut-off dialogue, the
 // counters, the tickets that move into the journal byte for byte and the rebuilt ticket
-// master, the journal's next free record, the refusals that change nothing, and the
+// master, the journal's next free record, the refusals that change nothing (a station in
+// the way, damaged or missing files, reads that fail, a full disk), a full journal, and the
 // hand-over to jrnprn in every case.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <set>
 
 #include "data/journal_update_log.h"
+#include "data/record_fields.h"
 #include "desk_shop.h"
+#include "flow/file_size_limit.h"
 #include "flow/journal_shop.h"
 #include "flow/record_shop.h"
 #include "journal/journal_update.h"
 #include "platform/durable_files.h"
 #include "platform/network_shell.h"
+#include "platform/record_file.h"
 #include "ui/text_justify.h"
 
 namespace tk {
@@ -29,10 +36,25 @@ void SnapScreenAtLogRename(const char* operation, const std::string& path) {
     screenAtCommit = watched->Dump();
 }
 
+// Read faults of the ticket master's data file: the read calls of OB02.MAS counted, the
+// one numbered failingRead failing with failingError (0: none fails), or every other one
+// interrupted when interruptEveryOther is set.
+int masterReads = 0;
+int failingRead = 0;
+int failingError = 0;
+bool interruptEveryOther = false;
+int MasterReadFault(const std::string& path) {
+  if (path.size() < 8 || path.compare(path.size() - 8, 8, "OB02.MAS") != 0) return 0;
+  ++masterReads;
+  if (interruptEveryOther) return masterReads % 2 == 1 ? EINTR : 0;
+  return masterReads == failingRead ? failingError : 0;
+}
+
 class JournalUpdate : public DeskShop {
  protected:
   void TearDown() override {
     SetFileOperationHook(nullptr);
+    SetRecordReadFault(nullptr);
     watched = nullptr;
     DeskShop::TearDown();
   }
@@ -56,6 +78,7 @@ class JournalUpdate : public DeskShop {
     console->Type(typed);
     console->PushKeys(keys);
     screenAtCommit.clear();
+    masterReads = 0;
     watched = console;
     SetFileOperationHook(SnapScreenAtLogRename);
     ProgramEnd end = RunUntilEnd([](Context& c) {
@@ -83,6 +106,29 @@ class JournalUpdate : public DeskShop {
   void ExpectNoWorkFiles() {
     for (const char* name : {"TNewR1.MAS", "TNewR1.IDX", "TNewR1.MAP", "TNewJ1.MAS", kUpdateLogName})
       EXPECT_FALSE(FileExists(name)) << name;
+  }
+  // The bytes of the ticket master's files and the journal, to tell that nothing changed.
+  std::vector<std::string> ShopFiles() const {
+    std::vector<std::string> bytes;
+    for (const char* name : {"OB02.MAS", "OB02.IDX", "OB02.MAP", "OBJRNL.MAS"}) bytes.push_back(FileBytes(name));
+    return bytes;
+  }
+  // An update that must change nothing: it says why with a bell, waits for Esc, hands over
+  // to jrnprn, and leaves every file as it was and no work file behind.
+  void ExpectRefusedUnchanged(const std::string& message, const std::string& notice = "") {
+    const std::vector<std::string> before = ShopFiles();
+    ProgramEnd end = Update("063094+", {"27"});
+    EXPECT_EQ(end.nextProgram, "JRNPRN");
+    EXPECT_EQ(console->KeysLeft(), 0);  // the message waited for Esc
+    EXPECT_TRUE(ShopFiles() == before) << "a file changed";
+    ExpectNoWorkFiles();
+    // Once more, stopped at the message: it is the one shown.
+    end = Update("063094+");
+    EXPECT_EQ(end.exitStatus, 99);
+    EXPECT_EQ(Trim(console->Row(22)), Trim(message));
+    EXPECT_EQ(console->Beeps(), 1);
+    EXPECT_EQ(Trim(console->Row(23)), Trim(notice));
+    EXPECT_TRUE(ShopFiles() == before) << "a file changed";
   }
 };
 
@@ -229,7 +275,12 @@ TEST_F(JournalUpdate, AFullJournalKeepsTheTicketsItCannotTakeInTheMaster) {
   Put({{2, "SMITH", "SMITJO", "51", "0601940800", "1.00"},
        {2, "SMITH", "SMITJO", "52", "0602940800", "2.00"},
        {3, "SMITH", "SMITJO", "53", "0603940800", "3.00"}});
-  ASSERT_EQ(Update("063094+").nextProgram, "JRNPRN");
+  ProgramEnd end = Update("063094+");
+  // The clerk is told how many stayed and why, and reads it before jrnprn follows.
+  EXPECT_EQ(end.exitStatus, 99);
+  EXPECT_EQ(console->Text(10, 27, 17), " Journal Updated ");
+  EXPECT_EQ(Trim(console->Row(22)), "* Journal Full - 2 Tickets Stayed In Ticket Master - Print And Initialize *");
+  EXPECT_EQ(console->Beeps(), 1);
   EXPECT_EQ(Row(screenAtCommit, 10).substr(19, 38), "Retained Pick Ups/Voids:         2   S");
   EXPECT_EQ(Row(screenAtCommit, 13).substr(19, 38), "   Journalized Pick Ups:         1   S");
   const std::string bytes = FileBytes("OBJRNL.MAS");
@@ -240,6 +291,12 @@ TEST_F(JournalUpdate, AFullJournalKeepsTheTicketsItCannotTakeInTheMaster) {
   for (const TicketRecord& t : Master()) kept.insert(Trim(t.TicketNumber));
   EXPECT_EQ(kept, (std::set<std::string>{"52", "53"}));
   ExpectNoWorkFiles();
+  // A journal already full takes none: the update says so rather than that none was due.
+  end = Update("063094+");
+  EXPECT_EQ(end.exitStatus, 99);
+  EXPECT_EQ(console->Text(10, 15, 53), std::string(53, ' '));
+  EXPECT_EQ(Trim(console->Row(22)), "* Journal Full - 2 Tickets Stayed In Ticket Master - Print And Initialize *");
+  EXPECT_EQ(Master().size(), 2u);
 }
 
 TEST_F(JournalUpdate, OnlyOpenAndVoidedTicketsChangeNothing) {
@@ -360,6 +417,257 @@ TEST_F(JournalUpdate, AWorkFileThatCannotBeMadeChangesNothing) {
   EXPECT_EQ(end.exitStatus, 99);
   EXPECT_NE(console->Row(22).find(" * Journal Update Failed - Nothing Changed * "), std::string::npos);
   EXPECT_EQ(console->Beeps(), 1);
+}
+
+// Three tickets, records 1-3 in this order; index 3 (status, then name) walks them as 103
+// (the open one), 101, 102.
+const std::vector<TicketFields> kThreeTickets = {{2, "ADAMS", "ADAMAL", "101", "0601940800", "1.00"},
+                                                 {2, "BAKER", "BAKETO", "102", "0602940800", "2.00"},
+                                                 {1, "CLARK", "CLARJO", "103", "", "3.00"}};
+
+TEST_F(JournalUpdate, ATicketThatCannotBeReadWholeChangesNothingAndIsNamed) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& shop)> damage;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"the ticket master cut 512 bytes short",
+       [](const std::string& shop) { std::filesystem::resize_file(shop + "/OB02.MAS", 256); },
+       " * OB02.MAS Damaged - Ticket 103 Missing - Nothing Changed * "},
+      {"the last record cut in the middle",
+       [](const std::string& shop) { std::filesystem::resize_file(shop + "/OB02.MAS", 2 * 256 + 100); },
+       " * OB02.MAS Damaged - Ticket 103 Missing - Nothing Changed * "},
+      {"an empty ticket master under a full index",
+       [](const std::string& shop) { std::filesystem::resize_file(shop + "/OB02.MAS", 0); },
+       " * OB02.MAS Damaged - Ticket 103 Missing - Nothing Changed * "},
+      {"a read of the ticket master that fails",
+       [](const std::string&) {
+         failingRead = 2;  // the second ticket of the walk
+         failingError = EIO;
+         SetRecordReadFault(MasterReadFault);
+       },
+       " * Ticket 101 Cannot Be Read From OB02.MAS - Nothing Changed * "},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    Put(kThreeTickets);
+    c.damage(dir);
+    ExpectRefusedUnchanged(c.message);
+    SetRecordReadFault(nullptr);
+    failingRead = 0;
+  }
+  // The read that failed was the only fault: the ticket master is whole, its tickets there.
+  EXPECT_EQ(Master().size(), 3u);
+}
+
+TEST_F(JournalUpdate, AnInterruptedReadIsReadAgain) {
+  Put(kThreeTickets);
+  masterReads = 0;
+  interruptEveryOther = true;
+  SetRecordReadFault(MasterReadFault);
+  ProgramEnd end = Update("063094+");
+  interruptEveryOther = false;
+  SetRecordReadFault(nullptr);
+  EXPECT_EQ(end.nextProgram, "JRNPRN");
+  EXPECT_EQ(console->Text(10, 27, 17), " Journal Updated ");
+  EXPECT_GE(masterReads, 6);  // each of the three read twice
+  int next = 0;
+  std::vector<JournalRecord> journal = Journal(next);
+  ASSERT_EQ(journal.size(), 2u);
+  EXPECT_EQ(journal[0].TicketNumber, "   101");
+  EXPECT_EQ(journal[0].TicketTotal, *Decimal::Parse("1.00"));
+  EXPECT_EQ(journal[1].TicketNumber, "   102");
+  std::vector<TicketRecord> master = Master();
+  ASSERT_EQ(master.size(), 1u);
+  EXPECT_EQ(Trim(master[0].TicketNumber), "103");
+}
+
+TEST_F(JournalUpdate, AnAmountThatIsNoAmountIsNotJournalizedAsZero) {
+  struct Case {
+    int record;  // whose amount is damaged
+    int offset;  // of the amount in the record
+    const char* message;  // empty: the update goes on
+  };
+  const Case kCases[] = {
+      {2, 92, " * Ticket 102 Damaged - Total Not An Amount - Nothing Changed * "},
+      {1, 80, " * Ticket 101 Damaged - Prepaid Not An Amount - Nothing Changed * "},
+      {2, 84, " * Ticket 102 Damaged - Discount Not An Amount - Nothing Changed * "},
+      {1, 88, " * Ticket 101 Damaged - Tax Not An Amount - Nothing Changed * "},
+      // A ticket that stays goes across byte for byte: nothing of it is lost.
+      {3, 92, ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.message);
+    SetUp();
+    Put(kThreeTickets);
+    std::string master = FileBytes("OB02.MAS");
+    master.replace(static_cast<size_t>(256 * (c.record - 1) + c.offset), 4, std::string("\x41\xFF\xFF\xFF", 4));
+    WriteFile("OB02.MAS", master);
+    if (*c.message) {
+      ExpectRefusedUnchanged(c.message);
+      continue;
+    }
+    ASSERT_EQ(Update("063094+").nextProgram, "JRNPRN");
+    EXPECT_EQ(FileBytes("OB02.MAS"), master.substr(512, 256));
+  }
+}
+
+TEST_F(JournalUpdate, AJournalHeaderThatWouldHaveTicketsOverwrittenChangesNothing) {
+  std::string tickets;
+  for (int r = 2; r <= 6; ++r) tickets += std::string(58, static_cast<char>('a' + r));
+  struct Case {
+    const char* name;
+    std::string journal;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"next free record among the tickets", JournalHeaderBytes(3) + tickets,
+       " * OBJRNL.MAS Header Damaged - Next Record 3 In Use - Nothing Changed * "},
+      {"next free record the last ticket", JournalHeaderBytes(6) + tickets,
+       " * OBJRNL.MAS Header Damaged - Next Record 6 In Use - Nothing Changed * "},
+      {"a header never written before tickets", std::string(58, '\0') + tickets,
+       " * OBJRNL.MAS Header Damaged - Next Record 2 In Use - Nothing Changed * "},
+      {"a last ticket cut short at the free record", JournalHeaderBytes(7) + tickets + "partial",
+       " * OBJRNL.MAS Header Damaged - Next Record 7 In Use - Nothing Changed * "},
+      {"a header cut short", JournalHeaderBytes(2).substr(0, 30),
+       " * OBJRNL.MAS Header Damaged - Nothing Changed * "},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    WriteFile("OBJRNL.MAS", c.journal);
+    Put(kThreeTickets);
+    ExpectRefusedUnchanged(c.message);
+    EXPECT_EQ(Master().size(), 3u);
+  }
+  // A journal file not made yet takes its first ticket at record 2.
+  SetUp();
+  Put(kThreeTickets);
+  RemoveFile("OBJRNL.MAS");
+  ASSERT_EQ(Update("063094+").nextProgram, "JRNPRN");
+  int next = 0;
+  EXPECT_EQ(Journal(next).size(), 2u);
+  EXPECT_EQ(next, 4);
+}
+
+TEST_F(JournalUpdate, AMissingFileOfTheTicketMasterIsNamedNotTakenForAnotherStation) {
+  for (const char* name : {"OB02.MAP", "OB02.IDX", "OB02.MAS"}) {
+    SCOPED_TRACE(name);
+    SetUp();
+    Put(kThreeTickets);
+    RemoveFile(name);
+    const std::vector<std::string> before = ShopFiles();
+    ProgramEnd end = Update("063094+", {"27"});
+    EXPECT_EQ(end.exitStatus, 99);  // asked for the date again
+    EXPECT_EQ(console->Text(25, 1, 39), "Update Journal On or Before What Date ?");
+    end = Update("063094+");
+    EXPECT_EQ(Trim(console->Row(22)), "* Ticket Master File " + std::string(name) + " Missing - Nothing Changed *");
+    EXPECT_EQ(console->Beeps(), 1);
+    EXPECT_TRUE(ShopFiles() == before);
+    ExpectNoWorkFiles();
+  }
+}
+
+TEST_F(JournalUpdate, ADamagedIndexIsSaidToBeDamagedNotEmpty) {
+  struct Case {
+    const char* name;
+    size_t from;  // the bytes from here on garbage (0: from the second page)
+    const char* notice;  // the index's own words, on the notice line
+  };
+  // A few tickets' keys lie on the last page, after the pages that an open reads.
+  const Case kCases[] = {
+      {"the page of its keys", 1, " * Command:G     27:Index Read Error - End of File * "},
+      {"every page after its first", 0, " * Command:O     27:Index Read Error - End of File * "},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    Put(kThreeTickets);
+    std::string index = FileBytes("OB02.IDX");
+    ASSERT_GT(index.size(), 2 * 4096u);
+    const size_t from = c.from ? index.size() - 4096 : 4096;
+    index.replace(from, index.size() - from, std::string(index.size() - from, '\xA5'));
+    WriteFile("OB02.IDX", index);
+    ExpectRefusedUnchanged(" * Ticket Master Index OB02.IDX Damaged - Nothing Changed * ", c.notice);
+  }
+}
+
+TEST_F(JournalUpdate, AStationStartingHoldsTheUpdateOff) {
+  // A station between its check for an update and the opening of the ticket master holds
+  // the update's claim shared: the update must not take the ticket master from under it.
+  Put(kThreeTickets);
+  const std::vector<std::string> before = ShopFiles();
+  NetworkShell starting(dir, 2);
+  const std::string claim = dir + "/" + kUpdateLogName;
+  ASSERT_TRUE(starting.Claims().Claim(claim));
+  ProgramEnd end = Update("063094+");
+  EXPECT_EQ(end.exitStatus, 99);  // waiting at the message
+  EXPECT_NE(console->Row(22).find(" * Another Station USING Ticket Master * "), std::string::npos);
+  EXPECT_TRUE(ShopFiles() == before);
+  // Nothing of the ticket master was taken: the starting station opens it.
+  for (const char* name : {"OB02.IDX", "OB02.MAS", "OB02.MAP"}) {
+    EXPECT_TRUE(starting.Claims().Claim(dir + "/" + name)) << name;
+    starting.Claims().Release(dir + "/" + name);
+  }
+  starting.Claims().Release(claim);
+  EXPECT_EQ(Update("063094+").nextProgram, "JRNPRN");
+  EXPECT_EQ(Master().size(), 1u);
+}
+
+// The disk fills at the close of the new index: after the last write of the new data file,
+// the process may grow no file past the size the new index was created with.
+int newDataWrites = 0;
+int lastNewDataWrite = 0;
+std::string newIndexPath;
+void FillTheDiskAfterTheLastDataWrite(const char* operation, const std::string& path) {
+  if (std::string(operation) != "write" || path.size() < 10 || path.compare(path.size() - 10, 10, "TNewR1.MAS") != 0 ||
+      ++newDataWrites != lastNewDataWrite)
+    return;
+  struct stat st {};
+  if (::stat(newIndexPath.c_str(), &st) != 0) return;
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = static_cast<rlim_t>(st.st_size);
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+TEST_F(JournalUpdate, AFullDiskAtTheCloseOfTheNewIndexChangesNothingAndSaysSo) {
+  // A hundred and twenty tickets that stay and one that goes: the new index needs more
+  // pages at its close than it was created with.
+  std::vector<std::string> numbers;
+  for (int i = 0; i < 120; ++i) numbers.push_back(std::to_string(200 + i));
+  std::vector<TicketFields> rows = {{2, "ADAMS", "ADAMAL", "101", "0601940800", "1.00"}};
+  for (const std::string& n : numbers) rows.push_back({1, "BAKER", "BAKETO", n.c_str(), "", "2.00"});
+  Put(rows);
+  const std::vector<std::string> before = ShopFiles();
+  CloseAllDataFiles(*ctx);
+  ctx.reset();
+  seams.reset();  // no index connection of this process goes into the run
+  newDataWrites = 0;
+  lastNewDataWrite = static_cast<int>(numbers.size());
+  newIndexPath = dir + "/TNewR1.IDX";
+  LimitedRun run = RunWithFileSizeLimit(RLIM_INFINITY, [&](std::string& said) {
+    Open();
+    console->Type("063094+");
+    SetFileOperationHook(FillTheDiskAfterTheLastDataWrite);
+    ProgramEnd end = RunUntilEnd([](Context& c) {
+      JournalUpdateStartUp(c);
+      RunJournalUpdate(c);
+    });
+    for (int row : {8, 22, 23}) said += Trim(console->Row(row)) + "\n";
+    return end.exitStatus == 99;  // waiting at the message
+  });
+  EXPECT_EQ(run.status, 0) << run.said;
+  // The counters are gone: nothing on the screen says the update happened.
+  EXPECT_EQ(run.said, "\n* Disk Full - Journal Update Failed - Nothing Changed *\n"
+                      "* Command:K     24:Index Diskette Full *\n");
+  EXPECT_TRUE(ShopFiles() == before) << "a file changed";
+  ExpectNoWorkFiles();
+  // With room on the disk the update goes through.
+  EXPECT_EQ(Update("063094+").nextProgram, "JRNPRN");
+  EXPECT_EQ(Master().size(), 120u);
 }
 
 }  // namespace

@@ -111,9 +111,13 @@ inline DropInCheck CheckDropIns(Context& ctx, int department) {
   // A transaction record with no key would still be counted by whoever reads the file
   // through: each one written has its key.
   const RecordFile& transactions = DataFile(ctx, kTransactionFile)->file;
-  for (int record = 1; record <= transactions.RecordCount(); ++record)
-    if (!keyed.count(record) && transactions.Read(record).find_first_not_of('\0') != std::string::npos)
+  for (int record = 1; record <= transactions.RecordCount(); ++record) {
+    std::string bytes;
+    if (transactions.Read(record, bytes) != RecordRead::kWhole)
+      fail("transaction record " + std::to_string(record) + " cannot be read");
+    else if (!keyed.count(record) && bytes.find_first_not_of('\0') != std::string::npos)
       fail("transaction record " + std::to_string(record) + " is written but has no key");
+  }
   CloseDataFile(ctx, kTransactionFile);
   FileCommand(ctx, "K", kTransactionFile);
   ReleaseFile(ctx, dataPath);
