@@ -2,10 +2,6 @@
 // work files put in place or removed; the start-up check every program makes.
 #include "data/journal_update_log.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <set>
 
 #include "data/configuration.h"
@@ -33,22 +29,6 @@ constexpr const char* kIndexCompanions[] = {"-journal", "-wal", "-shm"};
 std::string Host(Context& ctx, const std::string& dosPath) { return ctx.os.files->HostPath(dosPath); }
 
 FileClaims* ClaimsOf(Context& ctx) { return ctx.os.network ? &ctx.os.network->Claims() : nullptr; }
-
-bool ReadSmallFile(const std::string& path, std::string& text) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  text.clear();
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0 || text.size() + static_cast<size_t>(n) > kLongestLog) {
-      ::close(fd);
-      return n == 0;
-    }
-    text.append(buffer, static_cast<size_t>(n));
-  }
-}
 
 // Removes what an index could have left beside a file's name.
 bool RemoveCompanions(const std::string& hostPath) {
@@ -118,7 +98,7 @@ bool WriteUpdateLog(Context& ctx, const UpdateLog& log) {
 
 bool ReadUpdateLog(Context& ctx, UpdateLog& log) {
   std::string text;
-  if (!ReadSmallFile(Host(ctx, UpdateLogPath(ctx)), text)) return false;
+  if (!ReadSmallFile(Host(ctx, UpdateLogPath(ctx)), kLongestLog, text)) return false;
   std::vector<std::string> lines;
   for (size_t start = 0; start < text.size();) {
     size_t end = text.find('\n', start);

@@ -100,4 +100,20 @@ bool IsExistingFile(const std::string& hostPath) {
   return ::stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool ReadSmallFile(const std::string& hostPath, size_t limit, std::string& text) {
+  int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  text.clear();
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || text.size() + static_cast<size_t>(n) > limit) {
+      ::close(fd);
+      return n == 0;
+    }
+    text.append(buffer, static_cast<size_t>(n));
+  }
+}
+
 }  // namespace tk

@@ -4,6 +4,7 @@
 // sees every such operation, every write and sync of a record file and of a replacement,
 // so a test can stop a process after any of them.
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace tk {
@@ -31,5 +32,8 @@ bool RenameOver(const std::string& fromHostPath, const std::string& toHostPath);
 bool RemoveDurably(const std::string& hostPath);
 // Whether a host path names an existing regular file.
 bool IsExistingFile(const std::string& hostPath);
+// Reads a whole file of at most limit bytes into text (EINTR retried); false when it cannot
+// be opened or read or is longer than the limit.
+bool ReadSmallFile(const std::string& hostPath, size_t limit, std::string& text);
 
 }  // namespace tk
