@@ -350,7 +350,7 @@ TEST_F(PickUp, TicketClosedMeanwhileIsSkippedAndItsMoneyHandedBack) {
       Keys({"{ESC}"});
     }
     ctx->ticketList.ListCursor = 1;
-    ASSERT_EQ(RunUntilEnd([](Context& c) { CommitPickUps(c, 1); }).exitStatus, -1);
+    ASSERT_EQ(RunUntilEnd([](Context& run) { CommitPickUps(run, 1); }).exitStatus, -1);
     EXPECT_EQ(ctx->screen.FieldResult, "OK");
     EXPECT_EQ(shown, c.messages);
     if (!postedWhenShown.empty()) {
