@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "platform/cp437.h"
 #include "platform/lock_files.h"
 #include "platform/program_end.h"
 
@@ -59,7 +60,8 @@ int ConnectionNumberFromEnvironment() {
   for (const char* p = text; *p && value <= kHighestConnection; ++p)
     value = *p >= '0' && *p <= '9' ? value * 10 + (*p - '0') : kHighestConnection + 1;
   if (value < 1 || value > kHighestConnection) {
-    std::string shown = std::string(text).substr(0, 20);
+    // The value as typed, in the code page the message is shown in.
+    const std::string shown = HostTextForMessage(text, 20);
     throw ProgramEnd{2,
                      "TK_STATION \"" + shown + "\" is not a connection number: give a whole number from 1 to " +
                          std::to_string(kHighestConnection) + " in digits alone, such as TK_STATION=2",

@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/cp437.h"
 #include "platform/lock_files.h"
 #include "stations/station_process.h"
 
@@ -216,6 +217,39 @@ TEST(NetworkShell, ConnectionNumberFromEnvironment) {
       EXPECT_EQ(end.message, std::string("TK_STATION \"") + c.value +
                                  "\" is not a connection number: give a whole number from 1 to 255 in digits "
                                  "alone, such as TK_STATION=2");
+    }
+  }
+  if (saved) setenv("TK_STATION", keep.c_str(), 1);
+  else unsetenv("TK_STATION");
+}
+
+TEST(NetworkShell, AWrongConnectionNumberIsEchoedAsTypedNotAsMojibake) {
+  // The message is CP437, shown on the host as UTF-8 again: what was typed reads as typed,
+  // and what no screen can show is a "?".
+  struct Case {
+    const char* value;
+    const char* shown;  // CP437
+    const char* onHost;
+  } cases[] = {
+      {"\xD9\xA3", "?", "?"},                         // an Arabic-Indic three: a digit, but not 0-9
+      {"2\xC3\xBC", "2\x81", "2ü"},
+      {"\xEF\xBC\x92", "?", "?"},                     // a full-width two
+      {"1\xFF", "1?", "1?"},                           // a byte that is not UTF-8
+      {"12345678901234567890123", "12345678901234567890...", "12345678901234567890..."},
+  };
+  const char* saved = std::getenv("TK_STATION");
+  std::string keep = saved ? saved : "";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.onHost);
+    setenv("TK_STATION", c.value, 1);
+    try {
+      ConnectionNumberFromEnvironment();
+      ADD_FAILURE() << "taken as a connection number";
+    } catch (const ProgramEnd& end) {
+      const std::string start = std::string("TK_STATION \"") + c.shown + "\" is not a connection number";
+      EXPECT_EQ(end.message.substr(0, start.size()), start);
+      EXPECT_EQ(Cp437ToUtf8(end.message).substr(0, 13 + std::string(c.onHost).size()),
+                std::string("TK_STATION \"") + c.onHost + "\"");
     }
   }
   if (saved) setenv("TK_STATION", keep.c_str(), 1);

@@ -22,6 +22,8 @@ refused() {
 refused 'tkdesk: TK_STATION "abc" is not a connection number' TK_STATION=abc
 refused 'tkdesk: TK_STATION "0" is not a connection number' TK_STATION=0
 refused 'tkdesk: TK_STATION "99999999999" is not a connection number' TK_STATION=99999999999
+# An Arabic-Indic three looks like a digit; it is echoed as "?", not as mojibake.
+refused 'tkdesk: TK_STATION "?" is not a connection number' TK_STATION=٣
 refused 'tkdesk: TK_NOW "2026-02-30 10:00" is not a moment of the form YYYY-MM-DD HH:MM' \
   TK_STATION=1 "TK_NOW=2026-02-30 10:00"
 refused 'tkdesk: terminal type "dumb" cannot place the cursor' TK_STATION=1 TERM=dumb

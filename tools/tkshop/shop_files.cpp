@@ -253,8 +253,8 @@ bool SetManagerPassword(const std::string& directory, const std::string& newPass
   // The counter hashes the bytes it reads (CP437): the same bytes are hashed here.
   std::string typed, reason;
   if (!ToCp437(newPassword, typed, reason) || !IsTypeableManagerPassword(typed)) {
-    error = "the counter's password field takes plain letters, digits, blanks and the signs ! to } alone; "
-            "this password could never be typed there";
+    error = "the counter's password field takes letters (accented ones too), digits, blanks and the signs ! to } "
+            "alone; this password could never be typed there";
     return false;
   }
   if (newPassword.empty() && IsDamagedManagerHash(stored)) {
