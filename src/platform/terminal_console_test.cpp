@@ -226,14 +226,17 @@ TEST(TerminalConsole, TerminalSequencesArriveAsKeyTexts) {
       {"\x7f", "8"},      {"\t", "9"},       {" ", "32"},       {"+", "43"},       {"-", "45"},
       {"*", "42"},        {"7", "55"},       {"\xC3\xA9", "130"}, {"\xC2\xA3", "156"}, {"\033", "27"},
       {"\xC3\xBC", "129"}, {"\xC3\x9C", "154"},
-      // A character the code page lacks still arrives, as the key field input refuses aloud.
-      {"\xE2\x82\xAC", kCharacterNotInCodePage}, {"7", "55"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     pty.Type(c.bytes);
     EXPECT_EQ(console.ReadKey(), c.key);
   }
+  // A character the code page lacks still arrives, as the key field input refuses aloud;
+  // the key after it comes after it. (A read that gives up ends the test should neither.)
+  pty.Type("\xE2\x82\xAC" "7");
+  EXPECT_EQ(console.ReadKeyWithin(30000), kCharacterNotInCodePage);
+  EXPECT_EQ(console.ReadKeyWithin(30000), "55");
 }
 
 TEST(TerminalConsole, AKeyReadWithATimeGivesUpWithoutAKey) {
