@@ -411,13 +411,20 @@ bool WriteRows(Context& ctx, const std::vector<ImportRow>& rows, CustomerBookImp
     ok = false;
     error = "the copy of the customer index was not closed whole";
   }
-  if (ok) ok = ReplaceFiles({{dataHost, data}, {indexHost, FileBytes(asideHost)}}, error);
+  ReplaceOutcome outcome = ReplaceOutcome::kUnchanged;
+  if (ok) outcome = ReplaceFilesSynced({{dataHost, data}, {indexHost, FileBytes(asideHost)}}, error);
   RemoveCopy(asideHost, asideMapHost);
-  if (!ok) {
+  if (outcome == ReplaceOutcome::kNotSynced) {
+    result.errors.Add(error);
+    result.notSynced = true;
+    return false;
+  }
+  if (outcome == ReplaceOutcome::kUnchanged) {
     result.added = result.updated = 0;
     result.errors.Add(error);
+    return false;
   }
-  return ok;
+  return true;
 }
 
 }  // namespace
