@@ -223,6 +223,37 @@ TEST_F(CustomerBook, FailedWriteChangesNothing) {
   EXPECT_EQ(result.added, 120);
 }
 
+TEST_F(CustomerBook, AFullDiskIsToldAsOneAndLeavesNothingBeside) {
+  std::string csv = std::string(kCustomerBookHeader) + "\r\n";
+  for (int i = 0; i < 120; ++i) csv += "5551" + std::to_string(100 + i) + "NW,NEWMAN,ANN,,,,,,,C,,,,,,,,,,,,\r\n";
+  const std::string data = Bytes("OB01.MAS"), index = Bytes("OB01.IDX");
+  // Files that cannot grow at all, nor to the shared memory of the index's log (32 KiB):
+  // the customer index does not open; larger ones: the copy of the index does not take the rows.
+  for (long long limit : {0LL, 16LL * 1024, 64LL * 1024}) {
+    SCOPED_TRACE(limit);
+    LimitedRun run = RunWithFileSizeLimit(limit, [&](std::string& said) {
+      CustomerBookImport result;
+      const bool ok = ImportCustomerBook(dir, csv, result);
+      if (!ok) said = result.errors.Lines()[0];
+      return ok;
+    });
+    EXPECT_EQ(run.status, 1) << run.said;
+    EXPECT_NE(run.said.find("the disk is full: make room on it, then try again"), std::string::npos) << run.said;
+    EXPECT_EQ(run.said.find("index kit code"), std::string::npos) << run.said;
+    EXPECT_TRUE(Bytes("OB01.MAS") == data);
+    EXPECT_TRUE(Bytes("OB01.IDX") == index);
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_EQ(name.find("-wal"), std::string::npos) << name;
+      EXPECT_EQ(name.find("-shm"), std::string::npos) << name;
+      EXPECT_EQ(name.find("TKIMPORT"), std::string::npos) << name;
+    }
+  }
+  CustomerBookImport result;
+  EXPECT_TRUE(ImportCustomerBook(dir, csv, result));  // with room on the disk it goes in
+  EXPECT_EQ(result.added, 120);
+}
+
 TEST_F(CustomerBook, ImportIsRefusedWhileACounterHasTheCustomerMasterOpen) {
   FileSystem files(dir, LoadHostSettings(dir));
   NetworkShell station(dir, 1);
