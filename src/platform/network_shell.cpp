@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/cp437.h"
 #include "platform/lock_files.h"
@@ -72,6 +73,7 @@ int ConnectionNumberFromEnvironment() {
 
 NetworkShell::NetworkShell(const std::string& shopDirectory, int connectionNumber)
     : connection_(connectionNumber),
+      lockDirectory_(shopDirectory + "/locks"),
       recordDirectory_(shopDirectory + "/locks/records"),
       stationDirectory_(shopDirectory + "/locks/stations"),
       claims_(shopDirectory + "/locks/files", shopDirectory) {}
@@ -82,17 +84,38 @@ NetworkShell::~NetworkShell() {
 }
 
 bool NetworkShell::ClaimStation(int stationNumber) {
+  claimProblem_.clear();
   if (stationFd_ >= 0 && stationClaimed_ == stationNumber) return true;
-  if (!MakeDirectories(stationDirectory_)) return false;
-  int fd = OpenLockFile(stationDirectory_ + "/station" + std::to_string(stationNumber) + ".lock");
-  if (fd < 0 || !SetRangeLock(fd, 0, RangeLock::kExclusive)) {
-    if (fd >= 0) ::close(fd);
+  if (!MakeDirectories(stationDirectory_)) {
+    claimProblem_ = LockFolderProblem(errno);
+    return false;
+  }
+  const std::string path = stationDirectory_ + "/station" + std::to_string(stationNumber) + ".lock";
+  int fd = OpenLockFile(path);
+  if (fd < 0) {
+    claimProblem_ = "The lock file " + path + " cannot be opened: " + std::strerror(errno);
+    return false;
+  }
+  if (!SetRangeLock(fd, 0, RangeLock::kExclusive)) {
+    // Held by another process as that station, unless the lock itself failed.
+    if (errno != EAGAIN && errno != EACCES)
+      claimProblem_ = "The lock file " + path + " cannot be locked: " + std::strerror(errno);
+    ::close(fd);
     return false;
   }
   if (stationFd_ >= 0) ::close(stationFd_);
   stationFd_ = fd;
   stationClaimed_ = stationNumber;
   return true;
+}
+
+std::string NetworkShell::LockFolderProblem(int error) const {
+  for (const std::string& folder : {lockDirectory_, stationDirectory_}) {
+    struct stat st;
+    if (::stat(folder.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+      return "The locks folder " + folder + " is not a folder: move that file away, then start again";
+  }
+  return "The locks folder " + stationDirectory_ + " cannot be made: " + std::strerror(error);
 }
 
 int NetworkShell::LockFileOf(const std::string& fileName) {

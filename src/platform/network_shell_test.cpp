@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <optional>
 #include <thread>
@@ -260,9 +261,21 @@ TEST_F(NetworkShellLocks, AStationNumberIsClaimedByOneShellAtATime) {
   EXPECT_TRUE(a_->ClaimStation(2));
   EXPECT_TRUE(a_->ClaimStation(2));  // claiming again what it holds
   EXPECT_FALSE(b_->ClaimStation(2));
+  EXPECT_EQ(b_->ClaimProblem(), "");  // another station has it: no problem of the folder
   EXPECT_TRUE(b_->ClaimStation(3));
   a_.reset();  // the process of station 2 ends
   EXPECT_TRUE(b_->ClaimStation(2));
+}
+
+TEST_F(NetworkShellLocks, ALocksFolderThatCannotBeUsedIsToldApartFromARunningStation) {
+  std::filesystem::remove_all(shop_ + "/locks");
+  { std::ofstream(shop_ + "/locks") << "a file"; }
+  EXPECT_FALSE(a_->ClaimStation(1));
+  EXPECT_EQ(a_->ClaimProblem(),
+            "The locks folder " + shop_ + "/locks is not a folder: move that file away, then start again");
+  std::filesystem::remove(shop_ + "/locks");
+  EXPECT_TRUE(a_->ClaimStation(1));
+  EXPECT_EQ(a_->ClaimProblem(), "");
 }
 
 }  // namespace

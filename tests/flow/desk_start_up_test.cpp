@@ -103,6 +103,23 @@ TEST_F(DeskStartUp, ASecondProgramAsARunningStationIsRefused) {
   EXPECT_EQ(startSecond().message, "returned");
 }
 
+TEST_F(DeskStartUp, ALocksFolderThatIsNoFolderIsToldAsSuch) {
+  // A file in place of the locks folder, or of the station folder inside it.
+  for (const char* blocked : {"locks", "locks/stations"}) {
+    SCOPED_TRACE(blocked);
+    SetUp();
+    std::filesystem::remove_all(dir + "/" + blocked);
+    WriteFile(blocked, "not a folder");
+    Open();
+    ProgramEnd end = RunUntilEnd(StartUp);
+    const std::string expected =
+        "The locks folder " + dir + "/" + blocked + " is not a folder: move that file away, then start again";
+    EXPECT_EQ(end.message, expected);
+    EXPECT_NE(end.exitStatus, 0);
+    EXPECT_NE(console->Dump().find("The locks folder " + dir.substr(0, 40)), std::string::npos) << console->Dump();
+  }
+}
+
 TEST_F(DeskStartUp, ADamagedPasswordHashEndsStartUpSayingHowToMendIt) {
   std::string record;
   ASSERT_TRUE(StationFileRecord("2,$A2$notbase64$either,0", record));
