@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -24,11 +25,15 @@ class BookCommands : public TempShop {
     std::string error;
     ASSERT_TRUE(WriteDemoConfiguration(dir, error)) << error;
   }
-  // Runs a command; its exit status, and what it wrote to standard error in said.
+  // Runs a command; its exit status, and what it wrote to standard error in said (what it
+  // reports on standard output is dropped).
   int Run(const std::function<int()>& command, std::string& said) {
+    testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     const int status = command();
+    std::fflush(stdout);
     said = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
     return status;
   }
 };
@@ -81,6 +86,24 @@ TEST_F(BookCommands, AFolderThatCannotBeSyncedAfterAnImportIsReportedWithTheFile
     // The same import on a sound disk changes nothing more and is told as done.
     EXPECT_EQ(Run([&] { return c.command(dir, dir + "/import.csv"); }, said), 0) << said;
     EXPECT_EQ(said, "");
+  }
+}
+
+TEST_F(BookCommands, AnExportWhoseFolderCannotBeSyncedSaysSo) {
+  for (auto command : {ExportPricesCommand, ExportCustomersCommand}) {
+    const std::string file = dir + "/export.csv";
+    std::string said;
+    int status = 0;
+    {
+      FailingDirectorySyncs failing(EIO);
+      status = Run([&] { return command(dir, file); }, said);
+    }
+    EXPECT_EQ(status, 1) << said;
+    EXPECT_NE(said.find("cannot sync the folder " + dir + " after replacing " + file + ": " + std::strerror(EIO) +
+                        "; a power cut may yet take the new " + file + " away: check it once the disk is sound"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(Run([&] { return command(dir, file); }, said), 0) << said;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <sstream>
@@ -29,9 +30,12 @@ class PasswordCommandTest : public TempShop {
   int Run(bool hashExisting, const std::string& input, std::string& said) {
     std::istringstream typed(input);
     std::streambuf* saved = std::cin.rdbuf(typed.rdbuf());
+    testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     const int status = PasswordCommand(dir, hashExisting);
+    std::fflush(stdout);
     said = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
     std::cin.rdbuf(saved);
     return status;
   }
