@@ -74,6 +74,17 @@ void ResumeDropIn(Context& ctx) {
 // A number as the screen texts write it: a leading blank for values not below zero.
 std::string NumberText(long value) { return Decimal::FromInteger(value).ToNumberText(); }
 
+// Longest part of a bad counter's stored text a message shows.
+constexpr size_t kShownCounterLength = 24;
+
+// A department counter as its record holds it, placed as a number is shown (a blank before
+// it unless it has a sign): a counter no number can stand for is shown as it is stored, not
+// as the 14-digit number it would read as.
+std::string CounterAsStored(const std::string& stored) {
+  const std::string text = Trim(stored).substr(0, kShownCounterLength);
+  return !text.empty() && text[0] == '-' ? text : " " + text;
+}
+
 // Exit keys by key table position: 1 Esc, 2 <+>, 4 Enter, 5 <->, 6-7 and 9-10 the
 // navigation keys, 8 Tab, 11 Space.
 std::string ExitKeysOf(std::initializer_list<int> tables) {
@@ -497,14 +508,17 @@ void PreviewTicketNumber(Context& ctx, bool& automatic) {
   const int department = ctx.dropIn.Department;
   automatic = false;
   if (ctx.departments.ManualNumbering[department] != 0) return;
-  Decimal counter = ReadRecordValues(ctx, kDepartmentFile, department).Number(department_value::kNextTicketNumber);
-  if (counter.IsZero())
-    counter = ReadRecordValues(ctx, kDepartmentFile, kTicketCounterRecord).Number(department_value::kNextTicketNumber);
+  RecordValues values = ReadRecordValues(ctx, kDepartmentFile, department);
+  Decimal counter = values.Number(department_value::kNextTicketNumber);
+  if (counter.IsZero()) {
+    values = ReadRecordValues(ctx, kDepartmentFile, kTicketCounterRecord);
+    counter = values.Number(department_value::kNextTicketNumber);
+  }
   // A counter with decimals is no ticket number either; the save would not take it.
   if (counter < Decimal::FromInteger(1) || counter >= Decimal::FromInteger(kTicketCounterLimit) ||
       Decimal::FromInteger(counter.ToInteger()) != counter) {
-    ShowMessage(ctx, "* BAD SEQUENTIAL TICKET" + counter.ToNumberText() + " FOR DEPARTMENT " + NumberText(department) +
-                         " *");
+    ShowMessage(ctx, "* BAD SEQUENTIAL TICKET" + CounterAsStored(values.Text(department_value::kNextTicketNumber)) +
+                         " FOR DEPARTMENT " + NumberText(department) + " *");
     WaitEsc(ctx);
     return;
   }

@@ -155,9 +155,12 @@ void LoadStationConfiguration(Context& ctx) {
   }
   ctx.config.StationNumber = static_cast<int>(IntegerValueOf(table[7]));
   // Two terminals as one station would share its number, its printer and its records.
-  if (!ClaimStation(ctx, ctx.config.StationNumber))
-    EndWithStationLine(ctx, "Station " + std::to_string(ctx.config.StationNumber) +
-                                " is already running at another terminal");
+  if (!ClaimStation(ctx, ctx.config.StationNumber)) {
+    const std::string problem = StationClaimProblem(ctx);
+    EndWithStationLine(ctx, !problem.empty() ? problem
+                                             : "Station " + std::to_string(ctx.config.StationNumber) +
+                                                   " is already running at another terminal");
+  }
   SequentialReader devices = StationRecord(ctx, ctx.config.StationNumber + 1);
   table[8].clear();
   for (int i = 0; i < 6; ++i) {

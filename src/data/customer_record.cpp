@@ -10,6 +10,7 @@
 #include "data/program_context.h"
 #include "data/record_fields.h"
 #include "platform/clock.h"
+#include "platform/cp437.h"
 #include "ui/text_justify.h"
 
 namespace tk {
@@ -100,9 +101,14 @@ std::string CurrentMonth(Context& ctx) {
   return month;
 }
 
+// Whether every character of a text, upper-cased, is one of the allowed ones or an
+// accented letter of the code page (Ü, É, Ñ, â, ß).
 bool AllIn(const std::string& text, const char* allowed) {
-  for (char c : UpperCase(text))
+  for (char c : UpperCase(text)) {
+    const unsigned char code = static_cast<unsigned char>(c);
+    if (code >= 0x80 && Cp437BaseLetter(code) != 0) continue;
     if (std::string(allowed).find(c) == std::string::npos) return false;
+  }
   return true;
 }
 
@@ -164,7 +170,9 @@ void CleanKey(const std::string& text, std::string& result) {
   result = text;
   for (char& c : result) {
     bool kept = (c >= 'A' && c <= 'Z') || (c >= '1' && c <= '9') || c == ' ';
-    if (!kept) c = ' ';
+    // An accented letter is keyed by its plain letter, so that MÜLLER is found as MULLER.
+    const unsigned char code = static_cast<unsigned char>(c);
+    if (!kept) c = code >= 0x80 && Cp437BaseLetter(code) != 0 ? Cp437BaseLetter(code) : ' ';
   }
 }
 

@@ -76,9 +76,10 @@ bool EncodeCustomer(const CustomerRecord& customer, std::string& bytes);
 CustomerRecord DecodeCustomer(const std::string& bytes);
 
 // The 10-character name key: 7 characters of the last name and 3 of the first, upper case,
-// every character but A-Z, 1-9 and the blank turned into a blank.
+// cleaned by CleanKey.
 void MakeNameKey(const std::string& lastName, const std::string& firstName, std::string& key);
-// Every character but A-Z, 1-9 and the blank turned into a blank.
+// An accented letter of code page 437 turned into its plain letter (Ü and ü into U), then
+// every character but A-Z, 1-9 and the blank into a blank.
 void CleanKey(const std::string& text, std::string& result);
 // Splits "LAST,FIRST": without a comma the whole text upper-cased and trimmed is the last name.
 void SplitName(const std::string& text, std::string& lastName, std::string& firstName);

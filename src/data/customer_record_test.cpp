@@ -251,7 +251,11 @@ TEST(NameKey, MakeNameKeyTakesSevenAndThreeAndBlanksOtherCharacters) {
       {"O0NEAL", "ANN", "O NEAL ANN"},  // the digit 0 is blanked too
       {"NGUYEN9", "B2", "NGUYEN9B2 "},
       {"LEE", "", "LEE       "},
-      {"M\x9A" "LLER", "X", "M LLER X  "},  // a CP437 letter outside A-Z
+      {"M\x9A" "LLER", "X", "MULLER X  "},  // an accented letter keyed by its plain letter
+      {"m\x81ller", "j\x81rgen", "MULLER JUR"},  // ü upper-cased to Ü first
+      {"\x99ZT\x9ARK", "\x83" "DAM", "OZTURK ADA"},  // â has no capital: keyed as A all the same
+      {"STRA\xE1" "E", "\xA5" "INA", "STRASE NIN"},
+      {"PI\x9C" "X", "", "PI X      "},  // £ is no letter
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.last) + "," + c.first);
@@ -266,7 +270,7 @@ TEST(NameKey, CleanKeyBlanksAllButLettersDigitsOneToNineAndBlanks) {
     const char* text;
     const char* result;
   } cases[] = {{"SMITH  JOH", "SMITH  JOH"}, {"A1B9 Z", "A1B9 Z"}, {"O'NEIL,M0", "O NEIL M "}, {"abc", "   "},
-               {"", ""}};
+               {"", ""}, {"\x80" "A\x87\x9A\x81\xFA", "CACUU "}};  // Ç ç Ü ü as C and U, · blanked
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     std::string result = "previous";
@@ -336,6 +340,11 @@ TEST(NameCheck, NamesAreRefusedAsTheRulesSay) {
       {2, "ANN2", false},
       {2, "", false},
       {2, "ANN#", true},
+      {0, "M\x9A" "LLER,J\x81RGEN", false},  // accented letters of the code page
+      {1, "\x99ZT\x9ARK", false},             // cleaned it starts with O
+      {0, "NU\xA4" "EZ,JOS\x82", false},
+      {0, "M\x9CLLER,ANN", true},             // £ is no letter
+      {2, "J\xE3N", true},                    // nor is π
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.mode) + " " + c.text);

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "ui/field_input.h"
 #include "ui/text_justify.h"
 
 namespace tk {
@@ -75,7 +76,7 @@ bool IsDamagedManagerHash(const std::string& stored) {
 
 bool IsTypeableManagerPassword(const std::string& text) {
   for (unsigned char c : text)
-    if (c < 32 || c > 125) return false;
+    if (!IsTextFieldCharacter(c)) return false;
   return true;
 }
 

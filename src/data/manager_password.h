@@ -16,8 +16,9 @@ bool IsHashedManagerPassword(const std::string& stored);
 // Whether the stored value has the hash form's prefix but not its salt and hash: no
 // password can ever match it, so it is reported rather than taken as a plain value.
 bool IsDamagedManagerHash(const std::string& stored);
-// Whether a password of this text can be typed at the counter: its password field takes
-// the characters from the blank (32) to "}" (125) alone.
+// Whether a password of this text can be typed at the counter: its password field, a text
+// field, takes the characters from the blank (32) to "}" (125) and the code page's own
+// from 128 to 254 (such as é and Ü).
 bool IsTypeableManagerPassword(const std::string& text);
 // Whether a typed password matches the stored value: a hash, or a plain value compared
 // upper-cased and trimmed as the typed text is.

@@ -39,7 +39,8 @@ TEST(ManagerPassword, DamagedHashesAndTypeableTexts) {
     EXPECT_TRUE(IsDamagedManagerHash(damaged));
   }
   EXPECT_TRUE(IsTypeableManagerPassword("Clean 1!}"));
-  for (const char* untypeable : {"caf\x82", "tilde~", "tab\t", "\x7f"}) {
+  EXPECT_TRUE(IsTypeableManagerPassword("caf\x82"));  // é, as the counter's text field takes it
+  for (const char* untypeable : {"tilde~", "tab\t", "\x7f", "nbsp\xFF"}) {
     SCOPED_TRACE(untypeable);
     EXPECT_FALSE(IsTypeableManagerPassword(untypeable));
   }

@@ -21,7 +21,7 @@ bool HandleInfoArguments(int argc, char** argv, const std::string& program, cons
       "       %s --version\n\n"
       "Environment:\n"
       "  TK_STATION  this terminal's connection number (decimal; default 1), used when Ob5.Mas exists\n"
-      "  TK_NOW      fixed date and time \"YYYY-MM-DD HH:MM\" instead of the system clock\n"
+      "  TK_NOW      fixed date and time \"YYYY-MM-DD HH:MM\" instead of the system clock (years 1986-2079)\n"
       "Host settings: tkhost.cfg in the shop directory (see docs/host-settings.md).\n",
       program.c_str(), summary.c_str(), program.c_str(), program.c_str(), program.c_str());
   if (std::strcmp(argv[1], "--help") != 0) exitStatus = 2;

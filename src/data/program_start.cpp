@@ -13,7 +13,10 @@ namespace tk {
 
 namespace {
 
+// Years the check takes: from 1986, as the date check always has, to the last year the
+// two-digit years of dates and stamps stand for (80-99 for 1980-1999, 00-79 for 2000-2079).
 constexpr int kFirstValidYear = 1986;
+constexpr int kLastValidYear = 2079;
 
 void SetScreenConstants(Context& ctx) {
   ctx.screen.bell = "\x07";
@@ -33,6 +36,12 @@ bool CheckSystemDate(Context& ctx) {
   std::snprintf(today, sizeof today, "%02d/%02d/%02d", now.month % 100, now.day % 100, now.year % 100);
   ctx.shell.TodayText = today;
   // The full year is checked: two digits alone would refuse every date from 2000 on.
+  if (now.year > kLastValidYear) {
+    // Its two digits would read as a year the check takes (2100 as 00): the whole year is shown.
+    std::snprintf(today, sizeof today, "%02d/%02d/%04d", now.month % 100, now.day % 100, now.year % 10000);
+    ctx.shell.TodayText = today;
+    return false;
+  }
   return now.year >= kFirstValidYear;
 }
 

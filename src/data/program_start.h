@@ -12,7 +12,8 @@ struct Context;
 // station number, "ObB1.MAS" and the receipt printer, in that order; a failure shows its
 // message and ends the program.
 void CommonStartUp(Context& ctx);
-// TodayText from the clock; false when the year is before 1986.
+// TodayText from the clock; false when the year is before 1986 or after 2079 (the last the
+// two-digit years hold), TodayText then giving a year after 2079 whole (02/28/2100).
 bool CheckSystemDate(Context& ctx);
 
 }  // namespace tk

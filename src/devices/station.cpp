@@ -129,6 +129,8 @@ bool ClaimStation(Context& ctx, int stationNumber) {
   return !ctx.os.network || ctx.os.network->ClaimStation(stationNumber);
 }
 
+std::string StationClaimProblem(Context& ctx) { return ctx.os.network ? ctx.os.network->ClaimProblem() : ""; }
+
 void LogRecord(Context& ctx, int& status, int fileNumber, int recordNumber) {
   status = kStatusUnset;
   std::string name = RecordLockName(ctx, fileNumber, recordNumber);

@@ -38,8 +38,12 @@ std::string RecordLockName(Context& ctx, int fileNumber, int recordNumber);
 // Two upper-case hexadecimal digits of the connection number.
 void GetStation(Context& ctx, std::string& text);
 // Claims a station number for this program alone, for as long as it runs; false while
-// another program runs as that station (true without a network shell).
+// another program runs as that station, or when the lock folder cannot be used (true
+// without a network shell).
 bool ClaimStation(Context& ctx, int stationNumber);
+// Why the last claim failed other than by another program running as that station, in
+// the shop's words; empty when it did not.
+std::string StationClaimProblem(Context& ctx);
 // Adds the lock name of (file, record) to this station's logged set.
 void LogRecord(Context& ctx, int& status, int fileNumber, int recordNumber);
 // Locks every logged name; timeout in ticks of 1/18 second, 0 = do not wait. A wait

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/cp437.h"
 #include "platform/program_end.h"
 
 namespace tk {
@@ -53,7 +54,7 @@ std::unique_ptr<Clock> MakeClockFromEnvironment() {
   ClockReading reading;
   if (!ParseClockText(fixed, reading))
     throw ProgramEnd{2,
-                     "TK_NOW \"" + std::string(fixed).substr(0, 30) +
+                     "TK_NOW \"" + HostTextForMessage(fixed, 30) +
                          "\" is not a moment of the form YYYY-MM-DD HH:MM (such as 2026-12-22 09:30) on a day "
                          "that exists",
                      "", ""};

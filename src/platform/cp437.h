@@ -54,5 +54,19 @@ int UnicodeToCp437(char32_t character);
 void AppendUtf8(std::string& out, char32_t character);
 // A CP437 byte string as UTF-8 text for host messages; control codes (0-31, 127) stay as they are.
 std::string Cp437ToUtf8(std::string_view text);
+// The character of UTF-8 text that starts at byte at, and the bytes it takes in length;
+// false (length 1) for a byte that starts no well-formed character.
+bool DecodeUtf8(std::string_view utf8, size_t at, char32_t& character, size_t& length);
+// UTF-8 text from the host (an environment value, a file name) as CP437 for a message:
+// a character the code page lacks, or a byte that is not UTF-8, is shown as "?"; at most
+// the first most characters, "..." after them when there were more.
+std::string HostTextForMessage(std::string_view utf8, size_t most);
+
+// Letters. The capital of a CP437 letter where the code page has one (a-z, and the
+// accented small letters with capitals: ü é ä å ç æ ö ñ); any other code is its own.
+uint8_t Cp437UpperCase(uint8_t code);
+// The plain letter A-Z a CP437 letter is written with (Ü and ü give U, ñ N, ß S, æ A);
+// 0 for a code that is no letter.
+char Cp437BaseLetter(uint8_t code);
 
 }  // namespace tk

@@ -15,10 +15,13 @@ namespace tk {
 namespace {
 
 FileOperationHook fileOperationHook = nullptr;
+DirectorySyncFault directorySyncFault = nullptr;
 
 }  // namespace
 
 void SetFileOperationHook(FileOperationHook hook) { fileOperationHook = hook; }
+
+void SetDirectorySyncFault(DirectorySyncFault fault) { directorySyncFault = fault; }
 
 void NoteFileOperation(const char* operation, const std::string& hostPath) {
   if (fileOperationHook) fileOperationHook(operation, hostPath);
@@ -31,11 +34,17 @@ std::string DirectoryOf(const std::string& hostPath) {
 }
 
 bool SyncDirectory(const std::string& directory) {
+  if (const int fault = directorySyncFault ? directorySyncFault(directory) : 0) {
+    errno = fault;
+    return false;
+  }
   int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = ::fsync(fd) == 0;
+  const int err = errno;
   ::close(fd);
   if (ok) NoteFileOperation("sync", directory);
+  errno = err;
   return ok;
 }
 

@@ -15,10 +15,15 @@ using FileOperationHook = void (*)(const char* operation, const std::string& hos
 void SetFileOperationHook(FileOperationHook hook);
 // Tells the hook that an operation was done.
 void NoteFileOperation(const char* operation, const std::string& hostPath);
+// Called before a directory is synced, with the directory; an error number it returns makes
+// the sync fail with that error (a disk that fails), 0 lets it go on. None is set outside tests.
+using DirectorySyncFault = int (*)(const std::string& directory);
+void SetDirectorySyncFault(DirectorySyncFault fault);
 
 // The directory part of a host path ("." when it has none).
 std::string DirectoryOf(const std::string& hostPath);
-// Puts a directory's entries (new names, renames, removals) on stable storage.
+// Puts a directory's entries (new names, renames, removals) on stable storage; false with
+// errno set when it cannot.
 bool SyncDirectory(const std::string& directory);
 // Copies a file whole to a new name through ReplaceFile (replaced when it exists); false
 // on any failure, the new name then as it was.

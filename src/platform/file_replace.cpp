@@ -8,6 +8,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -23,6 +24,27 @@ std::string BaseOf(const std::string& path) {
 }
 
 std::string Reason(const std::string& path, int err) { return "cannot write " + path + ": " + std::strerror(err); }
+
+// Syncs the folders the files were renamed into; not synced, with the folders and files
+// that failed in error, when any of them cannot be.
+ReplaceOutcome SyncFolders(const std::vector<std::string>& paths, std::string& error) {
+  std::vector<std::string> folders;
+  for (const std::string& path : paths)
+    if (std::find(folders.begin(), folders.end(), DirectoryOf(path)) == folders.end()) folders.push_back(DirectoryOf(path));
+  std::string failed;
+  for (const std::string& folder : folders) {
+    if (SyncDirectory(folder)) continue;
+    const int err = errno;
+    std::string names;
+    for (const std::string& path : paths)
+      if (DirectoryOf(path) == folder) names += (names.empty() ? "" : " and ") + path;
+    failed += (failed.empty() ? "" : "; ") + ("cannot sync the folder " + folder + " after replacing " + names + ": " +
+                                             std::strerror(err));
+  }
+  if (failed.empty()) return ReplaceOutcome::kReplaced;
+  error = failed;
+  return ReplaceOutcome::kNotSynced;
+}
 
 // A new, empty, uniquely named file beside path; its name, or empty with errno set.
 std::string AsidePrefix(const std::string& path, const char* tag) { return "." + BaseOf(path) + "." + tag + "-"; }
@@ -82,18 +104,23 @@ bool WriteAside(const std::string& path, const std::string& bytes, std::string& 
 
 }  // namespace
 
-bool ReplaceFile(const std::string& hostPath, const std::string& bytes, std::string& error) {
+ReplaceOutcome ReplaceFileSynced(const std::string& hostPath, const std::string& bytes, std::string& error) {
   std::string temp;
-  if (!WriteAside(hostPath, bytes, temp, error)) return false;
+  if (!WriteAside(hostPath, bytes, temp, error)) return ReplaceOutcome::kUnchanged;
   if (::rename(temp.c_str(), hostPath.c_str()) != 0) {
     error = Reason(hostPath, errno);
     ::unlink(temp.c_str());
-    return false;
+    return ReplaceOutcome::kUnchanged;
   }
   NoteFileOperation("rename", hostPath);
-  // A directory that cannot be synced is left as it is.
-  SyncDirectory(DirectoryOf(hostPath));
-  return true;
+  return SyncFolders({hostPath}, error);
+}
+
+bool ReplaceFile(const std::string& hostPath, const std::string& bytes, std::string& error) {
+  std::string reason;
+  const ReplaceOutcome outcome = ReplaceFileSynced(hostPath, bytes, reason);
+  if (outcome == ReplaceOutcome::kUnchanged) error = reason;
+  return outcome != ReplaceOutcome::kUnchanged;
 }
 
 void RemoveLeftAsideFiles(const std::string& hostPath) {
@@ -108,7 +135,7 @@ void RemoveLeftAsideFiles(const std::string& hostPath) {
   for (const std::string& name : left) RemoveDurably(directory + "/" + name);
 }
 
-bool ReplaceFiles(const std::vector<FileContents>& files, std::string& error) {
+ReplaceOutcome ReplaceFilesSynced(const std::vector<FileContents>& files, std::string& error) {
   struct Swap {
     std::string temp;    // the new contents, until swapped in
     std::string backup;  // the old file while the swap is under way
@@ -131,7 +158,7 @@ bool ReplaceFiles(const std::vector<FileContents>& files, std::string& error) {
   for (size_t i = 0; i < files.size(); ++i) {
     if (!WriteAside(files[i].hostPath, files[i].bytes, swaps[i].temp, error)) {
       undo();
-      return false;
+      return ReplaceOutcome::kUnchanged;
     }
   }
   // 2. Each old file moved to a backup name and the new one put in its place.
@@ -146,23 +173,31 @@ bool ReplaceFiles(const std::vector<FileContents>& files, std::string& error) {
         if (!s.backup.empty()) ::unlink(s.backup.c_str());
         s.backup.clear();
         undo();
-        return false;
+        return ReplaceOutcome::kUnchanged;
       }
     }
     if (::rename(s.temp.c_str(), path.c_str()) != 0) {
       error = Reason(path, errno);
       undo();
-      return false;
+      return ReplaceOutcome::kUnchanged;
     }
     s.temp.clear();
     s.swapped = true;
   }
-  // 3. The old files go.
+  // 3. The old files go, and the folders are synced.
+  std::vector<std::string> paths;
   for (size_t i = 0; i < files.size(); ++i) {
     if (!swaps[i].backup.empty()) ::unlink(swaps[i].backup.c_str());
-    SyncDirectory(DirectoryOf(files[i].hostPath));
+    paths.push_back(files[i].hostPath);
   }
-  return true;
+  return SyncFolders(paths, error);
+}
+
+bool ReplaceFiles(const std::vector<FileContents>& files, std::string& error) {
+  std::string reason;
+  const ReplaceOutcome outcome = ReplaceFilesSynced(files, reason);
+  if (outcome == ReplaceOutcome::kUnchanged) error = reason;
+  return outcome != ReplaceOutcome::kUnchanged;
 }
 
 }  // namespace tk

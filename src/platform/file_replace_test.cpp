@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
+#include "flow/directory_sync_fault.h"
 #include "flow/file_size_limit.h"
 #include "flow/test_context.h"
 
@@ -38,6 +41,38 @@ TEST(ReplaceFile, NewBytesOldPermissionsNothingLeftBeside) {
   EXPECT_EQ(Names(t.dir), (std::vector<std::string>{"NEW.MAS", "Ob2.Mas"}));
   EXPECT_FALSE(ReplaceFile(t.Path("no/such/dir/X.MAS"), "x", error));
   EXPECT_NE(error.find("no/such/dir/X.MAS"), std::string::npos) << error;
+}
+
+TEST(ReplaceFile, AFolderThatCannotBeSyncedAfterTheRenameIsReported) {
+  for (int failure : {EIO, ENOSPC}) {
+    SCOPED_TRACE(failure);
+    TestContext t;
+    t.WriteFile("Ob2.Mas", "old");
+    t.WriteFile("OB01.MAS", "old data");
+    std::string error;
+    {
+      FailingDirectorySyncs failing(failure);
+      // The new contents are in place; the error names the folder, the file and the failure.
+      EXPECT_EQ(ReplaceFileSynced(t.Path("Ob2.Mas"), "new", error), ReplaceOutcome::kNotSynced);
+      EXPECT_EQ(error, "cannot sync the folder " + t.dir + " after replacing " + t.Path("Ob2.Mas") + ": " +
+                           std::strerror(failure));
+      EXPECT_EQ(t.ReadFile("Ob2.Mas"), "new");
+      EXPECT_EQ(ReplaceFilesSynced({{t.Path("Ob2.Mas"), "newer"}, {t.Path("OB01.MAS"), "new data"}}, error),
+                ReplaceOutcome::kNotSynced);
+      EXPECT_EQ(error, "cannot sync the folder " + t.dir + " after replacing " + t.Path("Ob2.Mas") + " and " +
+                           t.Path("OB01.MAS") + ": " + std::strerror(failure));
+      EXPECT_EQ(failing.Refused(), (std::vector<std::string>{t.dir, t.dir}));  // one sync a folder
+      EXPECT_EQ(t.ReadFile("OB01.MAS"), "new data");
+      EXPECT_EQ(Names(t.dir), (std::vector<std::string>{"OB01.MAS", "Ob2.Mas"}));
+      // Callers that only ask whether the contents are in place are told they are.
+      error.clear();
+      EXPECT_TRUE(ReplaceFile(t.Path("Ob2.Mas"), "newest", error));
+      EXPECT_EQ(error, "");
+    }
+    EXPECT_EQ(ReplaceFileSynced(t.Path("Ob2.Mas"), "sound", error), ReplaceOutcome::kReplaced);
+    // Refused before the swap, the file is unchanged.
+    EXPECT_EQ(ReplaceFileSynced(t.Path("no/such/dir/X.MAS"), "x", error), ReplaceOutcome::kUnchanged);
+  }
 }
 
 TEST(ReplaceFile, AWriteRefusedPartWayLeavesTheOldFile) {

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "platform/cp437.h"
+#include "platform/key_texts.h"
 #include "platform/program_end.h"
 
 namespace tk {
@@ -32,6 +34,16 @@ void HeadlessConsole::PushKeys(std::initializer_list<std::string> keys) {
 
 void HeadlessConsole::Type(const std::string& text) {
   for (unsigned char c : text) keys_.push_back({std::to_string(c), {}});
+}
+
+void HeadlessConsole::TypeUtf8(const std::string& utf8) {
+  for (size_t at = 0; at < utf8.size();) {
+    char32_t character = 0;
+    size_t length = 1;
+    // A byte that is not UTF-8 counts as a character the code page lacks.
+    keys_.push_back({DecodeUtf8(utf8, at, character, length) ? CharacterKeyText(character) : kCharacterNotInCodePage, {}});
+    at += length;
+  }
 }
 
 void HeadlessConsole::PushWaitWithoutKey(std::function<void()> meanwhile) {

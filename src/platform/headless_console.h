@@ -15,6 +15,9 @@ class HeadlessConsole : public Console {
   void PushKeys(std::initializer_list<std::string> keys);
   // Queues the keys of typed text: each character as its decimal code.
   void Type(const std::string& text);
+  // Queues the keys of text typed at a UTF-8 terminal: each character as the terminal
+  // backend gives it (its CP437 code, or the key of a character the code page lacks).
+  void TypeUtf8(const std::string& utf8);
   // Queues a wait that ends without a key, for a key read that gives up (ReadKeyWithin);
   // meanwhile runs (the test moves its clock on, say).
   void PushWaitWithoutKey(std::function<void()> meanwhile = {});

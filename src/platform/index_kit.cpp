@@ -50,6 +50,13 @@ constexpr const char* kHeldAloneSettings = "PRAGMA locking_mode=EXCLUSIVE; PRAGM
 // Files SQLite keeps beside an index: the write-ahead log, its shared memory, the
 // rollback journal.
 constexpr const char* kSideFiles[] = {"-wal", "-shm", "-journal"};
+constexpr const char* kLogSuffix = "-wal";
+constexpr const char* kSharedMemorySuffix = "-shm";
+
+bool HasSideFile(const std::string& hostPath, const char* suffix) {
+  struct stat st;
+  return ::lstat((hostPath + suffix).c_str(), &st) == 0;
+}
 
 // Bytes 18 and 19 of an SQLite file header: 2 and 2 in write-ahead log mode, 1 and 1 with
 // a rollback journal.
@@ -807,6 +814,8 @@ int IndexKit::Open(const std::string& dosPath, int fileNumber) {
     lastOpened_ = fileNumber;
     return kOk;
   }
+  // What lay beside the index before: a failed open must not leave more there.
+  const bool hadLog = HasSideFile(host, kLogSuffix), hadSharedMemory = HasSideFile(host, kSharedMemorySuffix);
   auto index = std::make_unique<OpenIndex>();
   index->hostPath = host;
   int code = kOk;
@@ -853,12 +862,29 @@ int IndexKit::Open(const std::string& dosPath, int fileNumber) {
     index->mapState = mapState;
   }
   if (code != kOk) {
+    index.reset();  // closed before what it left beside the file is looked at
+    RemoveSidesOfAFailedOpen(host, hadLog, hadSharedMemory);
     if (claims_) claims_->Release(host);
     return code;
   }
   open_[fileNumber] = std::move(index);
   lastOpened_ = fileNumber;
   return kOk;
+}
+
+void IndexKit::RemoveSidesOfAFailedOpen(const std::string& hostPath, bool hadLog, bool hadSharedMemory) {
+  const std::string log = hostPath + kLogSuffix, sharedMemory = hostPath + kSharedMemorySuffix;
+  struct stat st;
+  // A log that holds anything is never removed; nor anything while this kit has another
+  // connection to the file, or while another station may have the index open.
+  const bool removeLog = !hadLog && ::stat(log.c_str(), &st) == 0 && st.st_size == 0;
+  const bool removeSharedMemory = !hadSharedMemory && ::stat(sharedMemory.c_str(), &st) == 0;
+  if ((!removeLog && !removeSharedMemory) || !claims_ || ConnectionTo(hostPath)) return;
+  const bool held = claims_->HeldExclusively(hostPath);
+  if (!held && !claims_->TakeExclusive(hostPath)) return;
+  if (removeLog) ::unlink(log.c_str());
+  if (removeSharedMemory) ::unlink(sharedMemory.c_str());
+  if (!held) claims_->Share(hostPath);
 }
 
 int IndexKit::Create(const std::string& dosPath, int keyCount, const std::string& description, int fileNumber) {

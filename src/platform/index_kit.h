@@ -191,6 +191,10 @@ class IndexKit {
   // Puts an open connection in the chosen journal mode: an SQLite code; SQLITE_CANTOPEN
   // with problem_ set when the mode cannot be in force.
   int SetJournal(OpenIndex& index, bool mustSwitch);
+  // After an "O" that failed (a full disk, say): removes the empty write-ahead log and the
+  // shared memory it made beside an index that had none, when no other station has the
+  // index open, so that nothing is left behind.
+  void RemoveSidesOfAFailedOpen(const std::string& hostPath, bool hadLog, bool hadSharedMemory);
 
   FileSystem* files_;
   FileClaims* claims_;

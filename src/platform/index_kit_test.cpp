@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include "flow/file_size_limit.h"
 #include "platform/file_claims.h"
 #include "platform/durable_files.h"
 #include "platform/file_system.h"
@@ -561,6 +562,42 @@ TEST_F(IndexKit, EachJournalModeLeavesOneFileOnceClosed) {
     for (const char* key : {"built", "mine", "theirs"}) EXPECT_EQ(Run(reader, std::string("S\\1\\1\\") + key).code, 0);
     EXPECT_EQ(reader.CheckIndex(1), "");
   }
+}
+
+TEST_F(IndexKit, AnOpenRefusedByAFullDiskLeavesNoLogBesideAnIndexNobodyElseHasOpen) {
+  tk::FileClaims claims(dir_ + "/claims", dir_);
+  {
+    tk::IndexKit kit(files_.get(), &claims);
+    ASSERT_EQ(Run(kit, "C\\G:ONE.IDX\\1\\3\\A\\ 1").code, 0);
+    ASSERT_EQ(Run(kit, "I\\1\\kept").code, 0);
+    ASSERT_EQ(Run(kit, "K\\1").code, 0);
+  }
+  // The log's shared memory cannot grow to its 32 KiB: the open is refused as a full disk.
+  auto openOnAFullDisk = [&] {
+    return tk::RunWithFileSizeLimit(16 * 1024, [&](std::string& said) {
+      tk::FileClaims mine(dir_ + "/claims", dir_);
+      tk::IndexKit kit(files_.get(), &mine);
+      const int result = Run(kit, "O\\G:ONE.IDX\\1").code;
+      said = std::to_string(result);
+      return result == 0;
+    });
+  };
+  tk::LimitedRun run = openOnAFullDisk();
+  EXPECT_EQ(run.said, std::to_string(code::kDiskFull));
+  EXPECT_EQ(SideFiles(dir_, "ONE.IDX"), std::set<std::string>{});
+  // While another station has the index open, what lies beside it may be that station's:
+  // it stays, and is folded in and gone once an open succeeds and closes.
+  tk::FileClaims theirs(dir_ + "/claims", dir_);
+  ASSERT_TRUE(theirs.Claim(Host("ONE.IDX")));
+  run = openOnAFullDisk();
+  EXPECT_EQ(run.said, std::to_string(code::kDiskFull));
+  EXPECT_EQ(SideFiles(dir_, "ONE.IDX"), (std::set<std::string>{"ONE.IDX-shm", "ONE.IDX-wal"}));
+  theirs.Release(Host("ONE.IDX"));
+  tk::IndexKit kit(files_.get(), &claims);
+  ASSERT_EQ(Run(kit, "O\\G:ONE.IDX\\1").code, 0);
+  EXPECT_EQ(Run(kit, "S\\1\\1\\kept").code, 0);
+  ASSERT_EQ(Run(kit, "K\\1").code, 0);
+  EXPECT_EQ(SideFiles(dir_, "ONE.IDX"), std::set<std::string>{});
 }
 
 TEST_F(IndexKit, TheWriteAheadLogGrowsInWholeChunksThatStationsShare) {

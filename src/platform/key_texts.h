@@ -1,6 +1,7 @@
 // Key texts as the console gives them for the keys the programs name: ordinary keys as
 // their decimal code, extended keys as "0" + the PC scan code.
 #pragma once
+#include <string>
 
 namespace tk {
 
@@ -18,5 +19,11 @@ inline constexpr const char* kLeft = "075";
 inline constexpr const char* kRight = "077";
 inline constexpr const char* kPgUp = "073";
 inline constexpr const char* kPgDn = "081";
+// A typed character that code page 437 has no code for: field input refuses it with the bell.
+inline constexpr const char* kCharacterNotInCodePage = "-1";
+
+// The key text of a typed Unicode character: its code in decimal for ASCII (control codes
+// included), its CP437 code above, or kCharacterNotInCodePage.
+std::string CharacterKeyText(char32_t character);
 
 }  // namespace tk

@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 
+#include "platform/cp437.h"
 #include "platform/lock_files.h"
 #include "platform/program_end.h"
 
@@ -59,7 +61,8 @@ int ConnectionNumberFromEnvironment() {
   for (const char* p = text; *p && value <= kHighestConnection; ++p)
     value = *p >= '0' && *p <= '9' ? value * 10 + (*p - '0') : kHighestConnection + 1;
   if (value < 1 || value > kHighestConnection) {
-    std::string shown = std::string(text).substr(0, 20);
+    // The value as typed, in the code page the message is shown in.
+    const std::string shown = HostTextForMessage(text, 20);
     throw ProgramEnd{2,
                      "TK_STATION \"" + shown + "\" is not a connection number: give a whole number from 1 to " +
                          std::to_string(kHighestConnection) + " in digits alone, such as TK_STATION=2",
@@ -70,6 +73,7 @@ int ConnectionNumberFromEnvironment() {
 
 NetworkShell::NetworkShell(const std::string& shopDirectory, int connectionNumber)
     : connection_(connectionNumber),
+      lockDirectory_(shopDirectory + "/locks"),
       recordDirectory_(shopDirectory + "/locks/records"),
       stationDirectory_(shopDirectory + "/locks/stations"),
       claims_(shopDirectory + "/locks/files", shopDirectory) {}
@@ -80,17 +84,38 @@ NetworkShell::~NetworkShell() {
 }
 
 bool NetworkShell::ClaimStation(int stationNumber) {
+  claimProblem_.clear();
   if (stationFd_ >= 0 && stationClaimed_ == stationNumber) return true;
-  if (!MakeDirectories(stationDirectory_)) return false;
-  int fd = OpenLockFile(stationDirectory_ + "/station" + std::to_string(stationNumber) + ".lock");
-  if (fd < 0 || !SetRangeLock(fd, 0, RangeLock::kExclusive)) {
-    if (fd >= 0) ::close(fd);
+  if (!MakeDirectories(stationDirectory_)) {
+    claimProblem_ = LockFolderProblem(errno);
+    return false;
+  }
+  const std::string path = stationDirectory_ + "/station" + std::to_string(stationNumber) + ".lock";
+  int fd = OpenLockFile(path);
+  if (fd < 0) {
+    claimProblem_ = "The lock file " + path + " cannot be opened: " + std::strerror(errno);
+    return false;
+  }
+  if (!SetRangeLock(fd, 0, RangeLock::kExclusive)) {
+    // Held by another process as that station, unless the lock itself failed.
+    if (errno != EAGAIN && errno != EACCES)
+      claimProblem_ = "The lock file " + path + " cannot be locked: " + std::strerror(errno);
+    ::close(fd);
     return false;
   }
   if (stationFd_ >= 0) ::close(stationFd_);
   stationFd_ = fd;
   stationClaimed_ = stationNumber;
   return true;
+}
+
+std::string NetworkShell::LockFolderProblem(int error) const {
+  for (const std::string& folder : {lockDirectory_, stationDirectory_}) {
+    struct stat st;
+    if (::stat(folder.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+      return "The locks folder " + folder + " is not a folder: move that file away, then start again";
+  }
+  return "The locks folder " + stationDirectory_ + " cannot be made: " + std::strerror(error);
 }
 
 int NetworkShell::LockFileOf(const std::string& fileName) {

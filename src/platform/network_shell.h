@@ -55,8 +55,12 @@ class NetworkShell {
   // Unlocks and forgets every logged name.
   void ClearSet();
   // Claims a station number for this process alone; false while another process runs as
-  // that station. The claim ends with the process, however it ends.
+  // that station, or when the lock folder cannot be used (ClaimProblem then says why). The
+  // claim ends with the process, however it ends.
   bool ClaimStation(int stationNumber);
+  // Why the last ClaimStation failed other than by another station running as that one,
+  // in the shop's words ("The locks folder ... is not a folder"); empty when it did not.
+  const std::string& ClaimProblem() const { return claimProblem_; }
   // Drops this station's shared claims on a file.
   int ClearFile(const std::string& hostPath);
   // Attribute bits of a file: without the shareable bit (80h) the file is taken for this
@@ -88,11 +92,17 @@ class NetworkShell {
   int LockAllWaiting(std::optional<std::chrono::steady_clock::time_point> deadline);
   LoggedName* Find(const std::string& name);
 
+  // What keeps the station folder from use: a part of its path that is a file, or the
+  // system's words for a folder that cannot be made or opened.
+  std::string LockFolderProblem(int error) const;
+
   int connection_;
+  std::string lockDirectory_;
   std::string recordDirectory_;
   std::string stationDirectory_;
   int stationFd_ = -1;       // lock file of the station number claimed
   int stationClaimed_ = 0;
+  std::string claimProblem_;
   std::map<std::string, int> lockFiles_;  // by drive and 11-character file name
   std::vector<LoggedName> logged_;
   FileClaims claims_;

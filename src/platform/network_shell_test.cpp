@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <optional>
 #include <thread>
 
+#include "platform/cp437.h"
 #include "platform/lock_files.h"
 #include "stations/station_process.h"
 
@@ -222,13 +224,58 @@ TEST(NetworkShell, ConnectionNumberFromEnvironment) {
   else unsetenv("TK_STATION");
 }
 
+TEST(NetworkShell, AWrongConnectionNumberIsEchoedAsTypedNotAsMojibake) {
+  // The message is CP437, shown on the host as UTF-8 again: what was typed reads as typed,
+  // and what no screen can show is a "?".
+  struct Case {
+    const char* value;
+    const char* shown;  // CP437
+    const char* onHost;
+  } cases[] = {
+      {"\xD9\xA3", "?", "?"},                         // an Arabic-Indic three: a digit, but not 0-9
+      {"2\xC3\xBC", "2\x81", "2ü"},
+      {"\xEF\xBC\x92", "?", "?"},                     // a full-width two
+      {"1\xFF", "1?", "1?"},                           // a byte that is not UTF-8
+      {"12345678901234567890123", "12345678901234567890...", "12345678901234567890..."},
+  };
+  const char* saved = std::getenv("TK_STATION");
+  std::string keep = saved ? saved : "";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.onHost);
+    setenv("TK_STATION", c.value, 1);
+    try {
+      ConnectionNumberFromEnvironment();
+      ADD_FAILURE() << "taken as a connection number";
+    } catch (const ProgramEnd& end) {
+      const std::string start = std::string("TK_STATION \"") + c.shown + "\" is not a connection number";
+      EXPECT_EQ(end.message.substr(0, start.size()), start);
+      EXPECT_EQ(Cp437ToUtf8(end.message).substr(0, 13 + std::string(c.onHost).size()),
+                std::string("TK_STATION \"") + c.onHost + "\"");
+    }
+  }
+  if (saved) setenv("TK_STATION", keep.c_str(), 1);
+  else unsetenv("TK_STATION");
+}
+
 TEST_F(NetworkShellLocks, AStationNumberIsClaimedByOneShellAtATime) {
   EXPECT_TRUE(a_->ClaimStation(2));
   EXPECT_TRUE(a_->ClaimStation(2));  // claiming again what it holds
   EXPECT_FALSE(b_->ClaimStation(2));
+  EXPECT_EQ(b_->ClaimProblem(), "");  // another station has it: no problem of the folder
   EXPECT_TRUE(b_->ClaimStation(3));
   a_.reset();  // the process of station 2 ends
   EXPECT_TRUE(b_->ClaimStation(2));
+}
+
+TEST_F(NetworkShellLocks, ALocksFolderThatCannotBeUsedIsToldApartFromARunningStation) {
+  std::filesystem::remove_all(shop_ + "/locks");
+  { std::ofstream(shop_ + "/locks") << "a file"; }
+  EXPECT_FALSE(a_->ClaimStation(1));
+  EXPECT_EQ(a_->ClaimProblem(),
+            "The locks folder " + shop_ + "/locks is not a folder: move that file away, then start again");
+  std::filesystem::remove(shop_ + "/locks");
+  EXPECT_TRUE(a_->ClaimStation(1));
+  EXPECT_EQ(a_->ClaimProblem(), "");
 }
 
 }  // namespace

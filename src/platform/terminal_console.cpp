@@ -22,6 +22,7 @@
 #include <sstream>
 
 #include "platform/cp437.h"
+#include "platform/key_texts.h"
 #include "platform/program_end.h"
 #include "platform/terminal_type.h"
 
@@ -220,9 +221,7 @@ std::string KeyTextOf(bool isKeyCode, uint32_t code) {
   if (!isKeyCode) {
     if (code == 0) return "";           // Ctrl-Space: no character
     if (code == 127) return "8";        // most terminals send DEL for Backspace
-    if (code < 128) return std::to_string(code);
-    int cp437 = UnicodeToCp437(static_cast<char32_t>(code));
-    return cp437 < 0 ? "" : std::to_string(cp437);
+    return CharacterKeyText(static_cast<char32_t>(code));
   }
   int key = static_cast<int>(code);
   if (key == KEY_ENTER) return "13";

@@ -26,7 +26,8 @@ int CursesColourOf(int dosColour);
 // Look of an attribute byte on a terminal with the given number of colours (below 8: monochrome).
 CellLook LookOfAttribute(uint8_t attribute, int colours);
 // Key text of one curses input: a typed character, or a curses key code when isKeyCode;
-// empty for input that has no PC key (it is ignored).
+// empty for input that has no PC key (it is ignored). A character code page 437 lacks
+// gives kCharacterNotInCodePage, which field input refuses with the bell.
 std::string KeyTextOf(bool isKeyCode, uint32_t code);
 // curs_set level of a scan-line cursor shape: 0 hidden, 1 for one scan line (thin), 2 for more.
 int CursorVisibility(int startLine, int endLine);

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/key_texts.h"
 #include "platform/program_end.h"
 
 namespace tk {
@@ -89,7 +90,10 @@ TEST(TerminalKeys, CursesInputBecomesTheKeyTexts) {
       {false, 27, "27"},  {false, 13, "13"},  {false, 8, "8"},   {false, 127, "8"},  {false, 9, "9"},
       {false, 32, "32"},  {false, 43, "43"},  {false, 45, "45"}, {false, 42, "42"},  {false, 'y', "121"},
       {false, 10, "10"},  {false, 1, "1"},    {false, 0, ""},    {false, 0xE9, "130"}, {false, 0xA3, "156"},
-      {false, 0x20AC, ""},  // no euro sign in the code page: ignored
+      {false, 0xFC, "129"}, {false, 0xDC, "154"}, {false, 0xF1, "164"}, {false, 0x2554, "201"},
+      // No euro sign, Ł or snowman in the code page: refused with the bell by field input.
+      {false, 0x20AC, kCharacterNotInCodePage}, {false, 0x141, kCharacterNotInCodePage},
+      {false, 0x2603, kCharacterNotInCodePage},
       {true, KEY_UP, "072"},     {true, KEY_DOWN, "080"},  {true, KEY_LEFT, "075"},  {true, KEY_RIGHT, "077"},
       {true, KEY_PPAGE, "073"},  {true, KEY_NPAGE, "081"}, {true, KEY_HOME, "071"},  {true, KEY_END, "079"},
       {true, KEY_IC, "082"},     {true, KEY_DC, "083"},    {true, KEY_F(1), "059"},  {true, KEY_F(2), "060"},
@@ -221,12 +225,18 @@ TEST(TerminalConsole, TerminalSequencesArriveAsKeyTexts) {
       {"\033[2~", "082"}, {"\033[3~", "083"}, {"\033OP", "059"}, {"\033[21~", "068"}, {"\r", "13"},
       {"\x7f", "8"},      {"\t", "9"},       {" ", "32"},       {"+", "43"},       {"-", "45"},
       {"*", "42"},        {"7", "55"},       {"\xC3\xA9", "130"}, {"\xC2\xA3", "156"}, {"\033", "27"},
+      {"\xC3\xBC", "129"}, {"\xC3\x9C", "154"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     pty.Type(c.bytes);
     EXPECT_EQ(console.ReadKey(), c.key);
   }
+  // A character the code page lacks still arrives, as the key field input refuses aloud;
+  // the key after it comes after it. (A read that gives up ends the test should neither.)
+  pty.Type("\xE2\x82\xAC" "7");
+  EXPECT_EQ(console.ReadKeyWithin(30000), kCharacterNotInCodePage);
+  EXPECT_EQ(console.ReadKeyWithin(30000), "55");
 }
 
 TEST(TerminalConsole, AKeyReadWithATimeGivesUpWithoutAKey) {

@@ -10,9 +10,11 @@
 #include "data/money.h"
 #include "data/program_context.h"
 #include "devices/station.h"
+#include "platform/key_texts.h"
 #include "platform/program_end.h"
 #include "platform/sequential_file.h"
 #include "ui/format_amount.h"
+#include "ui/screen.h"
 #include "ui/text_justify.h"
 
 namespace tk {
@@ -59,7 +61,7 @@ int CharOffset(const std::string& type, int i) {
 
 // Whether the type takes character c after the buffer's contents.
 bool Accepts(const std::string& type, int length, int decimals, const std::string& buffer, int c) {
-  if (type == "A") return c >= 32 && c <= 125;
+  if (type == "A") return c >= 0 && c <= 255 && IsTextFieldCharacter(static_cast<unsigned char>(c));
   if (type == "L") return c == 'Y' || c == 'N';
   if (type == "K") return false;
   if (type == "D") return c >= '0' && c <= '9';
@@ -118,6 +120,8 @@ bool IsExtendedKey(const std::string& key) { return key.size() == 3 && key[0] ==
 
 }  // namespace
 
+bool IsTextFieldCharacter(unsigned char code) { return (code >= 32 && code <= 125) || (code >= 128 && code <= 254); }
+
 bool IsKeyName(const std::string& result) {
   return std::find(std::begin(kKeyNames), std::end(kKeyNames), result) != std::end(kKeyNames);
 }
@@ -147,6 +151,11 @@ void InputFieldTyped(Context& ctx, int column, int row, const std::string& type,
     if (pending.empty()) EndReadSnapshots(ctx);
     std::string key = pending.empty() ? ReadKeyKeepingClock(ctx) : pending;
     pending.clear();
+    // A character the screen and the files cannot hold is refused aloud, never dropped unheard.
+    if (key == kCharacterNotInCodePage) {
+      SoundBell(ctx);
+      continue;
+    }
     int code = 0;
     if (IsExtendedKey(key) && (!buffer.empty() || s.ExitKeys.empty())) {
       code = 0;

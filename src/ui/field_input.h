@@ -17,5 +17,8 @@ void LoadTables(Context& ctx, const std::string& fileName, int fileNumber);
 void TableLookup(Context& ctx, const std::string& key, std::string& value, int tableNumber, bool& found);
 // Whether a FieldResult is one of the key names the callers test for.
 bool IsKeyName(const std::string& result);
+// Whether a text field (type "A") takes a character: codes 32-125, and the letters and
+// signs of code page 437 from 128 to 254.
+bool IsTextFieldCharacter(unsigned char code);
 
 }  // namespace tk

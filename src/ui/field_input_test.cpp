@@ -85,6 +85,37 @@ TEST_F(FieldInput, EachTypeTakesItsCharactersAndEndsWhenFullOrOnEnter) {
   }
 }
 
+TEST_F(FieldInput, TextFieldsTakeTheCodePageAndRefuseAloudWhatItLacks) {
+  const struct {
+    const char* name;
+    std::string type;
+    std::string exitKeys;
+    std::string typed;  // UTF-8, as at a terminal
+    std::string result;
+    int beeps;
+  } cases[] = {
+      {"accented letters as their CP437 codes", "A", "", "Müller,Jürgen\r", "M\x81ller,J\x81rgen", 0},
+      {"signs and box characters of the code page", "A", "", "£5 ½ ╔═╗ ñÑ\r", "\x9C" "5 \xAB \xC9\xCD\xBB \xA4\xA5", 0},
+      {"characters the code page lacks: a bell each", "A", "", "Ł€ódź☃\r", "\xA2" "d", 4},
+      {"the no-break space and ~ refused silently", "A", "", "a\u00A0~b\r", "ab", 0},
+      {"a lacking character does not end an empty field", "A", "1", "☃x\r", "x", 1},
+      {"numbers refuse letters silently, lacking ones aloud", "PI", "", "1ü☃2\r", "12", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int beepsBefore = console.Beeps();
+    ctx.screen.ExitKeys = c.exitKeys;
+    console.TypeUtf8(c.typed);
+    InputField(ctx, kColumn, kRow, c.type, 20, 0);
+    EXPECT_EQ(ctx.screen.FieldResult, c.result);
+    EXPECT_EQ(console.Beeps() - beepsBefore, c.beeps);
+    // The screen holds the same CP437 bytes.
+    if (c.type == "A") EXPECT_EQ(console.Text(kRow, kColumn, static_cast<int>(c.result.size())), c.result);
+    EXPECT_EQ(console.KeysLeft(), 0);
+    Drain();
+  }
+}
+
 TEST_F(FieldInput, ExitKeysEndOnlyAnEmptyFieldAndOnlyFromActiveTables) {
   const struct {
     const char* name;

@@ -1,8 +1,7 @@
 // Text justification: trimmed texts left- or right-justified in a width, or centred.
 #include "ui/text_justify.h"
 
-#include <cctype>
-
+#include "platform/cp437.h"
 #include "platform/sequential_file.h"
 
 namespace tk {
@@ -15,7 +14,7 @@ std::string Trim(const std::string& text) {
 }
 
 std::string UpperCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : text) c = static_cast<char>(Cp437UpperCase(static_cast<unsigned char>(c)));
   return text;
 }
 

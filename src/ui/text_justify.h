@@ -15,6 +15,8 @@ std::string LeftJustified(const std::string& text, int width);
 std::string RightJustified(const std::string& text, int width);
 // Text without leading and trailing blanks.
 std::string Trim(const std::string& text);
+// Text upper-cased in code page 437: a-z, and the accented letters whose capitals the code
+// page holds (ü to Ü, é to É); a letter without a capital there stays as it is (â, ß).
 std::string UpperCase(std::string text);
 
 }  // namespace tk

@@ -395,6 +395,35 @@ TEST_F(DropInIdentification, NewPhoneWithANewNameTakesReferenceAndRoute) {
   }
 }
 
+TEST_F(DropInIdentification, AccentedNamesAreStoredInTheCodePageAndLackingCharactersRefusedAloud) {
+  // Typed at a UTF-8 terminal: ü is CP437 81h, upper-cased to Ü (9Ah); the snowman has no code.
+  console->TypeUtf8("5557777");
+  console->TypeUtf8("Müller,Jürgen☃");
+  ASSERT_TRUE(Identify({kCr, kCr, kCr}));
+  EXPECT_EQ(outcome_, DropInCustomer::kNew);
+  EXPECT_EQ(console->Beeps(), 1);
+  const CustomerLookUpState& s = ctx->customerLookUp;
+  EXPECT_EQ(s.TypedName, "M\x9A" "LLER,J\x9A" "RGEN");
+  EXPECT_EQ(s.NameSearchKey, "MULLER JUR");  // keyed by the plain letters
+  ExpectCells({{4, 8, "M\x9A" "LLER,J\x9A" "RGEN "}});
+  ASSERT_TRUE(AddNewCustomer(*ctx));
+  const int record = s.CurrentCustomerRecord;
+  const std::string bytes = ReadRecord(*ctx, kCustomerMasterFile, record);
+  EXPECT_EQ(bytes.substr(11, 30), "M\x9A" "LLER" + std::string(24, ' '));
+  EXPECT_EQ(bytes.substr(41, 15), "J\x9A" "RGEN" + std::string(9, ' '));
+  // Found again whether typed with its accents or without them.
+  for (const char* typed : {"müller,jürgen", "MULLER,JURGEN"}) {
+    SCOPED_TRACE(typed);
+    console->PushKeys({kPlus});
+    console->TypeUtf8(typed);
+    ASSERT_TRUE(Identify({kCr}));
+    EXPECT_EQ(outcome_, DropInCustomer::kExisting);
+    EXPECT_EQ(s.CurrentCustomerRecord, record);
+    ExpectCells({{4, 8, "M\x9A" "LLER J\x9A" "RGEN "}});
+    ClearSet(*ctx);
+  }
+}
+
 TEST_F(DropInIdentification, NewPhoneWithANameOnFileIsTheCustomerOnFile) {
   ASSERT_FALSE(Identify(Join({Typed("5551111"), Typed("O'NEIL,MARY"), {kCr}})));
   EXPECT_EQ(Trim(console->Row(22)), "* Customer on file as [ 5550199ON (and) O'NEIL,MAR ] *");

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "data/customer_record.h"
 #include "data/ticket_record.h"
 #include "desk_shop.h"
 #include "devices/station.h"
+#include "journal/journal_print.h"
+#include "journal/journal_update.h"
 #include "platform/network_shell.h"
 #include "platform/seam_set.h"
 #include "platform/file_claims.h"
@@ -33,27 +36,58 @@ TEST_F(DeskStartUp, MissingConfigurationFileEndsWithItsName) {
   }
 }
 
-TEST_F(DeskStartUp, DateCheckRefusesYearsBefore1986ByTheFullYear) {
+TEST_F(DeskStartUp, DateCheckTakesTheYearsTheTwoDigitYearsHoldByTheFullYear) {
   struct Case {
     const char* now;
-    bool passes;
-  } cases[] = {{"1985-12-31 10:00", false}, {"1986-01-01 10:00", true}, {"2026-12-22 09:30", true},
-               {"2000-01-01 00:00", true}};
+    const char* refusal;  // null: the date passes
+  } cases[] = {{"1985-12-31 10:00", " Invalid System Date 12/31/85"},
+               {"1986-01-01 10:00", nullptr},
+               {"2026-12-22 09:30", nullptr},
+               {"2000-01-01 00:00", nullptr},
+               {"2079-12-31 23:59", nullptr},
+               // Past 2079 the two digits would stand for a year gone by: refused, the year whole.
+               {"2080-01-01 00:00", " Invalid System Date 01/01/2080"},
+               {"2100-02-28 10:00", " Invalid System Date 02/28/2100"},
+               {"9999-12-31 10:00", " Invalid System Date 12/31/9999"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.now);
     Open(1, c.now);
     ProgramEnd end = RunUntilEnd(StartUp);
-    if (c.passes) {
+    if (!c.refusal) {
       EXPECT_EQ(end.message, "returned");
       continue;
     }
-    EXPECT_EQ(console->Text(10, 28, 29), " Invalid System Date 12/31/85");
+    const int length = static_cast<int>(std::string(c.refusal).size());
+    EXPECT_EQ(console->Text(10, 28, length + 1), std::string(c.refusal) + " ");
     EXPECT_EQ(console->Attribute(10, 28), 0x70);
     EXPECT_EQ(console->Text(18, 1, 18), " Reenter The Date ");
     EXPECT_NE(end.exitStatus, 0);
+    EXPECT_EQ(end.message, std::string(c.refusal).substr(1) + " - Reenter The Date");
     // Closing the files at the end leaves the screen as it is.
     EXPECT_EQ(RunUntilEnd(CloseFiles).message, "returned");
-    EXPECT_EQ(console->Text(10, 28, 29), " Invalid System Date 12/31/85");
+    EXPECT_EQ(console->Text(10, 28, length), c.refusal);
+  }
+}
+
+TEST_F(DeskStartUp, EveryProgramRefusesAClockPastTheTwoDigitYears) {
+  struct Case {
+    const char* program;
+    std::function<void(Context&)> startUp;
+  } cases[] = {{"tkdesk", StartUp}, {"jrnupd", JournalUpdateStartUp}, {"jrnprn", JournalPrintStartUp}};
+  for (const Case& c : cases) {
+    for (const auto& [now, passes] : {std::pair{"2100-02-28 10:00", false}, std::pair{"2026-12-22 09:30", true}}) {
+      SCOPED_TRACE(std::string(c.program) + " at " + now);
+      SetUp();
+      Open(1, now);
+      ProgramEnd end = RunUntilEnd(c.startUp);
+      if (passes) {
+        EXPECT_EQ(end.message, "returned");
+        continue;
+      }
+      EXPECT_NE(end.exitStatus, 0);
+      EXPECT_EQ(end.message, "Invalid System Date 02/28/2100 - Reenter The Date");
+      EXPECT_EQ(console->Text(10, 28, 31), " Invalid System Date 02/28/2100");
+    }
   }
 }
 
@@ -101,6 +135,23 @@ TEST_F(DeskStartUp, ASecondProgramAsARunningStationIsRefused) {
   ctx.reset();
   seams.reset();
   EXPECT_EQ(startSecond().message, "returned");
+}
+
+TEST_F(DeskStartUp, ALocksFolderThatIsNoFolderIsToldAsSuch) {
+  // A file in place of the locks folder, or of the station folder inside it.
+  for (const char* blocked : {"locks", "locks/stations"}) {
+    SCOPED_TRACE(blocked);
+    SetUp();
+    std::filesystem::remove_all(dir + "/" + blocked);
+    WriteFile(blocked, "not a folder");
+    Open();
+    ProgramEnd end = RunUntilEnd(StartUp);
+    const std::string expected =
+        "The locks folder " + dir + "/" + blocked + " is not a folder: move that file away, then start again";
+    EXPECT_EQ(end.message, expected);
+    EXPECT_NE(end.exitStatus, 0);
+    EXPECT_NE(console->Dump().find("The locks folder " + dir.substr(0, 40)), std::string::npos) << console->Dump();
+  }
 }
 
 TEST_F(DeskStartUp, ADamagedPasswordHashEndsStartUpSayingHowToMendIt) {

@@ -286,6 +286,28 @@ TEST_F(DropInFlow, ABadCounterIsShownAndTheNumberTyped) {
   EXPECT_EQ(Counter(1), " 999999");
 }
 
+TEST_F(DropInFlow, ABadCounterIsShownAsItIsStored) {
+  struct Case {
+    const char *department, *shared;
+    const char* message;
+  } cases[] = {
+      {"99999999999999999999", " 1001", "* BAD SEQUENTIAL TICKET 99999999999999999999 FOR DEPARTMENT  1 *"},
+      {"0", "99999999999999999999", "* BAD SEQUENTIAL TICKET 99999999999999999999 FOR DEPARTMENT  1 *"},
+      {"  1000000 ", " 1001", "* BAD SEQUENTIAL TICKET 1000000 FOR DEPARTMENT  1 *"},
+      {"-5", " 1001", "* BAD SEQUENTIAL TICKET-5 FOR DEPARTMENT  1 *"},
+      {"12.50", " 1001", "* BAD SEQUENTIAL TICKET 12.50 FOR DEPARTMENT  1 *"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    SetUp();
+    SetCounter(1, c.department);
+    SetCounter(kTicketCounterRecord, c.shared);
+    EXPECT_EQ(Run(kOkafor + Keys{K(kCr), T("1")}), 99);
+    EXPECT_EQ(Row(22), c.message);
+    TearDown();
+  }
+}
+
 TEST_F(DropInFlow, ATypedNumberOpenInTheDepartmentIsRefused) {
   // Department 9 (WEDDING GOWNS) has typed numbers; its item lines are in its category 1.
   const Keys gown = {T("1"), T("1"), K(kCr), K(kCr), K(kTab)};

@@ -1,6 +1,6 @@
 # The customer look-up of the drop-in as clerks use it in real terminals on a fresh demo
 # shop: station 1 finds a customer by phone through the look-alikes, by name, and pages
-# through eleven look-alikes; station 2 is refused the customer station 1 is serving, and
+# through eleven look-alikes, and types a new name with accents; station 2 is refused the customer station 1 is serving, and
 # gets it once station 1's program has been killed.
 . "$(dirname "$0")/lib.sh"
 tk_setup "$1"
@@ -32,6 +32,18 @@ tk_wait_row 18 "0 5552010JS  SMITH        JOHN W"
 tk_wait_for "<Space>=Display More"
 tk_send Space
 tk_wait_row 9 "1 5552011JS  SMITH        JOHNETTE"
+tk_send Escape
+tk_wait_row 25 "PHONE #"
+
+# A new customer typed with accents at this UTF-8 terminal: ü goes into the code page and
+# comes back upper-cased as Ü; a snowman, which the code page lacks, is refused and not shown.
+tk_type "+"; tk_wait_row 25 "LAST,FIRST NAME"
+tk_type "Müller,Jürgen☃"
+tk_wait_row 25 "LAST,FIRST NAME  Müller,Jürgen_"
+tk_send Enter
+tk_wait_row 4 "Name: MÜLLER,JÜRGEN"
+tk_wait_row 3 "Code: MULLER ,JUR"
+tk_wait_row 21 "NEW CUSTOMER"
 tk_send Escape
 tk_wait_row 25 "PHONE #"
 
@@ -76,4 +88,4 @@ second_wait_row 10 "2 3426544OKB"
 send2 -l "2"
 second_wait_row 3 "Code: 342-6544OKB"
 second_wait_row 4 "Name: OKAFOR BENJAMIN"
-tk_pass "customer look-up by name, look-alikes and phone; a served customer refused at another station"
+tk_pass "customer look-up by name, look-alikes and phone; accents typed; a served customer refused at another station"

@@ -107,20 +107,11 @@ bool CsvReader::Next(std::vector<std::string>& fields, bool& readable, std::stri
 bool ToCp437(const std::string& utf8, std::string& out, std::string& reason) {
   out.clear();
   for (size_t i = 0; i < utf8.size();) {
-    unsigned char lead = static_cast<unsigned char>(utf8[i]);
-    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > utf8.size()) {
+    char32_t c = 0;
+    size_t length = 1;
+    if (!DecodeUtf8(utf8, i, c, length)) {
       reason = "text that is not UTF-8";
       return false;
-    }
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-      unsigned char next = static_cast<unsigned char>(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) {
-        reason = "text that is not UTF-8";
-        return false;
-      }
-      c = (c << 6) | (next & 0x3F);
     }
     int code = c == '\t' ? ' ' : UnicodeToCp437(c);
     if (code < 0 || code == 0) {

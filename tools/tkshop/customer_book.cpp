@@ -4,10 +4,12 @@
 // has been checked, into copies of the data file and its index that are swapped in whole.
 #include "customer_book.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "data/configuration.h"
@@ -37,6 +39,21 @@ int RunKit(IndexKit& kit, const std::string& command, int& recordNumber) {
   int position = 0;
   recordNumber = 0;
   return kit.Run(command, recordNumber, position);
+}
+
+// What a full disk is called in a refusal.
+constexpr const char* kDiskFull = "the disk is full: make room on it, then try again";
+
+// Why a kit command failed, as a refusal says it: a full disk in the owner's words,
+// anything else by the kit's code.
+std::string KitFailure(int code) {
+  return code == index_code::kDiskFull ? std::string(": ") + kDiskFull
+                                       : " (index kit code " + std::to_string(code) + ")";
+}
+
+bool IsDiskFull(const std::error_code& failed) {
+  return failed == std::errc::no_space_on_device || failed == std::errc::file_too_large ||
+         failed.value() == EDQUOT;
 }
 
 // --- The columns -----------------------------------------------------------------------
@@ -363,22 +380,24 @@ bool WriteRows(Context& ctx, const std::vector<ImportRow>& rows, CustomerBookImp
     if (!failed)
       std::filesystem::copy_file(mapHost, asideMapHost, std::filesystem::copy_options::overwrite_existing, failed);
     ok = !failed;
-    if (!ok) error = "cannot copy the customer index: " + failed.message();
+    if (!ok) error = "cannot copy the customer index: " + (IsDiskFull(failed) ? kDiskFull : failed.message());
   }
   IndexKit& kit = *ctx.os.kit;
   const std::string file = std::to_string(kAsideFile);
   int record = 0;
-  if (ok && RunKit(kit, "O\\" + QuoteKey(asideIndex) + "\\" + file, record) != 0) {
-    ok = false;
-    error = "cannot open the copy of the customer index " + asideIndex;
+  if (ok) {
+    const int code = RunKit(kit, "O\\" + QuoteKey(asideIndex) + "\\" + file, record);
+    ok = code == 0;
+    if (!ok) error = "cannot open the copy of the customer index " + asideIndex + KitFailure(code);
   }
   for (const ImportRow& row : rows) {
     if (!ok) break;
     std::string codeKey, nameKey;
     CustomerKeys(row.customer, codeKey, nameKey);
     int number = row.record;
+    int code = 0;
     if (number == 0) {
-      ok = RunKit(kit, "I\\" + file + "\\" + KeyList({codeKey, nameKey}), number) == 0;
+      code = RunKit(kit, "I\\" + file + "\\" + KeyList({codeKey, nameKey}), number);
       ++result.added;
     } else {
       const size_t at = static_cast<size_t>(number - 1) * length;
@@ -386,9 +405,14 @@ bool WriteRows(Context& ctx, const std::vector<ImportRow>& rows, CustomerBookImp
       std::string oldKey, ignored;
       CustomerKeys(before, ignored, oldKey);
       if (oldKey != nameKey)
-        ok = RunKit(kit, "R\\2\\" + std::to_string(number) + "\\" + file + "\\" + QuoteKey(oldKey) + "\\" +
-                             QuoteKey(nameKey),
-                    record) == 0;
+        code = RunKit(kit, "R\\2\\" + std::to_string(number) + "\\" + file + "\\" + QuoteKey(oldKey) + "\\" +
+                               QuoteKey(nameKey),
+                      record);
+    }
+    ok = code == 0;
+    if (code == index_code::kDiskFull) {
+      error = kDiskFull;
+      break;
     }
     if (!ok) {
       error = "line " + std::to_string(row.line) + ": the index refused the keys of customer " +
@@ -406,18 +430,29 @@ bool WriteRows(Context& ctx, const std::vector<ImportRow>& rows, CustomerBookImp
     if (row.record != 0 && bytes != data.substr(at, length)) ++result.updated;
     data.replace(at, length, bytes);
   }
-  RunKit(kit, "K\\" + file, record);
+  const int closed = RunKit(kit, "K\\" + file, record);
+  if (ok && closed == index_code::kDiskFull) {
+    ok = false;
+    error = "cannot close the copy of the customer index " + asideIndex + KitFailure(closed);
+  }
   if (ok && HasJournal(asideHost)) {
     ok = false;
     error = "the copy of the customer index was not closed whole";
   }
-  if (ok) ok = ReplaceFiles({{dataHost, data}, {indexHost, FileBytes(asideHost)}}, error);
+  ReplaceOutcome outcome = ReplaceOutcome::kUnchanged;
+  if (ok) outcome = ReplaceFilesSynced({{dataHost, data}, {indexHost, FileBytes(asideHost)}}, error);
   RemoveCopy(asideHost, asideMapHost);
-  if (!ok) {
+  if (outcome == ReplaceOutcome::kNotSynced) {
+    result.errors.Add(error);
+    result.notSynced = true;
+    return false;
+  }
+  if (outcome == ReplaceOutcome::kUnchanged) {
     result.added = result.updated = 0;
     result.errors.Add(error);
+    return false;
   }
-  return ok;
+  return true;
 }
 
 }  // namespace
@@ -433,7 +468,7 @@ bool OpenCustomerFiles(Context& ctx, std::string& error) {
   int record = 0;
   const int code = RunKit(*ctx.os.kit, "O\\" + QuoteKey(ctx.config.IndexPath) + "\\" + kFile, record);
   if (code != 0) {
-    error = "cannot open the customer index " + ctx.config.IndexPath + " (index kit code " + std::to_string(code) + ")";
+    error = "cannot open the customer index " + ctx.config.IndexPath + KitFailure(code);
     return false;
   }
   if (ctx.config.RecordLength < kCustomerRecordLength ||

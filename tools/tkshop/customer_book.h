@@ -39,13 +39,17 @@ struct CustomerBookImport {
   int added = 0;
   int updated = 0;
   Refusals errors;
+  // The files were replaced, but their folder could not be synced afterwards (errors says
+  // which): a power cut may yet bring back the old ones.
+  bool notSynced = false;
 };
 
 // The CSV (UTF-8, CRLF line ends) of every customer, in code order; false with a reason
 // when the customer master cannot be read.
 bool ExportCustomerBook(const std::string& directory, std::string& csv, std::string& error);
 // Updates and adds the customers of the CSV. Every row is checked first; any refusal, a
-// station running on the shop, or a failed write changes nothing at all.
+// station running on the shop, or a failed write changes nothing at all. False also when
+// the files were replaced but their folder could not be synced (notSynced).
 bool ImportCustomerBook(const std::string& directory, const std::string& csv, CustomerBookImport& result);
 
 }  // namespace tk

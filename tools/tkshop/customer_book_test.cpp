@@ -128,6 +128,39 @@ TEST_F(CustomerBook, ImportUpdatesByCodeAndAddsNewCustomersWithTheirKeys) {
   EXPECT_NE(Export().find(",\"A,\"\"B\"\"\\C\","), std::string::npos);
 }
 
+TEST_F(CustomerBook, AccentedNamesGoInAsTheCounterTypesThem) {
+  std::string csv = std::string(kCustomerBookHeader) + "\r\n" +
+                    "5551000MJ,Müller,Jürgen,Hauptstraße 1,,München,,,,C,,,,,,,,,,,,\r\n" +
+                    "5551001NJ,Núñez,José,,,,,,,C,,,,,,,,,,,,\r\n" +
+                    "5551002OA,Öztürk,Ayşe,,,,,,,C,,,,,,,,,,,,\r\n";
+  CustomerBookImport result;
+  // Ayşe holds ş, which the code page lacks: the whole file is refused, naming its line.
+  EXPECT_FALSE(ImportCustomerBook(dir, csv, result));
+  ASSERT_FALSE(result.errors.Empty());
+  EXPECT_EQ(result.errors.Lines()[0], "line 4: First Name holds the character \"ş\", which the counter cannot show");
+  EXPECT_EQ(result.errors.Lines().size(), 1u);
+  CustomerRecord c;
+  EXPECT_FALSE(Lookup(1, "5551000MJ", c));
+  csv.replace(csv.find("Ayşe"), std::string("Ayşe").size(), "Ayse");
+  ASSERT_TRUE(ImportCustomerBook(dir, csv, result)) << result.errors.Lines()[0];
+  EXPECT_EQ(result.added, 3);
+  // Names upper-cased in the code page (ü to Ü, é to É, ñ to Ñ), other texts kept as written.
+  ASSERT_TRUE(Lookup(1, "5551000MJ", c));
+  EXPECT_EQ(c.LastName, "M\x9A" "LLER");
+  EXPECT_EQ(c.FirstName, "J\x9A" "RGEN" + std::string(9, ' '));
+  EXPECT_EQ(c.AddressLine1, "Hauptstra\xE1" "e 1");
+  EXPECT_EQ(c.City, "M\x81" "nchen");
+  ASSERT_TRUE(Lookup(2, "MULLER JUR", c));  // keyed by the plain letters, as the counter keys them
+  EXPECT_EQ(c.CustomerCode, "5551000MJ");
+  ASSERT_TRUE(Lookup(2, "NUNEZ  JOS", c));
+  EXPECT_EQ(c.LastName, "N\xA3\xA5" "EZ");  // ú has no capital in the code page: it stays as written
+  EXPECT_EQ(c.FirstName, "JOS\x90" + std::string(11, ' '));
+  ASSERT_TRUE(Lookup(2, "OZTURK AYS", c));
+  EXPECT_EQ(c.LastName, "\x99ZT\x9A" "RK");
+  // Exported again as the UTF-8 it came in as.
+  EXPECT_NE(Export().find("5551000MJ,MÜLLER,JÜRGEN,Hauptstraße 1,,München,"), std::string::npos);
+}
+
 TEST_F(CustomerBook, AnyBadRowRefusesTheWholeFileWithItsLine) {
   const std::string header = std::string(kCustomerBookHeader) + "\r\n";
   const std::string good = "5551000NEW,NEW,ANN,,,,,,,C,,,,,,,,,,,,\r\n";
@@ -185,6 +218,37 @@ TEST_F(CustomerBook, FailedWriteChangesNothing) {
   EXPECT_TRUE(Bytes("OB01.IDX") == index);
   for (const auto& entry : std::filesystem::directory_iterator(dir))
     EXPECT_EQ(entry.path().filename().string().find("TKIMPORT"), std::string::npos) << entry.path();
+  CustomerBookImport result;
+  EXPECT_TRUE(ImportCustomerBook(dir, csv, result));  // with room on the disk it goes in
+  EXPECT_EQ(result.added, 120);
+}
+
+TEST_F(CustomerBook, AFullDiskIsToldAsOneAndLeavesNothingBeside) {
+  std::string csv = std::string(kCustomerBookHeader) + "\r\n";
+  for (int i = 0; i < 120; ++i) csv += "5551" + std::to_string(100 + i) + "NW,NEWMAN,ANN,,,,,,,C,,,,,,,,,,,,\r\n";
+  const std::string data = Bytes("OB01.MAS"), index = Bytes("OB01.IDX");
+  // Files that cannot grow at all, nor to the shared memory of the index's log (32 KiB):
+  // the customer index does not open; larger ones: the copy of the index does not take the rows.
+  for (long long limit : {0LL, 16LL * 1024, 64LL * 1024}) {
+    SCOPED_TRACE(limit);
+    LimitedRun run = RunWithFileSizeLimit(limit, [&](std::string& said) {
+      CustomerBookImport result;
+      const bool ok = ImportCustomerBook(dir, csv, result);
+      if (!ok) said = result.errors.Lines()[0];
+      return ok;
+    });
+    EXPECT_EQ(run.status, 1) << run.said;
+    EXPECT_NE(run.said.find("the disk is full: make room on it, then try again"), std::string::npos) << run.said;
+    EXPECT_EQ(run.said.find("index kit code"), std::string::npos) << run.said;
+    EXPECT_TRUE(Bytes("OB01.MAS") == data);
+    EXPECT_TRUE(Bytes("OB01.IDX") == index);
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_EQ(name.find("-wal"), std::string::npos) << name;
+      EXPECT_EQ(name.find("-shm"), std::string::npos) << name;
+      EXPECT_EQ(name.find("TKIMPORT"), std::string::npos) << name;
+    }
+  }
   CustomerBookImport result;
   EXPECT_TRUE(ImportCustomerBook(dir, csv, result));  // with room on the disk it goes in
   EXPECT_EQ(result.added, 120);

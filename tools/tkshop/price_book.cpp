@@ -390,12 +390,16 @@ bool WriteChanges(Context& ctx, const std::vector<PendingWrite>& writes, PriceBo
     if (changed) files.push_back(std::move(contents));
   }
   std::string error;
-  if (!ReplaceFiles(files, error)) {
+  const ReplaceOutcome outcome = ReplaceFilesSynced(files, error);
+  if (outcome == ReplaceOutcome::kUnchanged) {
     result.errors.Add(error);
     return false;
   }
   result.recordsChanged = static_cast<int>(writes.size());
-  return true;
+  if (outcome == ReplaceOutcome::kReplaced) return true;
+  result.errors.Add(error);
+  result.notSynced = true;
+  return false;
 }
 
 }  // namespace

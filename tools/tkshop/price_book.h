@@ -22,6 +22,9 @@ struct PriceBookImport {
   int rows = 0;
   int recordsChanged = 0;
   Refusals errors;
+  // The files were replaced, but their folder could not be synced afterwards (errors says
+  // which): a power cut may yet bring back the old ones.
+  bool notSynced = false;
 };
 
 // The CSV (UTF-8, CRLF line ends) of the categories and items of every named department;
@@ -30,6 +33,7 @@ bool ExportPriceBook(const std::string& directory, std::string& csv, std::string
 // Replaces the categories and items of the departments the CSV names by its rows; other
 // departments are left alone, and values that keep their meaning keep their stored text.
 // Any bad row refuses the whole import: nothing is written and result.errors says why.
+// False also when the files were replaced but their folder could not be synced (notSynced).
 bool ImportPriceBook(const std::string& directory, const std::string& csv, PriceBookImport& result);
 
 }  // namespace tk

@@ -231,12 +231,15 @@ bool WriteDemoConfiguration(const std::string& directory, std::string& error) {
   return ok;
 }
 
-bool SetManagerPassword(const std::string& directory, const std::string& newPassword, std::string& error) {
+namespace {
+
+// The new record 1 of Ob2.Mas written; unchanged with the reason for a password refused.
+ReplaceOutcome StoreManagerPassword(const std::string& directory, const std::string& newPassword, std::string& error) {
   std::string path = directory + "/Ob2.Mas";
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot read " + path;
-    return false;
+    return ReplaceOutcome::kUnchanged;
   }
   std::stringstream all;
   all << in.rdbuf();
@@ -253,27 +256,45 @@ bool SetManagerPassword(const std::string& directory, const std::string& newPass
   // The counter hashes the bytes it reads (CP437): the same bytes are hashed here.
   std::string typed, reason;
   if (!ToCp437(newPassword, typed, reason) || !IsTypeableManagerPassword(typed)) {
-    error = "the counter's password field takes plain letters, digits, blanks and the signs ! to } alone; "
-            "this password could never be typed there";
-    return false;
+    error = "the counter's password field takes letters (accented ones too), digits, blanks and the signs ! to } "
+            "alone; this password could never be typed there";
+    return ReplaceOutcome::kUnchanged;
   }
   if (newPassword.empty() && IsDamagedManagerHash(stored)) {
     error = "the manager password in Ob2.Mas is a damaged hash; set a new one with: tkshop password " + directory;
-    return false;
+    return ReplaceOutcome::kUnchanged;
   }
   if (newPassword.empty() && IsHashedManagerPassword(stored)) {
     error = "the manager password is already stored as a hash";
-    return false;
+    return ReplaceOutcome::kUnchanged;
   }
   std::string plain = NormalizeManagerPassword(newPassword.empty() ? stored : typed);
   std::string hash = HashManagerPassword(plain);
   std::string record;
   if (hash.empty() || !StationFileRecord(Trim(stations) + "," + hash + "," + Trim(kept), record)) {
     error = "cannot store the manager password";
-    return false;
+    return ReplaceOutcome::kUnchanged;
   }
   bytes.replace(0, kStationFileRecordLength, record);
-  return ReplaceFile(path, bytes, error);
+  return ReplaceFileSynced(path, bytes, error);
+}
+
+}  // namespace
+
+bool SetManagerPassword(const std::string& directory, const std::string& newPassword, std::string& error) {
+  const std::string path = directory + "/Ob2.Mas";
+  switch (StoreManagerPassword(directory, newPassword, error)) {
+    case ReplaceOutcome::kReplaced:
+      return true;
+    case ReplaceOutcome::kUnchanged:
+      error += "; Ob2.Mas was left as it was";
+      return false;
+    case ReplaceOutcome::kNotSynced:
+      error += "; the new password is in place, but a power cut may bring back the old one: check " + path +
+               " once the disk is sound (set the password again to be sure)";
+      return false;
+  }
+  return false;
 }
 
 }  // namespace tk

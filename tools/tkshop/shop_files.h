@@ -19,6 +19,9 @@ bool StationFileRecord(const std::string& values, std::string& record);
 // Replaces the manager password in record 1 of "Ob2.Mas" by the hash of a new password
 // (UTF-8, as typed at a terminal; refused unless the counter's password field can take
 // it), or (when newPassword is empty) by the hash of the plain password stored there.
+// False with the whole message in error: why, and either that Ob2.Mas was left as it was
+// or, when its folder could not be synced after the new file was put in place, which file
+// to check.
 bool SetManagerPassword(const std::string& directory, const std::string& newPassword, std::string& error);
 
 }  // namespace tk

@@ -53,7 +53,7 @@ TEST_F(ShopFiles, APasswordIsStoredAsTheCounterWillCompareIt) {
   };
   // Characters the counter's password field cannot take are refused; Ob2.Mas stays.
   const std::string before = FileBytes("Ob2.Mas");
-  for (const char* untypeable : {"caf\xC3\xA9", "n\xC3\xB1o", "tilde~"}) {
+  for (const char* untypeable : {"snow\xE2\x98\x83", "\xC5\x81" "ódź", "tilde~"}) {
     SCOPED_TRACE(untypeable);
     EXPECT_FALSE(SetManagerPassword(dir, untypeable, error));
     EXPECT_NE(error.find("could never be typed there"), std::string::npos) << error;
@@ -61,6 +61,11 @@ TEST_F(ShopFiles, APasswordIsStoredAsTheCounterWillCompareIt) {
   }
   ASSERT_TRUE(SetManagerPassword(dir, " mop2 ", error)) << error;
   EXPECT_TRUE(CheckManagerPassword("MOP2", stored()));
+  // Accented letters are typed in the code page and compared upper-cased there: é as É.
+  ASSERT_TRUE(SetManagerPassword(dir, "caf\xC3\xA9", error)) << error;
+  EXPECT_TRUE(CheckManagerPassword("CAF\x90", stored()));
+  EXPECT_TRUE(CheckManagerPassword("caf\x82", stored()));
+  EXPECT_FALSE(CheckManagerPassword("CAFE", stored()));
   // A plain value written by hand in lower case is hashed in the form it is compared in.
   std::string record;
   ASSERT_TRUE(StationFileRecord("2,secret,0", record));
