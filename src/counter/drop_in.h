@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data/money.h"
+#include "values/money.h"
 
 namespace tk {
 

@@ -13,7 +13,6 @@
 #include "counter/ticket_detail.h"
 #include "counter/ticket_lock.h"
 #include "data/customer_record.h"
-#include "data/dec4.h"
 #include "data/departments.h"
 #include "data/index_layer.h"
 #include "data/program_context.h"
@@ -27,6 +26,7 @@
 #include "ui/menu.h"
 #include "ui/screen.h"
 #include "ui/text_justify.h"
+#include "values/dec4.h"
 
 namespace tk {
 

@@ -3,7 +3,7 @@
 // moves its keys to the void range and takes a prepayment of the same day out of the takings.
 #pragma once
 
-#include "data/money.h"
+#include "values/money.h"
 
 namespace tk {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "data/money.h"
 #include "data/record_values.h"
+#include "values/money.h"
 
 namespace tk {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "data/data_files.h"
-#include "data/dec4.h"
 #include "devices/station.h"
 #include "ui/text_justify.h"
+#include "values/dec4.h"
 
 namespace tk {
 

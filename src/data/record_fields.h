@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "data/money.h"
+#include "values/money.h"
 
 namespace tk {
 

@@ -5,11 +5,11 @@
 
 #include "data/configuration.h"
 #include "data/data_files.h"
-#include "data/dec4.h"
 #include "data/index_layer.h"
 #include "data/program_context.h"
 #include "data/record_fields.h"
 #include "ui/text_justify.h"
+#include "values/dec4.h"
 
 namespace tk {
 

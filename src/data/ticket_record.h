@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "data/money.h"
+#include "values/money.h"
 
 namespace tk {
 

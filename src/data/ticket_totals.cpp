@@ -6,10 +6,10 @@
 #include <map>
 
 #include "data/account_tables.h"
-#include "data/dec4.h"
 #include "data/departments.h"
 #include "data/program_context.h"
 #include "data/ticket_record.h"
+#include "values/dec4.h"
 
 namespace tk {
 

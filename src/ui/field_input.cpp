@@ -7,7 +7,6 @@
 
 #include "data/configuration.h"
 #include "data/index_layer.h"
-#include "data/money.h"
 #include "data/program_context.h"
 #include "devices/station.h"
 #include "platform/key_texts.h"
@@ -16,6 +15,7 @@
 #include "ui/format_amount.h"
 #include "ui/screen.h"
 #include "ui/text_justify.h"
+#include "values/money.h"
 
 namespace tk {
 

@@ -1,5 +1,5 @@
 // dec4 codec: six-digit rounding, biased exponent and packed BCD mantissa.
-#include "data/dec4.h"
+#include "values/dec4.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // Tests of the decimal money type: parsing, text forms, arithmetic where binary floating
 // point goes wrong, 14-digit rounding, rounding to decimals and comparisons.
-#include "data/money.h"
+#include "values/money.h"
 
 #include <gtest/gtest.h>
 

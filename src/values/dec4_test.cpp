@@ -1,6 +1,6 @@
 // Tests of the dec4 codec: byte vectors worked out by hand, six-digit rounding, the limits
 // of the range and bytes that are not a dec4 value.
-#include "data/dec4.h"
+#include "values/dec4.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Decimal money: exact integer arithmetic on coefficient and power of ten, each result
 // rounded to 14 significant digits, an exact half away from zero.
-#include "data/money.h"
+#include "values/money.h"
 
 #include <limits>
 
