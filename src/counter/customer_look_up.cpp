@@ -17,11 +17,11 @@
 #include "data/record_fields.h"
 #include "devices/station.h"
 #include "platform/sequential_file.h"
+#include "text/format_amount.h"
+#include "text/text_justify.h"
 #include "ui/field_input.h"
-#include "ui/format_amount.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

@@ -20,11 +20,11 @@
 #include "output/mark_in_tags.h"
 #include "output/ticket_printing.h"
 #include "platform/sequential_file.h"
+#include "text/text_justify.h"
 #include "ui/date_time.h"
 #include "ui/field_input.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

@@ -7,11 +7,11 @@
 
 #include "data/program_context.h"
 #include "output/cash_drawer_kick.h"
+#include "text/format_amount.h"
+#include "text/text_justify.h"
 #include "ui/field_input.h"
-#include "ui/format_amount.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

@@ -16,16 +16,16 @@
 #include "data/record_fields.h"
 #include "data/ticket_record.h"
 #include "data/transaction_record.h"
+#include "devices/station.h"
 #include "output/bin_requests.h"
 #include "output/ticket_summary.h"
-#include "devices/station.h"
 #include "platform/sequential_file.h"
+#include "text/format_amount.h"
+#include "text/text_justify.h"
 #include "ui/date_time.h"
 #include "ui/field_input.h"
-#include "ui/format_amount.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

@@ -16,8 +16,8 @@
 #include "devices/station.h"
 #include "platform/file_system.h"
 #include "platform/sequential_file.h"
+#include "text/text_justify.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

@@ -20,12 +20,12 @@
 #include "data/transaction_record.h"
 #include "devices/station.h"
 #include "platform/sequential_file.h"
+#include "text/format_amount.h"
+#include "text/text_justify.h"
 #include "ui/date_time.h"
 #include "ui/field_input.h"
-#include "ui/format_amount.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 #include "values/dec4.h"
 
 namespace tk {

@@ -13,11 +13,11 @@
 #include "devices/printer_output.h"
 #include "devices/serial_devices.h"
 #include "devices/station.h"
+#include "text/picture_format.h"
+#include "text/text_justify.h"
 #include "ui/field_input.h"
 #include "ui/menu.h"
-#include "ui/picture_format.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

@@ -25,8 +25,8 @@
 #include "data/transaction_record.h"
 #include "devices/station.h"
 #include "platform/sequential_file.h"
+#include "text/text_justify.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

@@ -3,11 +3,11 @@
 #include "data/categories.h"
 
 #include "data/configuration.h"
-#include "data/departments.h"
 #include "data/data_files.h"
+#include "data/departments.h"
 #include "data/program_context.h"
 #include "devices/station.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 namespace tk {
 

@@ -12,8 +12,8 @@
 #include "platform/console.h"
 #include "platform/program_end.h"
 #include "platform/sequential_file.h"
+#include "text/text_justify.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

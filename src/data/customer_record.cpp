@@ -11,7 +11,7 @@
 #include "data/record_fields.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 namespace tk {
 

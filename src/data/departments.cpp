@@ -5,7 +5,7 @@
 #include "data/configuration.h"
 #include "data/data_files.h"
 #include "data/program_context.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 namespace tk {
 

@@ -8,10 +8,10 @@
 #include "data/categories.h"
 #include "data/departments.h"
 #include "data/program_context.h"
-#include "ui/format_amount.h"
+#include "text/format_amount.h"
+#include "text/text_justify.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

@@ -6,7 +6,7 @@
 
 #include "data/data_files.h"
 #include "devices/station.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 #include "values/dec4.h"
 
 namespace tk {

@@ -8,7 +8,7 @@
 #include "data/index_layer.h"
 #include "data/program_context.h"
 #include "data/record_fields.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 #include "values/dec4.h"
 
 namespace tk {

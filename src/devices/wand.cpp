@@ -8,8 +8,8 @@
 #include "data/program_context.h"
 #include "devices/serial_devices.h"
 #include "platform/sequential_file.h"
+#include "text/text_justify.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

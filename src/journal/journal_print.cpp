@@ -24,12 +24,12 @@
 #include "platform/file_replace.h"
 #include "platform/program_end.h"
 #include "platform/sort_kit.h"
+#include "text/picture_format.h"
+#include "text/text_justify.h"
 #include "ui/field_input.h"
 #include "ui/menu.h"
-#include "ui/picture_format.h"
 #include "ui/progress_pace.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

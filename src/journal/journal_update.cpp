@@ -20,13 +20,13 @@
 #include "platform/index_kit.h"
 #include "platform/program_end.h"
 #include "platform/sequential_file.h"
+#include "text/picture_format.h"
+#include "text/text_justify.h"
 #include "ui/date_time.h"
 #include "ui/field_input.h"
 #include "ui/menu.h"
-#include "ui/picture_format.h"
 #include "ui/progress_pace.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

@@ -8,9 +8,9 @@
 #include "devices/serial_devices.h"
 #include "devices/station.h"
 #include "platform/sequential_file.h"
+#include "text/text_justify.h"
 #include "ui/field_input.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

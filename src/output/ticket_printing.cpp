@@ -14,10 +14,10 @@
 #include "devices/station.h"
 #include "output/print_fields.h"
 #include "platform/sequential_file.h"
+#include "text/format_amount.h"
+#include "text/text_justify.h"
 #include "ui/date_time.h"
-#include "ui/format_amount.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

@@ -6,9 +6,9 @@
 #include "devices/printer_output.h"
 #include "output/print_fields.h"
 #include "platform/sequential_file.h"
+#include "text/text_justify.h"
 #include "ui/date_time.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

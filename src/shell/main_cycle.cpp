@@ -13,10 +13,10 @@
 #include "platform/sequential_file.h"
 #include "shell/start_up.h"
 #include "shell/transactions.h"
+#include "text/text_justify.h"
 #include "ui/field_input.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

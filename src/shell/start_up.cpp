@@ -6,12 +6,12 @@
 #include "data/departments.h"
 #include "data/index_layer.h"
 #include "data/journal_update_log.h"
-#include "data/program_start.h"
 #include "data/program_context.h"
+#include "data/program_start.h"
 #include "data/ticket_record.h"
 #include "devices/station.h"
+#include "text/text_justify.h"
 #include "ui/field_input.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

@@ -12,9 +12,9 @@
 #include "platform/key_texts.h"
 #include "platform/program_end.h"
 #include "platform/sequential_file.h"
-#include "ui/format_amount.h"
+#include "text/format_amount.h"
+#include "text/text_justify.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 #include "values/money.h"
 
 namespace tk {

@@ -9,11 +9,11 @@
 
 #include "data/program_context.h"
 #include "platform/memory_info.h"
+#include "text/format_amount.h"
+#include "text/text_justify.h"
 #include "ui/date_time.h"
 #include "ui/field_input.h"
-#include "ui/format_amount.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

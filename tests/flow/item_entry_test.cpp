@@ -19,8 +19,8 @@
 #include "desk_shop.h"
 #include "platform/key_texts.h"
 #include "shell/start_up.h"
+#include "text/text_justify.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 namespace {

@@ -16,7 +16,7 @@
 #include "data/ticket_record.h"
 #include "devices/station.h"
 #include "platform/index_kit.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 namespace tk {
 

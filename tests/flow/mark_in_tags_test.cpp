@@ -16,7 +16,7 @@
 #include "platform/key_texts.h"
 #include "serial/pseudo_terminal.h"
 #include "shell/start_up.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 namespace tk {
 namespace {

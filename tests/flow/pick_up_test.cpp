@@ -15,8 +15,8 @@
 #include "platform/network_shell.h"
 #include "platform/sequential_file.h"
 #include "takings_report.h"
+#include "text/text_justify.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 namespace {

@@ -15,7 +15,7 @@
 #include "devices/station.h"
 #include "platform/key_texts.h"
 #include "platform/network_shell.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 namespace tk {
 namespace {

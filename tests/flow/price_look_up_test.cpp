@@ -12,8 +12,8 @@
 #include "platform/key_texts.h"
 #include "shell/main_cycle.h"
 #include "shell/start_up.h"
+#include "text/text_justify.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 namespace {

@@ -18,9 +18,9 @@
 #include "platform/key_texts.h"
 #include "platform/network_shell.h"
 #include "shell/start_up.h"
+#include "text/text_justify.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 namespace {

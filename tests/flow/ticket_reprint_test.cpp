@@ -15,7 +15,7 @@
 #include "platform/printer_port.h"
 #include "shell/main_cycle.h"
 #include "shell/start_up.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 namespace tk {
 namespace {

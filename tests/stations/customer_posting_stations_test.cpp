@@ -23,7 +23,7 @@
 #include "platform/key_texts.h"
 #include "station_process.h"
 #include "station_shop.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 namespace tk {
 namespace {

@@ -18,7 +18,7 @@
 #include "data/ticket_record.h"
 #include "data/transaction_record.h"
 #include "devices/station.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 namespace tk::testing {
 

@@ -26,7 +26,7 @@
 #include "platform/program_end.h"
 #include "platform/seam_set.h"
 #include "shell/start_up.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "platform/seam_set.h"
 #include "shell/start_up.h"
 #include "stations/station_helper_main.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "platform/headless_console.h"
 #include "platform/lock_files.h"
 #include "platform/network_shell.h"
-#include "ui/text_justify.h"
 #include "station_process.h"
+#include "text/text_justify.h"
 
 namespace tk {
 namespace {

@@ -14,7 +14,7 @@
 #include "flow/ticket_shop.h"
 #include "station_process.h"
 #include "station_shop.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 namespace tk {
 namespace {

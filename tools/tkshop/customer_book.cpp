@@ -23,7 +23,7 @@
 #include "platform/index_kit.h"
 #include "platform/program_end.h"
 #include "shop_context.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 namespace tk {
 

@@ -11,14 +11,14 @@
 #include <fstream>
 
 #include "data/configuration.h"
-#include "flow/file_size_limit.h"
 #include "data/data_files.h"
-#include "platform/network_shell.h"
+#include "flow/file_size_limit.h"
 #include "platform/file_system.h"
 #include "platform/host_settings.h"
+#include "platform/network_shell.h"
 #include "shop_context.h"
 #include "shop_files.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 namespace tk {
 namespace {

@@ -23,8 +23,8 @@
 #include "platform/sequential_file.h"
 #include "shop_context.h"
 #include "shop_files.h"
+#include "text/text_justify.h"
 #include "ui/date_time.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 namespace {

@@ -9,8 +9,8 @@
 #include "data/departments.h"
 #include "data/price_changes.h"
 #include "shop_context.h"
-#include "ui/format_amount.h"
-#include "ui/text_justify.h"
+#include "text/format_amount.h"
+#include "text/text_justify.h"
 
 namespace tk {
 

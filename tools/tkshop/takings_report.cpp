@@ -12,8 +12,8 @@
 #include "data/record_values.h"
 #include "platform/file_system.h"
 #include "shop_context.h"
-#include "ui/format_amount.h"
-#include "ui/text_justify.h"
+#include "text/format_amount.h"
+#include "text/text_justify.h"
 
 namespace tk {
 

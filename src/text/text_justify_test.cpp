@@ -1,6 +1,6 @@
 // Tests of the justification routines: trimmed texts left- and right-justified in a width
 // by kind, the zero rule of kind 2, and centring.
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Tests of picture formats: text fields cut and padded, first characters, numbers rounded
 // and right-aligned with separators and a floating dollar sign, literals kept, and output
 // ending where the values run out.
-#include "ui/picture_format.h"
+#include "text/picture_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Text justification: trimmed texts left- or right-justified in a width, or centred.
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 #include "platform/cp437.h"
 #include "platform/sequential_file.h"

@@ -1,7 +1,7 @@
 // Picture formats: the fields of a picture found left to right and filled in turn.
-#include "ui/picture_format.h"
+#include "text/picture_format.h"
 
-#include "ui/format_amount.h"
+#include "text/format_amount.h"
 
 namespace tk {
 

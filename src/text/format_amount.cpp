@@ -1,5 +1,5 @@
 // FormatAmount: rounding, then the integer part justified and the decimals padded.
-#include "ui/format_amount.h"
+#include "text/format_amount.h"
 
 #include <algorithm>
 

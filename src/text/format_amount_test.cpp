@@ -1,6 +1,6 @@
 // Tests of FormatAmount: justification of the integer part, exactly the asked decimals,
 // rounding half away from zero, carries into a new integer digit, and the value given back.
-#include "ui/format_amount.h"
+#include "text/format_amount.h"
 
 #include <gtest/gtest.h>
 
