@@ -20,6 +20,7 @@
 #include "output/mark_in_tags.h"
 #include "output/ticket_printing.h"
 #include "platform/sequential_file.h"
+#include "text/dates.h"
 #include "text/text_justify.h"
 #include "ui/date_time.h"
 #include "ui/field_input.h"

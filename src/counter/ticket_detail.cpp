@@ -16,6 +16,7 @@
 #include "data/ticket_totals.h"
 #include "devices/station.h"
 #include "platform/sequential_file.h"
+#include "text/dates.h"
 #include "text/format_amount.h"
 #include "text/text_justify.h"
 #include "ui/date_time.h"

@@ -20,6 +20,7 @@
 #include "platform/index_kit.h"
 #include "platform/program_end.h"
 #include "platform/sequential_file.h"
+#include "text/dates.h"
 #include "text/picture_format.h"
 #include "text/text_justify.h"
 #include "ui/date_time.h"

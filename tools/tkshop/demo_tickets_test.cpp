@@ -23,6 +23,7 @@
 #include "platform/sequential_file.h"
 #include "shop_context.h"
 #include "shop_files.h"
+#include "text/dates.h"
 #include "text/text_justify.h"
 #include "ui/date_time.h"
 
