@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "context/program_context.h"
 #include "data/data_files.h"
-#include "data/program_context.h"
 #include "devices/station.h"
 #include "measure.h"
 #include "platform/file_system.h"

@@ -6,12 +6,12 @@
 
 #include <array>
 
+#include "context/program_context.h"
 #include "counter/posting.h"
 #include "counter/ticket_detail.h"
 #include "counter/ticket_lock.h"
 #include "data/categories.h"
 #include "data/price_changes.h"
-#include "data/program_context.h"
 #include "data/ticket_record.h"
 #include "data/ticket_totals.h"
 #include "data/transaction_record.h"

@@ -6,8 +6,8 @@
 #include <array>
 #include <vector>
 
+#include "context/program_context.h"
 #include "counter/posting.h"
-#include "data/program_context.h"
 #include "data/transaction_record.h"
 #include "output/cash_drawer_kick.h"
 #include "text/text_justify.h"

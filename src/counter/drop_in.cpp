@@ -3,6 +3,7 @@
 // finish (prepayment, mark-in tags, tickets) and the hand-over; SetDueDate and its due box.
 #include "counter/drop_in.h"
 
+#include "context/program_context.h"
 #include "counter/customer_look_up.h"
 #include "counter/item_entry.h"
 #include "counter/pick_up.h"
@@ -13,7 +14,6 @@
 #include "data/departments.h"
 #include "data/index_layer.h"
 #include "data/pick_lists.h"
-#include "data/program_context.h"
 #include "data/record_fields.h"
 #include "data/ticket_record.h"
 #include "devices/station.h"

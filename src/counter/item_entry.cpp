@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "context/program_context.h"
 #include "data/categories.h"
 #include "data/departments.h"
 #include "data/pick_lists.h"
-#include "data/program_context.h"
 #include "data/record_fields.h"
 #include "data/ticket_totals.h"
 #include "platform/sequential_file.h"

@@ -5,7 +5,7 @@
 #include <array>
 #include <cctype>
 
-#include "data/program_context.h"
+#include "context/program_context.h"
 #include "output/cash_drawer_kick.h"
 #include "text/format_amount.h"
 #include "text/text_justify.h"

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "context/program_context.h"
 #include "counter/customer_look_up.h"
 #include "counter/payment.h"
 #include "counter/posting.h"
@@ -12,7 +13,6 @@
 #include "counter/ticket_lists.h"
 #include "data/customer_record.h"
 #include "data/index_layer.h"
-#include "data/program_context.h"
 #include "data/record_fields.h"
 #include "data/ticket_record.h"
 #include "data/transaction_record.h"

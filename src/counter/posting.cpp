@@ -4,13 +4,13 @@
 // the transaction itself, and the masters reopened so every station sees the new state.
 #include "counter/posting.h"
 
+#include "context/program_context.h"
 #include "data/account_tables.h"
 #include "data/configuration.h"
 #include "data/customer_record.h"
 #include "data/data_files.h"
 #include "data/departments.h"
 #include "data/index_layer.h"
-#include "data/program_context.h"
 #include "data/record_fields.h"
 #include "data/transaction_record.h"
 #include "devices/station.h"

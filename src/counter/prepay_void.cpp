@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "context/program_context.h"
 #include "counter/customer_look_up.h"
 #include "counter/payment.h"
 #include "counter/posting.h"
@@ -15,7 +16,6 @@
 #include "data/customer_record.h"
 #include "data/departments.h"
 #include "data/index_layer.h"
-#include "data/program_context.h"
 #include "data/ticket_record.h"
 #include "data/transaction_record.h"
 #include "devices/station.h"

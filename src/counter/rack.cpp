@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "context/program_context.h"
 #include "counter/posting.h"
 #include "counter/ticket_detail.h"
 #include "data/index_layer.h"
-#include "data/program_context.h"
 #include "data/transaction_record.h"
 #include "devices/printer_output.h"
 #include "devices/serial_devices.h"

@@ -5,12 +5,12 @@
 
 #include <array>
 
+#include "context/program_context.h"
 #include "counter/customer_look_up.h"
 #include "data/categories.h"
 #include "data/configuration.h"
 #include "data/departments.h"
 #include "data/index_layer.h"
-#include "data/program_context.h"
 #include "data/record_fields.h"
 #include "data/ticket_record.h"
 #include "data/ticket_totals.h"

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <array>
 
+#include "context/program_context.h"
 #include "counter/customer_look_up.h"
 #include "counter/ticket_detail.h"
 #include "data/customer_record.h"
 #include "data/departments.h"
 #include "data/index_layer.h"
-#include "data/program_context.h"
 #include "data/record_fields.h"
 #include "data/ticket_record.h"
 #include "devices/station.h"

@@ -1,8 +1,8 @@
 // The record lock and status check before an open ticket is written.
 #include "counter/ticket_lock.h"
 
+#include "context/program_context.h"
 #include "data/data_files.h"
-#include "data/program_context.h"
 #include "data/ticket_record.h"
 #include "devices/station.h"
 #include "ui/screen.h"

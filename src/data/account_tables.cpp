@@ -1,10 +1,10 @@
 // Account tables: credit limits, sales tax from the tax rate table, charge records and keys.
 #include "data/account_tables.h"
 
+#include "context/program_context.h"
 #include "data/configuration.h"
 #include "data/customer_record.h"
 #include "data/data_files.h"
-#include "data/program_context.h"
 #include "data/record_fields.h"
 #include "devices/station.h"
 #include "platform/file_system.h"

@@ -2,10 +2,10 @@
 // category's items, and the category names of a department from "ObP0.Trn".
 #include "data/categories.h"
 
+#include "context/program_context.h"
 #include "data/configuration.h"
 #include "data/data_files.h"
 #include "data/departments.h"
-#include "data/program_context.h"
 #include "devices/station.h"
 #include "text/text_justify.h"
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "context/program_context.h"
 #include "data/manager_password.h"
-#include "data/program_context.h"
 #include "devices/printer_texts.h"
 #include "devices/station.h"
 #include "platform/console.h"

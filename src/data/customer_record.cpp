@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
+#include "context/program_context.h"
 #include "data/configuration.h"
 #include "data/data_files.h"
 #include "data/index_layer.h"
-#include "data/program_context.h"
 #include "data/record_fields.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"

@@ -3,7 +3,7 @@
 // refused while others have it open, and others cannot open it while it is taken.
 #include "data/data_files.h"
 
-#include "data/program_context.h"
+#include "context/program_context.h"
 #include "platform/network_shell.h"
 #include "platform/program_end.h"
 #include "platform/sync_batch.h"

@@ -2,9 +2,9 @@
 // from the department counters, falling back to the shared counter of record 20.
 #include "data/departments.h"
 
+#include "context/program_context.h"
 #include "data/configuration.h"
 #include "data/data_files.h"
-#include "data/program_context.h"
 #include "text/text_justify.h"
 
 namespace tk {

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "context/program_context.h"
 #include "data/configuration.h"
 #include "data/data_files.h"
-#include "data/program_context.h"
 #include "devices/station.h"
 #include "platform/index_kit.h"
 #include "platform/program_end.h"

@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 
+#include "context/program_context.h"
 #include "data/data_files.h"
-#include "data/program_context.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/headless_console.h"

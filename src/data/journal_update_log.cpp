@@ -4,8 +4,8 @@
 
 #include <set>
 
+#include "context/program_context.h"
 #include "data/configuration.h"
-#include "data/program_context.h"
 #include "data/ticket_record.h"
 #include "devices/station.h"
 #include "platform/durable_files.h"

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <array>
 
+#include "context/program_context.h"
 #include "data/categories.h"
 #include "data/departments.h"
-#include "data/program_context.h"
 #include "text/format_amount.h"
 #include "text/text_justify.h"
 #include "ui/menu.h"

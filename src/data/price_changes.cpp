@@ -1,9 +1,9 @@
 // The price change file's records: twelve numbers per garment category, added to in place.
 #include "data/price_changes.h"
 
+#include "context/program_context.h"
 #include "data/configuration.h"
 #include "data/data_files.h"
-#include "data/program_context.h"
 #include "data/record_fields.h"
 #include "data/record_values.h"
 #include "devices/station.h"

@@ -1,8 +1,8 @@
 // Record-value codec: values quoted and comma separated inside a fixed-length record.
 #include "data/record_values.h"
 
+#include "context/program_context.h"
 #include "data/data_files.h"
-#include "data/program_context.h"
 
 namespace tk {
 

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "context/program_context.h"
 #include "data/data_files.h"
-#include "data/program_context.h"
 
 namespace tk {
 namespace {

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
+#include "context/program_context.h"
 #include "data/configuration.h"
 #include "data/data_files.h"
 #include "data/index_layer.h"
-#include "data/program_context.h"
 #include "data/record_fields.h"
 #include "text/text_justify.h"
 #include "values/dec4.h"

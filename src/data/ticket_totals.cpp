@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <map>
 
+#include "context/program_context.h"
 #include "data/account_tables.h"
 #include "data/departments.h"
-#include "data/program_context.h"
 #include "data/ticket_record.h"
 #include "values/dec4.h"
 

@@ -1,8 +1,8 @@
 // Code 39 patterns and their bit-image forms for the fourteen printer types.
 #include "devices/bar_code.h"
 
+#include "context/program_context.h"
 #include "data/configuration.h"
-#include "data/program_context.h"
 #include "devices/printer_output.h"
 
 namespace tk {

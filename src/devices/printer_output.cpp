@@ -1,7 +1,7 @@
 // Receipt printer output over the printer seam; a failed destination never ends the program.
 #include "devices/printer_output.h"
 
-#include "data/program_context.h"
+#include "context/program_context.h"
 #include "platform/printer_port.h"
 #include "ui/field_input.h"
 #include "ui/screen.h"

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "data/program_context.h"
+#include "context/program_context.h"
 
 namespace tk {
 

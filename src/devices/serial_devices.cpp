@@ -1,7 +1,7 @@
 // Serial device assignment and set-up over the serial port seam.
 #include "devices/serial_devices.h"
 
-#include "data/program_context.h"
+#include "context/program_context.h"
 #include "ui/screen.h"
 
 namespace tk {

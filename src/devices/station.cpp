@@ -3,8 +3,8 @@
 // layers and posting use. Every wrapper with a status reduces the shell's code to 0 or 1.
 #include "devices/station.h"
 
+#include "context/program_context.h"
 #include "data/data_files.h"
-#include "data/program_context.h"
 #include "platform/lock_files.h"
 #include "platform/network_shell.h"
 #include "platform/program_end.h"

@@ -8,8 +8,8 @@
 
 #include <filesystem>
 
+#include "context/program_context.h"
 #include "data/data_files.h"
-#include "data/program_context.h"
 #include "platform/file_system.h"
 #include "platform/headless_console.h"
 #include "platform/network_shell.h"

@@ -4,8 +4,8 @@
 
 #include <cctype>
 
+#include "context/program_context.h"
 #include "data/index_layer.h"
-#include "data/program_context.h"
 #include "devices/serial_devices.h"
 #include "platform/sequential_file.h"
 #include "text/text_justify.h"

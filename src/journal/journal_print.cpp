@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "context/program_context.h"
+#include "context/program_start.h"
 #include "data/configuration.h"
 #include "data/data_files.h"
 #include "data/departments.h"
 #include "data/index_layer.h"
 #include "data/journal_record.h"
 #include "data/journal_update_log.h"
-#include "data/program_context.h"
-#include "data/program_start.h"
 #include "data/record_fields.h"
 #include "data/record_values.h"
 #include "devices/printer_output.h"

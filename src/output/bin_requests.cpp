@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "data/program_context.h"
+#include "context/program_context.h"
 #include "devices/serial_devices.h"
 #include "devices/station.h"
 #include "platform/sequential_file.h"

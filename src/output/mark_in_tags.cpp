@@ -2,8 +2,8 @@
 // and the tag printer's lock that keeps the strips of two stations apart.
 #include "output/mark_in_tags.h"
 
+#include "context/program_context.h"
 #include "counter/ticket_detail.h"
-#include "data/program_context.h"
 #include "devices/serial_devices.h"
 #include "devices/station.h"
 #include "platform/sequential_file.h"

@@ -2,11 +2,11 @@
 // PrinterLine with the control texts of the station's printer type.
 #include "output/ticket_printing.h"
 
+#include "context/program_context.h"
 #include "counter/ticket_detail.h"
 #include "data/categories.h"
 #include "data/configuration.h"
 #include "data/data_files.h"
-#include "data/program_context.h"
 #include "data/record_values.h"
 #include "data/ticket_totals.h"
 #include "devices/bar_code.h"

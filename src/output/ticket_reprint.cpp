@@ -2,8 +2,8 @@
 // PrintTicket; the customer's lock is let go as soon as the ticket is found.
 #include "output/ticket_reprint.h"
 
+#include "context/program_context.h"
 #include "counter/ticket_detail.h"
-#include "data/program_context.h"
 #include "devices/printer_output.h"
 #include "devices/station.h"
 #include "output/ticket_printing.h"

@@ -2,7 +2,7 @@
 // from the ticket master, and the totals line once at the end.
 #include "output/ticket_summary.h"
 
-#include "data/program_context.h"
+#include "context/program_context.h"
 #include "devices/printer_output.h"
 #include "output/print_fields.h"
 #include "platform/sequential_file.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "context/program_context.h"
 #include "data/manager_password.h"
-#include "data/program_context.h"
 #include "devices/station.h"
 #include "platform/program_end.h"
 #include "platform/sequential_file.h"

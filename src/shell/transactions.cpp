@@ -1,6 +1,7 @@
 // Dispatch from the menus to the transactions; each returns to the main cycle when it ends.
 #include "shell/transactions.h"
 
+#include "context/program_context.h"
 #include "counter/adjust.h"
 #include "counter/cash_drawer.h"
 #include "counter/customer_look_up.h"
@@ -11,7 +12,6 @@
 #include "counter/price_look_up.h"
 #include "counter/rack.h"
 #include "data/customer_record.h"
-#include "data/program_context.h"
 #include "data/ticket_record.h"
 #include "devices/station.h"
 #include "output/mark_in_tags.h"

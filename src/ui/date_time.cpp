@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "data/program_context.h"
+#include "context/program_context.h"
 #include "text/dates.h"
 
 namespace tk {

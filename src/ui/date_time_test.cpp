@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/program_context.h"
+#include "context/program_context.h"
 #include "platform/clock.h"
 
 namespace tk {

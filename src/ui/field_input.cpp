@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "context/program_context.h"
 #include "data/configuration.h"
 #include "data/index_layer.h"
-#include "data/program_context.h"
 #include "devices/station.h"
 #include "platform/key_texts.h"
 #include "platform/program_end.h"

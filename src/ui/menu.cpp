@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "data/program_context.h"
+#include "context/program_context.h"
 #include "platform/memory_info.h"
 #include "text/format_amount.h"
 #include "text/text_justify.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "data/program_context.h"
+#include "context/program_context.h"
 #include "ui/date_time.h"
 #include "ui/field_input.h"
 

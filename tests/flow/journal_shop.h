@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "context/program_context.h"
 #include "data/configuration.h"
 #include "data/data_files.h"
 #include "data/index_layer.h"
 #include "data/journal_record.h"
-#include "data/program_context.h"
 #include "data/record_fields.h"
 #include "data/ticket_record.h"
 #include "devices/station.h"

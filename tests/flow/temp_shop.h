@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "context/program_context.h"
 #include "data/data_files.h"
-#include "data/program_context.h"
 #include "platform/headless_console.h"
 #include "platform/program_end.h"
 #include "platform/seam_set.h"

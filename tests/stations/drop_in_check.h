@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "context/program_context.h"
 #include "data/configuration.h"
 #include "data/data_files.h"
 #include "data/departments.h"
 #include "data/index_layer.h"
-#include "data/program_context.h"
 #include "data/record_fields.h"
 #include "data/record_values.h"
 #include "data/ticket_record.h"

@@ -22,10 +22,10 @@
 #include <string>
 #include <thread>
 
+#include "context/program_context.h"
 #include "counter/ticket_save.h"
 #include "data/customer_record.h"
 #include "data/data_files.h"
-#include "data/program_context.h"
 #include "data/ticket_record.h"
 #include "platform/headless_console.h"
 #include "platform/network_shell.h"

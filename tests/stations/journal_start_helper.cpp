@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
+#include "context/program_context.h"
 #include "data/data_files.h"
 #include "data/index_layer.h"
-#include "data/program_context.h"
 #include "data/ticket_record.h"
 #include "journal/journal_update.h"
 #include "platform/clock.h"

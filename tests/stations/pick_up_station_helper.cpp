@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "context/program_context.h"
 #include "counter/customer_look_up.h"
 #include "counter/pick_up.h"
 #include "counter/ticket_lists.h"
 #include "data/data_files.h"
-#include "data/program_context.h"
 #include "data/ticket_record.h"
 #include "platform/headless_console.h"
 #include "platform/key_texts.h"

@@ -15,10 +15,10 @@
 #include <sstream>
 #include <string>
 
+#include "context/program_context.h"
 #include "counter/posting.h"
 #include "data/data_files.h"
 #include "data/departments.h"
-#include "data/program_context.h"
 #include "data/ticket_record.h"
 #include "devices/station.h"
 #include "platform/headless_console.h"

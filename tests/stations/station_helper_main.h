@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "context/program_context.h"
 #include "data/data_files.h"
-#include "data/program_context.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/network_shell.h"

@@ -14,8 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "context/program_context.h"
 #include "data/data_files.h"
-#include "data/program_context.h"
 #include "devices/station.h"
 #include "platform/file_system.h"
 #include "platform/headless_console.h"

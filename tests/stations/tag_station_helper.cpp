@@ -12,9 +12,9 @@
 #include <sstream>
 #include <string>
 
+#include "context/program_context.h"
 #include "data/customer_record.h"
 #include "data/data_files.h"
-#include "data/program_context.h"
 #include "data/ticket_record.h"
 #include "devices/station.h"
 #include "output/mark_in_tags.h"

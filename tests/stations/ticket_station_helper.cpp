@@ -16,12 +16,12 @@
 #include <sstream>
 #include <string>
 
+#include "context/program_context.h"
 #include "counter/posting.h"
 #include "counter/prepay_void.h"
 #include "counter/ticket_lock.h"
 #include "data/data_files.h"
 #include "data/index_layer.h"
-#include "data/program_context.h"
 #include "data/ticket_record.h"
 #include "data/transaction_record.h"
 #include "devices/station.h"

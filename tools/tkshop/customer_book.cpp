@@ -12,10 +12,10 @@
 #include <system_error>
 #include <vector>
 
+#include "context/program_context.h"
 #include "data/configuration.h"
 #include "data/data_files.h"
 #include "data/index_layer.h"
-#include "data/program_context.h"
 #include "data/record_fields.h"
 #include "devices/station.h"
 #include "platform/cp437.h"

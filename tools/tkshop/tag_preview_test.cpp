@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "data/program_context.h"
+#include "context/program_context.h"
 #include "output/mark_in_tags.h"
 #include "preview_command.h"
 

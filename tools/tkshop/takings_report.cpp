@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
+#include "context/program_context.h"
 #include "csv_text.h"
 #include "data/configuration.h"
 #include "data/data_files.h"
-#include "data/program_context.h"
 #include "data/record_fields.h"
 #include "data/record_values.h"
 #include "platform/file_system.h"

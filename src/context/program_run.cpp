@@ -1,10 +1,10 @@
 // A program's run: real seams, the body, and the hand-over at its end.
-#include "data/program_run.h"
+#include "context/program_run.h"
 
 #include <cstdio>
 #include <memory>
 
-#include "data/program_context.h"
+#include "context/program_context.h"
 #include "platform/handover.h"
 #include "platform/program_end.h"
 #include "platform/seam_set.h"

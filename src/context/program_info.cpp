@@ -1,5 +1,5 @@
 // --help and --version for the programs, which otherwise start without arguments.
-#include "data/program_info.h"
+#include "context/program_info.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,10 +1,10 @@
 // The common start-up of the programs, step by step.
-#include "data/program_start.h"
+#include "context/program_start.h"
 
 #include <cstdio>
 
+#include "context/program_context.h"
 #include "data/configuration.h"
-#include "data/program_context.h"
 #include "devices/printer_texts.h"
 #include "platform/program_end.h"
 #include "ui/screen.h"

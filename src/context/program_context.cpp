@@ -1,5 +1,5 @@
 // Wiring a program's context to its seams.
-#include "data/program_context.h"
+#include "context/program_context.h"
 
 #include "platform/seam_set.h"
 
