@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "counter/customer_look_up.h"
 #include "data/index_layer.h"
 #include "data/ticket_record.h"
 #include "platform/key_texts.h"

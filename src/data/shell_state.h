@@ -1,4 +1,6 @@
-// Shared state of the counter program's main part: who is signed on and what the counter is doing.
+// Shared state of the program's main part: who is signed on, what the counter is doing, and
+// today's date, which the journal programs show and a new customer's record takes its month
+// from; so it sits with the records, below the context that holds it.
 #pragma once
 #include <string>
 
