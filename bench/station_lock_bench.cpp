@@ -21,13 +21,13 @@
 #include <vector>
 
 #include "context/program_context.h"
-#include "data/data_files.h"
-#include "devices/station.h"
 #include "measure.h"
 #include "platform/file_system.h"
 #include "platform/headless_console.h"
 #include "platform/lock_files.h"
 #include "platform/network_shell.h"
+#include "station/data_files.h"
+#include "station/station.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "data/transaction_record.h"
 #include "devices/printer_output.h"
 #include "devices/serial_devices.h"
-#include "devices/station.h"
+#include "station/station.h"
 #include "text/picture_format.h"
 #include "text/text_justify.h"
 #include "ui/field_input.h"

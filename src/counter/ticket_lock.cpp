@@ -2,9 +2,9 @@
 #include "counter/ticket_lock.h"
 
 #include "context/program_context.h"
-#include "data/data_files.h"
 #include "data/ticket_record.h"
-#include "devices/station.h"
+#include "station/data_files.h"
+#include "station/station.h"
 #include "ui/screen.h"
 
 namespace tk {

@@ -15,7 +15,6 @@
 #include "counter/posting.h"
 #include "data/configuration.h"
 #include "data/customer_record.h"
-#include "data/data_files.h"
 #include "data/departments.h"
 #include "data/index_layer.h"
 #include "data/record_fields.h"
@@ -23,8 +22,9 @@
 #include "data/ticket_record.h"
 #include "data/ticket_totals.h"
 #include "data/transaction_record.h"
-#include "devices/station.h"
 #include "platform/sequential_file.h"
+#include "station/data_files.h"
+#include "station/station.h"
 #include "text/text_justify.h"
 #include "ui/screen.h"
 

@@ -4,10 +4,10 @@
 #include "context/program_context.h"
 #include "data/configuration.h"
 #include "data/customer_record.h"
-#include "data/data_files.h"
 #include "data/record_fields.h"
-#include "devices/station.h"
 #include "platform/file_system.h"
+#include "station/data_files.h"
+#include "station/station.h"
 
 namespace tk {
 

@@ -4,9 +4,9 @@
 
 #include "context/program_context.h"
 #include "data/configuration.h"
-#include "data/data_files.h"
 #include "data/departments.h"
-#include "devices/station.h"
+#include "station/data_files.h"
+#include "station/station.h"
 #include "text/text_justify.h"
 
 namespace tk {

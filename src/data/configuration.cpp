@@ -8,10 +8,10 @@
 #include "context/program_context.h"
 #include "data/manager_password.h"
 #include "devices/printer_texts.h"
-#include "devices/station.h"
 #include "platform/console.h"
 #include "platform/program_end.h"
 #include "platform/sequential_file.h"
+#include "station/station.h"
 #include "text/text_justify.h"
 #include "ui/screen.h"
 

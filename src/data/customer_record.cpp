@@ -6,11 +6,11 @@
 
 #include "context/program_context.h"
 #include "data/configuration.h"
-#include "data/data_files.h"
 #include "data/index_layer.h"
 #include "data/record_fields.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
+#include "station/data_files.h"
 #include "text/text_justify.h"
 
 namespace tk {

@@ -4,7 +4,7 @@
 
 #include "context/program_context.h"
 #include "data/configuration.h"
-#include "data/data_files.h"
+#include "station/data_files.h"
 #include "text/text_justify.h"
 
 namespace tk {

@@ -7,10 +7,10 @@
 
 #include "context/program_context.h"
 #include "data/configuration.h"
-#include "data/data_files.h"
-#include "devices/station.h"
 #include "platform/index_kit.h"
 #include "platform/program_end.h"
+#include "station/data_files.h"
+#include "station/station.h"
 #include "ui/screen.h"
 
 namespace tk {

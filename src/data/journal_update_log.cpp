@@ -7,12 +7,12 @@
 #include "context/program_context.h"
 #include "data/configuration.h"
 #include "data/ticket_record.h"
-#include "devices/station.h"
 #include "platform/durable_files.h"
 #include "platform/file_claims.h"
 #include "platform/file_replace.h"
 #include "platform/network_shell.h"
 #include "platform/program_end.h"
+#include "station/station.h"
 #include "ui/screen.h"
 
 namespace tk {

@@ -3,10 +3,10 @@
 
 #include "context/program_context.h"
 #include "data/configuration.h"
-#include "data/data_files.h"
 #include "data/record_fields.h"
 #include "data/record_values.h"
-#include "devices/station.h"
+#include "station/data_files.h"
+#include "station/station.h"
 
 namespace tk {
 

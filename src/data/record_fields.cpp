@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "data/data_files.h"
-#include "devices/station.h"
+#include "station/data_files.h"
+#include "station/station.h"
 #include "text/text_justify.h"
 #include "values/dec4.h"
 

@@ -2,7 +2,7 @@
 #include "data/record_values.h"
 
 #include "context/program_context.h"
-#include "data/data_files.h"
+#include "station/data_files.h"
 
 namespace tk {
 

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "context/program_context.h"
-#include "data/data_files.h"
+#include "station/data_files.h"
 
 namespace tk {
 namespace {

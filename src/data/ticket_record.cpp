@@ -5,9 +5,9 @@
 
 #include "context/program_context.h"
 #include "data/configuration.h"
-#include "data/data_files.h"
 #include "data/index_layer.h"
 #include "data/record_fields.h"
+#include "station/data_files.h"
 #include "text/text_justify.h"
 #include "values/dec4.h"
 

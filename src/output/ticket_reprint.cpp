@@ -5,8 +5,8 @@
 #include "context/program_context.h"
 #include "counter/ticket_detail.h"
 #include "devices/printer_output.h"
-#include "devices/station.h"
 #include "output/ticket_printing.h"
+#include "station/station.h"
 
 namespace tk {
 

@@ -8,11 +8,11 @@
 
 #include "context/program_context.h"
 #include "data/manager_password.h"
-#include "devices/station.h"
 #include "platform/program_end.h"
 #include "platform/sequential_file.h"
 #include "shell/start_up.h"
 #include "shell/transactions.h"
+#include "station/station.h"
 #include "text/text_justify.h"
 #include "ui/field_input.h"
 #include "ui/menu.h"

@@ -9,7 +9,7 @@
 #include "data/index_layer.h"
 #include "data/journal_update_log.h"
 #include "data/ticket_record.h"
-#include "devices/station.h"
+#include "station/station.h"
 #include "text/text_justify.h"
 #include "ui/field_input.h"
 

@@ -13,9 +13,9 @@
 #include "counter/rack.h"
 #include "data/customer_record.h"
 #include "data/ticket_record.h"
-#include "devices/station.h"
 #include "output/mark_in_tags.h"
 #include "output/ticket_reprint.h"
+#include "station/station.h"
 #include "ui/screen.h"
 
 namespace tk {

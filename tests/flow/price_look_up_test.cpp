@@ -7,11 +7,11 @@
 
 #include "counter/price_look_up.h"
 #include "data/categories.h"
-#include "data/data_files.h"
 #include "desk_shop.h"
 #include "platform/key_texts.h"
 #include "shell/main_cycle.h"
 #include "shell/start_up.h"
+#include "station/data_files.h"
 #include "text/text_justify.h"
 #include "ui/screen.h"
 

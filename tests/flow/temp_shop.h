@@ -12,10 +12,10 @@
 #include <string>
 
 #include "context/program_context.h"
-#include "data/data_files.h"
 #include "platform/headless_console.h"
 #include "platform/program_end.h"
 #include "platform/seam_set.h"
+#include "station/data_files.h"
 
 namespace tk {
 

@@ -10,11 +10,11 @@
 #include "data/customer_record.h"
 #include "data/ticket_record.h"
 #include "desk_shop.h"
-#include "devices/station.h"
 #include "platform/key_texts.h"
 #include "platform/printer_port.h"
 #include "shell/main_cycle.h"
 #include "shell/start_up.h"
+#include "station/station.h"
 #include "text/text_justify.h"
 
 namespace tk {

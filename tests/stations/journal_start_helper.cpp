@@ -15,7 +15,6 @@
 #include <string>
 
 #include "context/program_context.h"
-#include "data/data_files.h"
 #include "data/index_layer.h"
 #include "data/ticket_record.h"
 #include "journal/journal_update.h"
@@ -26,6 +25,7 @@
 #include "platform/program_end.h"
 #include "platform/seam_set.h"
 #include "shell/start_up.h"
+#include "station/data_files.h"
 #include "text/text_justify.h"
 
 namespace {

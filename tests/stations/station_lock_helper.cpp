@@ -15,12 +15,12 @@
 #include <string>
 
 #include "context/program_context.h"
-#include "data/data_files.h"
-#include "devices/station.h"
 #include "platform/file_system.h"
 #include "platform/headless_console.h"
 #include "platform/host_settings.h"
 #include "platform/network_shell.h"
+#include "station/data_files.h"
+#include "station/station.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "data/index_layer.h"
 #include "data/ticket_record.h"
-#include "devices/station.h"
 #include "flow/ticket_shop.h"
+#include "station/station.h"
 #include "station_process.h"
 #include "station_shop.h"
 #include "text/text_justify.h"

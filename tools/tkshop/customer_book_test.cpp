@@ -11,13 +11,13 @@
 #include <fstream>
 
 #include "data/configuration.h"
-#include "data/data_files.h"
 #include "flow/file_size_limit.h"
 #include "platform/file_system.h"
 #include "platform/host_settings.h"
 #include "platform/network_shell.h"
 #include "shop_context.h"
 #include "shop_files.h"
+#include "station/data_files.h"
 #include "text/text_justify.h"
 
 namespace tk {

@@ -10,13 +10,13 @@
 #include "csv_text.h"
 #include "data/categories.h"
 #include "data/configuration.h"
-#include "data/data_files.h"
 #include "data/departments.h"
 #include "data/record_values.h"
-#include "devices/station.h"
 #include "platform/cp437.h"
 #include "platform/file_replace.h"
 #include "shop_context.h"
+#include "station/data_files.h"
+#include "station/station.h"
 #include "text/text_justify.h"
 
 namespace tk {

@@ -5,10 +5,10 @@
 
 #include "data/categories.h"
 #include "data/configuration.h"
-#include "data/data_files.h"
 #include "data/departments.h"
 #include "data/price_changes.h"
 #include "shop_context.h"
+#include "station/data_files.h"
 #include "text/format_amount.h"
 #include "text/text_justify.h"
 

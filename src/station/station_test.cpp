@@ -2,18 +2,18 @@
 // messages, lock names, the station text, statuses, file attributes with the data files'
 // claims, and the record update protocol. Two stations here are two contexts with their
 // own network shells in one process (each shell's locks are its own open files).
-#include "devices/station.h"
+#include "station/station.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "context/program_context.h"
-#include "data/data_files.h"
 #include "platform/file_system.h"
 #include "platform/headless_console.h"
 #include "platform/network_shell.h"
 #include "platform/program_end.h"
+#include "station/data_files.h"
 
 namespace tk {
 namespace {

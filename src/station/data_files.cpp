@@ -1,7 +1,7 @@
 // Data files under file numbers: random files of fixed-length records. Each open file
 // holds this station's claim on it, so a station that takes a file for itself is
 // refused while others have it open, and others cannot open it while it is taken.
-#include "data/data_files.h"
+#include "station/data_files.h"
 
 #include "context/program_context.h"
 #include "platform/network_shell.h"

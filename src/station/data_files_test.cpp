@@ -2,7 +2,7 @@
 // protocol, at the end of a group of writes, at close; and the saved hook after each. And
 // of reads: a record not in the file yet is none, a read that fails ends the program or
 // refuses the rewrite, never an empty record.
-#include "data/data_files.h"
+#include "station/data_files.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include "data/record_fields.h"
 #include "data/ticket_record.h"
-#include "devices/station.h"
 #include "flow/test_context.h"
+#include "station/station.h"
 
 namespace tk {
 namespace {

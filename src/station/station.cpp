@@ -1,13 +1,13 @@
 // Station wrappers over the network shell seam: file names in control-block form, lock
 // names, the record and set locks, file claims, and the two lock protocols the record
 // layers and posting use. Every wrapper with a status reduces the shell's code to 0 or 1.
-#include "devices/station.h"
+#include "station/station.h"
 
 #include "context/program_context.h"
-#include "data/data_files.h"
 #include "platform/lock_files.h"
 #include "platform/network_shell.h"
 #include "platform/program_end.h"
+#include "station/data_files.h"
 #include "ui/screen.h"
 
 namespace tk {
