@@ -1,9 +1,11 @@
 // Loading the file parameter table, "Ob2.Mas", the station number, the shop identity,
-// the operator table and station settings; resolving a file entry into its paths.
+// the operator table and station settings and the key tables' file; resolving a file entry
+// into its paths.
 #include "data/configuration.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "context/program_context.h"
 #include "data/manager_password.h"
@@ -194,10 +196,6 @@ void LoadShopIdentity(Context& ctx) {
   ReleaseFile(ctx, "ObB1.MAS");
 }
 
-int ReceiptPrinterType(const Context& ctx) {
-  return static_cast<int>(IntegerValueOf(ctx.config.ConfigurationTable[8].substr(0, 2)));
-}
-
 void LoadOperatorTable(Context& ctx) {
   Configuration& c = ctx.config;
   ResolveFileParameters(ctx, 11);
@@ -228,6 +226,44 @@ void LoadOperatorsAndStationSettings(Context& ctx) {
   ctx.printer.FormLengthTicket = TicketFormLength(ReceiptPrinterType(ctx),
                                                   static_cast<int>(IntegerValueOf(c.StationValues[5])),
                                                   ctx.printer.FormLengthTicket);
+}
+
+void LoadTables(Context& ctx, const std::string& fileName, int /*fileNumber*/) {
+  SequentialReader in;
+  if (!in.Open(ctx.os.files->HostPath(fileName))) RequireFile(ctx, fileName);
+  // Each count is held to what the rest of the file can hold (a value takes a byte at
+  // least), so a damaged count ends with its name instead of a table the size of the count.
+  auto readCount = [&](const std::string& what, long most) {
+    const std::string text = in.ReadText();
+    const long count = IntegerValueOf(text);
+    if (count < 0 || count > most)
+      EndWithConfigurationError(ctx, fileName + ": " + what + " \"" + Trim(text).substr(0, 20) +
+                                         "\" is not a count the file can hold");
+    return static_cast<int>(count);
+  };
+  const int count = readCount("the number of tables", static_cast<long>(in.BytesLeft()));
+  std::vector<int> sizes(static_cast<size_t>(count));
+  long values = 0;
+  for (int& size : sizes) {
+    size = readCount("an entry count", static_cast<long>(in.BytesLeft() / 2));
+    values += 2L * size;
+    if (values > static_cast<long>(in.BytesLeft()))
+      EndWithConfigurationError(ctx, fileName + ": the entry counts are more than the file holds");
+  }
+  auto& tables = ctx.screen.keyTables.tables;
+  tables.assign(static_cast<size_t>(count), {});
+  for (int t = 0; t < count; ++t) {
+    for (int e = 0; e < sizes[t]; ++e) {
+      std::string key = in.ReadText();
+      std::string value = in.ReadText();
+      tables[t].emplace_back(key, value);
+    }
+    // The lookup is a binary search over keys right-justified in 3 characters.
+    std::stable_sort(tables[t].begin(), tables[t].end(), [](const auto& a, const auto& b) {
+      return RightJustified(a.first, 3) < RightJustified(b.first, 3);
+    });
+  }
+  ReleaseFile(ctx, fileName);
 }
 
 std::string OperatorShortName(const Context& ctx, int operatorNumber) {

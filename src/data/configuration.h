@@ -1,5 +1,6 @@
 // File parameter table, configuration table, station settings and operator table:
-// where every numbered data file lives, the shop identity and the per-station switches.
+// where every numbered data file lives, the shop identity and the per-station switches;
+// and the table file that fills the key tables of field input.
 #pragma once
 #include <array>
 #include <string>
@@ -38,8 +39,8 @@ void LoadShopIdentity(Context& ctx);
 void LoadOperatorTable(Context& ctx);
 // Reads the operator table and station settings and sets the ticket form length.
 void LoadOperatorsAndStationSettings(Context& ctx);
-// Receipt printer type: the first two digits of configuration entry 8.
-int ReceiptPrinterType(const Context& ctx);
+// Reads the table file into the key tables, closes it and clears the station's claim on it.
+void LoadTables(Context& ctx, const std::string& fileName, int fileNumber);
 // The town line of entry 5 from the three values of the shop identity.
 std::string TownLine(const std::string& town, const std::string& state, const std::string& postalCode);
 // The 4-character short name of an operator number; 4 blanks for 0 or a number not in the table.

@@ -2,7 +2,6 @@
 #include "devices/bar_code.h"
 
 #include "context/program_context.h"
-#include "data/configuration.h"
 #include "devices/printer_output.h"
 
 namespace tk {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "context/program_context.h"
+#include "platform/sequential_file.h"
 
 namespace tk {
 
@@ -167,6 +168,10 @@ PrinterTexts FamilyTextsOf(int printerType) {
 void SetupPrinter(Context& ctx, int printerType) {
   if (printerType < kLowestType || printerType > kHighestType) return;
   ctx.printer = PrinterTextsFor(printerType);
+}
+
+int ReceiptPrinterType(const Context& ctx) {
+  return static_cast<int>(IntegerValueOf(ctx.config.ConfigurationTable[8].substr(0, 2)));
 }
 
 std::string TicketFormLength(int printerType, int lines, const std::string& current) {

@@ -16,6 +16,8 @@ struct PrinterTexts {
   std::string GraphicsStart, GraphicsLineEnd, GraphicsEnd;
 };
 
+// Receipt printer type: the first two digits of configuration entry 8.
+int ReceiptPrinterType(const Context& ctx);
 // Fills ctx.printer for a printer type 1-14; a type outside 1-14 changes nothing.
 void SetupPrinter(Context& ctx, int printerType);
 // The control texts of a printer type 1-14 (all empty for any other type).

@@ -5,7 +5,6 @@
 #include <cctype>
 
 #include "context/program_context.h"
-#include "data/index_layer.h"
 #include "devices/serial_devices.h"
 #include "platform/sequential_file.h"
 #include "text/text_justify.h"

@@ -11,8 +11,6 @@ struct Context;
 void InputField(Context& ctx, int column, int row, const std::string& type, int length, int decimals);
 // Reads one field; a key already in FieldResult is taken as the first keystroke.
 void InputFieldTyped(Context& ctx, int column, int row, const std::string& type, int length, int decimals);
-// Reads the table file into the key tables, closes it and clears the station's claim on it.
-void LoadTables(Context& ctx, const std::string& fileName, int fileNumber);
 // Binary search of one key table; found is left unchanged when the key is not there.
 void TableLookup(Context& ctx, const std::string& key, std::string& value, int tableNumber, bool& found);
 // Whether a FieldResult is one of the key names the callers test for.
