@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "counter/mark_in_tags.h"
 #include "data/customer_record.h"
 #include "data/ticket_record.h"
 #include "desk_shop.h"
 #include "output/bin_requests.h"
-#include "output/mark_in_tags.h"
 #include "platform/key_texts.h"
 #include "serial/pseudo_terminal.h"
 #include "shell/start_up.h"

@@ -1,7 +1,7 @@
 // Flow tests of the reprint from the Helpers menu: a clerk signs on, passes the manager
 // check, names a demo ticket, sees it in detail and prints it on <->; Esc at the ready
 // prompt prints nothing, Esc at the ticket prompt goes back to the operator prompt.
-#include "output/ticket_reprint.h"
+#include "counter/ticket_reprint.h"
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@
 #include <string>
 
 #include "context/program_context.h"
+#include "counter/mark_in_tags.h"
 #include "data/customer_record.h"
 #include "data/ticket_record.h"
-#include "output/mark_in_tags.h"
 #include "platform/headless_console.h"
 #include "platform/program_end.h"
 #include "platform/seam_set.h"

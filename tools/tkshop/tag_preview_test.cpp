@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "context/program_context.h"
-#include "output/mark_in_tags.h"
+#include "counter/mark_in_tags.h"
 #include "preview_command.h"
 
 namespace tk {

@@ -1,6 +1,6 @@
 // ReprintTickets: the ticket prompt, the detail beside the history, the ready prompt and
 // PrintTicket; the customer's lock is let go as soon as the ticket is found.
-#include "output/ticket_reprint.h"
+#include "counter/ticket_reprint.h"
 
 #include "context/program_context.h"
 #include "counter/ticket_detail.h"

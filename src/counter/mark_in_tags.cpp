@@ -1,6 +1,6 @@
 // Mark-in tags over the serial port seam: the tag count, the confirmation, the tag records
 // and the tag printer's lock that keeps the strips of two stations apart.
-#include "output/mark_in_tags.h"
+#include "counter/mark_in_tags.h"
 
 #include "context/program_context.h"
 #include "counter/ticket_detail.h"
