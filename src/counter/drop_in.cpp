@@ -17,6 +17,7 @@
 #include "data/pick_lists.h"
 #include "data/record_fields.h"
 #include "data/ticket_record.h"
+#include "data/ticket_texts.h"
 #include "output/ticket_printing.h"
 #include "platform/sequential_file.h"
 #include "station/station.h"

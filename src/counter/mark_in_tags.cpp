@@ -4,6 +4,7 @@
 
 #include "context/program_context.h"
 #include "counter/ticket_detail.h"
+#include "data/ticket_texts.h"
 #include "devices/serial_devices.h"
 #include "platform/sequential_file.h"
 #include "station/station.h"

@@ -3,10 +3,10 @@
 #include "output/ticket_printing.h"
 
 #include "context/program_context.h"
-#include "counter/ticket_detail.h"
 #include "data/categories.h"
 #include "data/configuration.h"
 #include "data/record_values.h"
+#include "data/ticket_texts.h"
 #include "data/ticket_totals.h"
 #include "devices/bar_code.h"
 #include "devices/printer_output.h"

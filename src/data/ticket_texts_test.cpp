@@ -1,5 +1,5 @@
 // Tests of the due date texts and of the quantity a ticket line shows.
-#include "counter/ticket_detail.h"
+#include "data/ticket_texts.h"
 
 #include <gtest/gtest.h>
 
