@@ -1,8 +1,6 @@
 // The program-wide context: the platform seams and every part's shared variables,
 // held together and passed by reference to the routines. No hidden globals.
 #pragma once
-#include <functional>
-
 #include "context/customer_look_up_state.h"
 #include "context/drop_in_state.h"
 #include "context/prepay_state.h"
@@ -18,9 +16,7 @@
 #include "devices/printer_output.h"
 #include "devices/printer_texts.h"
 #include "devices/wand.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/file_system.h"
+#include "platform/platform.h"
 #include "station/data_files.h"
 #include "station/station.h"
 #include "ui/date_time.h"
@@ -28,26 +24,6 @@
 #include "ui/screen.h"
 
 namespace tk {
-
-class NetworkShell;
-class IndexKit;
-class PrinterPort;
-class SerialPorts;
-class SortKit;
-
-// The seams a program talks to the operating system through.
-struct Platform {
-  Console* console = nullptr;
-  Clock* clock = nullptr;
-  FileSystem* files = nullptr;
-  NetworkShell* network = nullptr;
-  IndexKit* kit = nullptr;
-  PrinterPort* printer = nullptr;
-  // Gives the receipt printer of a station once its number is known (may be empty).
-  std::function<PrinterPort*(int stationNumber)> openPrinter;
-  SerialPorts* serial = nullptr;  // COM1-COM4 of the stations of this host
-  SortKit* sort = nullptr;        // sorts the journal into tag files
-};
 
 struct Context {
   Platform os;

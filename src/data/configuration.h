@@ -1,31 +1,14 @@
-// File parameter table, configuration table, station settings and operator table:
-// where every numbered data file lives, the shop identity and the per-station switches;
-// and the table file that fills the key tables of field input.
+// Loading the configuration tables (config/configuration_tables.h): the file parameter
+// table, the configuration table, station settings and operator table, and the table file
+// that fills the key tables of field input; the ends of a program on a missing or bad file.
 #pragma once
-#include <array>
 #include <string>
+
+#include "config/configuration_tables.h"
 
 namespace tk {
 
 struct Context;
-
-struct OperatorEntry {
-  int number = 0;
-  std::string shortName;  // first four characters of the name
-};
-
-struct Configuration {
-  // FileParameterTable[entry][column], entries 1-20, columns 1-6.
-  std::array<std::array<std::string, 7>, 21> FileParameterTable{};
-  std::array<std::string, 16> ConfigurationTable{};
-  std::array<int, 26> StationFlags{};           // 1-25
-  std::array<std::string, 26> StationValues{};  // 1-25
-  std::array<OperatorEntry, 41> OperatorTable{};  // 1-40
-  // Results of ResolveFileParameters.
-  int RecordLength = 0;
-  std::string DataPath, IndexPath, MapPath, KeyCountText;
-  int StationNumber = 1;  // this station's number, as entry 7 reads
-};
 
 // Fills RecordLength, DataPath, IndexPath, MapPath and KeyCountText for an entry.
 void ResolveFileParameters(Context& ctx, int entry);
