@@ -125,10 +125,6 @@ ReadWalk::~ReadWalk() {
   if (held_ && ctx_.os.kit) ctx_.os.kit->EndRead(fileNumber_);
 }
 
-void EndReadSnapshots(Context& ctx) {
-  if (ctx.os.kit) ctx.os.kit->EndSnapshots();
-}
-
 void KeyedCommand(Context& ctx, const std::string& letter, int fileNumber, const std::string& key) {
   std::string command = Upper(letter);
   int status = 0;

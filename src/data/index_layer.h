@@ -47,13 +47,13 @@ void ReadFoundKey(Context& ctx, int& position, int length);
 void CheckIndexJournals(Context& ctx);
 
 // A run of keyed reads of one file that belong together (a page of look-alikes, a ticket
-// list, a pass over an index): while it lives, the reads of that file's index come from
-// one snapshot, so the run sees the index as it stood at its first read, whatever other
+// list, a pass over an index): while it lives, the reads of that file's index come from one
+// snapshot, so the run sees the index as it stood at its first read, whatever other
 // stations write meanwhile. A write command of this station on the index, and every wait
-// for a key, end the snapshot; the run then goes on from a fresh one. Hold one for the
-// reads of one screen, never across a wait for the clerk: a snapshot kept open stops the
-// write-ahead log being folded back into the index (and, with the rollback journal,
-// holds back every other station's writes).
+// for a key (EndReadSnapshots, in field input), end the snapshot; the run then goes on from
+// a fresh one. Hold one for the reads of one screen, never across a wait for the clerk: a
+// snapshot kept open stops the write-ahead log being folded back into the index (and, with
+// the rollback journal, holds back every other station's writes).
 class ReadWalk {
  public:
   ReadWalk(Context& ctx, int fileNumber);
@@ -66,8 +66,6 @@ class ReadWalk {
   int fileNumber_;
   bool held_;
 };
-// Ends every read snapshot this program holds (before it waits for the clerk).
-void EndReadSnapshots(Context& ctx);
 
 // One key as it goes into a command text: every "\" and DLE preceded by DLE, so the key
 // cannot change the command's fields. The single-key routines above quote their keys.

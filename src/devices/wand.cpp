@@ -8,6 +8,7 @@
 #include "devices/serial_devices.h"
 #include "platform/sequential_file.h"
 #include "text/text_justify.h"
+#include "ui/field_input.h"
 #include "ui/screen.h"
 
 namespace tk {

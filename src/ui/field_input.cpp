@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "context/program_context.h"
+#include "platform/index_kit.h"
 #include "platform/key_texts.h"
 #include "platform/program_end.h"
 #include "text/format_amount.h"
@@ -117,6 +118,10 @@ bool IsExtendedKey(const std::string& key) { return key.size() == 3 && key[0] ==
 }  // namespace
 
 bool IsTextFieldCharacter(unsigned char code) { return (code >= 32 && code <= 125) || (code >= 128 && code <= 254); }
+
+void EndReadSnapshots(Context& ctx) {
+  if (ctx.os.kit) ctx.os.kit->EndSnapshots();
+}
 
 bool IsKeyName(const std::string& result) {
   return std::find(std::begin(kKeyNames), std::end(kKeyNames), result) != std::end(kKeyNames);
