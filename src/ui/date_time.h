@@ -5,7 +5,7 @@
 
 namespace tk {
 
-struct Context;
+struct UiLayer;
 
 struct DateState {
   std::string Stamp;      // MMDDYYhhmm
@@ -14,15 +14,15 @@ struct DateState {
 };
 
 // Stamp from a date text MM-DD-YYYY and a time text hh:mm:ss.
-void MakeStamp(Context& ctx, const std::string& dateText, const std::string& timeText);
+void MakeStamp(UiLayer& ctx, const std::string& dateText, const std::string& timeText);
 // Stamp and ClockText from the clock.
-void Now(Context& ctx);
+void Now(UiLayer& ctx);
 // DateShown from a date; an empty or blank date becomes "000000".
-void ShowDate(Context& ctx, std::string& date);
+void ShowDate(UiLayer& ctx, std::string& date);
 // Today's date as that number, from the clock's full year.
-long TodayDateNumber(Context& ctx);
+long TodayDateNumber(UiLayer& ctx);
 // The system date as MM-DD-YYYY and time as hh:mm:ss, as the clock seam gives them.
-std::string SystemDateText(Context& ctx);
-std::string SystemTimeText(Context& ctx);
+std::string SystemDateText(UiLayer& ctx);
+std::string SystemTimeText(UiLayer& ctx);
 
 }  // namespace tk

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "context/program_context.h"
+#include "ui/ui_layer.h"
 #include "platform/index_kit.h"
 #include "platform/key_texts.h"
 #include "platform/program_end.h"
@@ -119,7 +119,7 @@ bool IsExtendedKey(const std::string& key) { return key.size() == 3 && key[0] ==
 
 bool IsTextFieldCharacter(unsigned char code) { return (code >= 32 && code <= 125) || (code >= 128 && code <= 254); }
 
-void EndReadSnapshots(Context& ctx) {
+void EndReadSnapshots(UiLayer& ctx) {
   if (ctx.os.kit) ctx.os.kit->EndSnapshots();
 }
 
@@ -127,12 +127,12 @@ bool IsKeyName(const std::string& result) {
   return std::find(std::begin(kKeyNames), std::end(kKeyNames), result) != std::end(kKeyNames);
 }
 
-void InputField(Context& ctx, int column, int row, const std::string& type, int length, int decimals) {
+void InputField(UiLayer& ctx, int column, int row, const std::string& type, int length, int decimals) {
   ctx.screen.FieldResult.clear();
   InputFieldTyped(ctx, column, row, type, length, decimals);
 }
 
-void InputFieldTyped(Context& ctx, int column, int row, const std::string& type, int length, int decimals) {
+void InputFieldTyped(UiLayer& ctx, int column, int row, const std::string& type, int length, int decimals) {
   auto& s = ctx.screen;
   Console& console = *ctx.os.console;
   // 1. Row 24 fields sit on row 25.
@@ -216,7 +216,7 @@ void InputFieldTyped(Context& ctx, int column, int row, const std::string& type,
   s.AutoEnd = true;
 }
 
-void TableLookup(Context& ctx, const std::string& key, std::string& value, int tableNumber, bool& found) {
+void TableLookup(UiLayer& ctx, const std::string& key, std::string& value, int tableNumber, bool& found) {
   auto& tables = ctx.screen.keyTables.tables;
   if (tableNumber < 1 || tableNumber > static_cast<int>(tables.size())) {
     static constexpr const char* kUndefined = " TABLE STRING REFERS TO UNDEFINED TABLE";

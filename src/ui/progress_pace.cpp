@@ -1,7 +1,7 @@
 // Progress pacing over the clock seam's steady milliseconds.
 #include "ui/progress_pace.h"
 
-#include "context/program_context.h"
+#include "ui/ui_layer.h"
 
 namespace tk {
 
