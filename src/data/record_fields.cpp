@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "context/program_context.h"
 #include "station/data_files.h"
 #include "station/station.h"
 #include "text/text_justify.h"

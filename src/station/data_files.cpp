@@ -3,7 +3,7 @@
 // refused while others have it open, and others cannot open it while it is taken.
 #include "station/data_files.h"
 
-#include "context/program_context.h"
+#include "station/station_layer.h"
 #include "platform/network_shell.h"
 #include "platform/program_end.h"
 #include "platform/sync_batch.h"
@@ -13,11 +13,11 @@ namespace tk {
 
 namespace {
 
-FileClaims* ClaimsOf(Context& ctx) { return ctx.os.network ? &ctx.os.network->Claims() : nullptr; }
+FileClaims* ClaimsOf(StationLayer& ctx) { return ctx.os.network ? &ctx.os.network->Claims() : nullptr; }
 
 }  // namespace
 
-bool OpenRandomFile(Context& ctx, int fileNumber, const std::string& dosPath, int recordLength) {
+bool OpenRandomFile(StationLayer& ctx, int fileNumber, const std::string& dosPath, int recordLength) {
   CloseDataFile(ctx, fileNumber);
   auto entry = std::make_unique<OpenDataFile>();
   entry->dosPath = dosPath;
@@ -32,7 +32,7 @@ bool OpenRandomFile(Context& ctx, int fileNumber, const std::string& dosPath, in
   return true;
 }
 
-void CloseDataFile(Context& ctx, int fileNumber) {
+void CloseDataFile(StationLayer& ctx, int fileNumber) {
   auto it = ctx.files.open.find(fileNumber);
   if (it == ctx.files.open.end()) return;
   std::string hostPath = it->second->file.Path();
@@ -40,16 +40,16 @@ void CloseDataFile(Context& ctx, int fileNumber) {
   if (FileClaims* claims = ClaimsOf(ctx)) claims->Release(hostPath);
 }
 
-void CloseAllDataFiles(Context& ctx) {
+void CloseAllDataFiles(StationLayer& ctx) {
   while (!ctx.files.open.empty()) CloseDataFile(ctx, ctx.files.open.begin()->first);
 }
 
-OpenDataFile* DataFile(Context& ctx, int fileNumber) {
+OpenDataFile* DataFile(StationLayer& ctx, int fileNumber) {
   auto it = ctx.files.open.find(fileNumber);
   return it == ctx.files.open.end() ? nullptr : it->second.get();
 }
 
-RecordRead ReadRecordInto(Context& ctx, int fileNumber, int recordNumber, std::string& bytes) {
+RecordRead ReadRecordInto(StationLayer& ctx, int fileNumber, int recordNumber, std::string& bytes) {
   OpenDataFile* f = DataFile(ctx, fileNumber);
   if (!f) {
     bytes.clear();
@@ -58,13 +58,13 @@ RecordRead ReadRecordInto(Context& ctx, int fileNumber, int recordNumber, std::s
   return f->file.Read(recordNumber, bytes);
 }
 
-std::string ReadErrorMessage(Context& ctx, int fileNumber, int recordNumber) {
+std::string ReadErrorMessage(StationLayer& ctx, int fileNumber, int recordNumber) {
   OpenDataFile* f = DataFile(ctx, fileNumber);
   const std::string name = f ? f->dosPath : "file " + std::to_string(fileNumber);
   return " * Read Error In " + name + " Record " + std::to_string(recordNumber) + " * ";
 }
 
-std::string ReadRecord(Context& ctx, int fileNumber, int recordNumber) {
+std::string ReadRecord(StationLayer& ctx, int fileNumber, int recordNumber) {
   if (!DataFile(ctx, fileNumber)) return std::string();
   std::string bytes;
   if (ReadRecordInto(ctx, fileNumber, recordNumber, bytes) != RecordRead::kFailed) return bytes;
@@ -76,12 +76,12 @@ std::string ReadRecord(Context& ctx, int fileNumber, int recordNumber) {
   throw ProgramEnd{1, message, "", ""};
 }
 
-bool WriteRecord(Context& ctx, int fileNumber, int recordNumber, const std::string& bytes) {
+bool WriteRecord(StationLayer& ctx, int fileNumber, int recordNumber, const std::string& bytes) {
   OpenDataFile* f = DataFile(ctx, fileNumber);
   return f && f->file.Write(recordNumber, bytes);
 }
 
-bool SaveRecordWrites(Context& ctx, int fileNumber) {
+bool SaveRecordWrites(StationLayer& ctx, int fileNumber) {
   OpenDataFile* f = DataFile(ctx, fileNumber);
   if (!f || !f->file.Sync()) return false;
   // In a group the sync is only gathered: the group's end is the saved point.
@@ -89,13 +89,13 @@ bool SaveRecordWrites(Context& ctx, int fileNumber) {
   return true;
 }
 
-bool SyncDataFiles(Context& ctx) {
+bool SyncDataFiles(StationLayer& ctx) {
   bool all = true;
   for (auto& [number, f] : ctx.files.open) all = f->file.Sync() && all;
   return all;
 }
 
-RecordSyncGroup::RecordSyncGroup(Context& ctx, IndexCommits indexCommits) : ctx_(ctx) {
+RecordSyncGroup::RecordSyncGroup(StationLayer& ctx, IndexCommits indexCommits) : ctx_(ctx) {
   ++ctx_.files.syncGroups;
   BeginSyncBatch(indexCommits);
 }

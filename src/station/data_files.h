@@ -11,7 +11,7 @@
 
 namespace tk {
 
-struct Context;
+struct StationLayer;
 
 struct OpenDataFile {
   RecordFile file;
@@ -27,34 +27,34 @@ struct DataFiles {
 };
 
 // Opens a DOS path as a random file of the given record length under a file number.
-bool OpenRandomFile(Context& ctx, int fileNumber, const std::string& dosPath, int recordLength);
+bool OpenRandomFile(StationLayer& ctx, int fileNumber, const std::string& dosPath, int recordLength);
 // Closes the file of a number (nothing when none is open).
-void CloseDataFile(Context& ctx, int fileNumber);
+void CloseDataFile(StationLayer& ctx, int fileNumber);
 // Closes every open data file.
-void CloseAllDataFiles(Context& ctx);
+void CloseAllDataFiles(StationLayer& ctx);
 // Reads record n of an open file into bytes, as RecordFile::Read; kFailed (bytes empty)
 // when no file is open under the number.
-[[nodiscard]] RecordRead ReadRecordInto(Context& ctx, int fileNumber, int recordNumber, std::string& bytes);
+[[nodiscard]] RecordRead ReadRecordInto(StationLayer& ctx, int fileNumber, int recordNumber, std::string& bytes);
 // Record n for a reader to whom a record the file does not hold is no record yet: a record
 // about to be appended, one another station's save has keyed and not yet written, the keys
 // of a save that stopped half way. Such a record, and a missing tail, reads as zero bytes.
 // A read that fails is never taken for an empty record: it ends the program with the
 // message of ReadErrorMessage (shown, and Esc awaited unless messages are held, as for the
 // index kit's fatal codes). A file not open reads as an empty text.
-std::string ReadRecord(Context& ctx, int fileNumber, int recordNumber);
+std::string ReadRecord(StationLayer& ctx, int fileNumber, int recordNumber);
 // " * Read Error In C:OB02.MAS Record 12 * ": the message of a read of a file that failed.
-std::string ReadErrorMessage(Context& ctx, int fileNumber, int recordNumber);
-bool WriteRecord(Context& ctx, int fileNumber, int recordNumber, const std::string& bytes);
+std::string ReadErrorMessage(StationLayer& ctx, int fileNumber, int recordNumber);
+bool WriteRecord(StationLayer& ctx, int fileNumber, int recordNumber, const std::string& bytes);
 // The open file of a number, or null.
-OpenDataFile* DataFile(Context& ctx, int fileNumber);
+OpenDataFile* DataFile(StationLayer& ctx, int fileNumber);
 
 // Ends a record write as saved: puts what was written to the file on stable storage
 // (fdatasync), then calls afterSaved. Inside a RecordSyncGroup the sync is left to the
 // group's end. The record update protocols call it; so must any other writer of records
 // that a clerk is told are saved. False when the sync fails.
-bool SaveRecordWrites(Context& ctx, int fileNumber);
+bool SaveRecordWrites(StationLayer& ctx, int fileNumber);
 // Syncs every open data file written since its last sync; false when one fails.
-bool SyncDataFiles(Context& ctx);
+bool SyncDataFiles(StationLayer& ctx);
 
 // The record writes of one transaction saved together (a ticket, its posting record and
 // a charge, say): while a group lives, the syncs of SaveRecordWrites and of files closed
@@ -67,7 +67,7 @@ bool SyncDataFiles(Context& ctx);
 // be able to find such records again.
 class RecordSyncGroup {
  public:
-  explicit RecordSyncGroup(Context& ctx, IndexCommits indexCommits = IndexCommits::kSyncedEach);
+  explicit RecordSyncGroup(StationLayer& ctx, IndexCommits indexCommits = IndexCommits::kSyncedEach);
   // Ends the group if End was not called (the files are still synced).
   ~RecordSyncGroup();
   RecordSyncGroup(const RecordSyncGroup&) = delete;
@@ -77,7 +77,7 @@ class RecordSyncGroup {
   bool End();
 
  private:
-  Context& ctx_;
+  StationLayer& ctx_;
   bool open_ = true;
 };
 

@@ -3,7 +3,7 @@
 // layers and posting use. Every wrapper with a status reduces the shell's code to 0 or 1.
 #include "station/station.h"
 
-#include "context/program_context.h"
+#include "station/station_layer.h"
 #include "platform/lock_files.h"
 #include "platform/network_shell.h"
 #include "platform/program_end.h"
@@ -24,7 +24,7 @@ constexpr const char* kIllegalName = "Illegal FCB Passed In >";
 constexpr char kHex[] = "0123456789ABCDEF";
 
 // Stores a shell code as the wrapper's status (9 until the service answers): 0 success, 1 any other code.
-void StoreStatus(Context& ctx, int& status, int code) {
+void StoreStatus(StationLayer& ctx, int& status, int code) {
   status = code;
   status = status == 0 ? 0 : 1;
   ctx.station.status = status;
@@ -32,7 +32,7 @@ void StoreStatus(Context& ctx, int& status, int code) {
 
 // The control-block messages are programming errors: blank the screen, write the
 // message and end the program.
-[[noreturn]] void EndWithMessage(Context& ctx, const std::string& message) {
+[[noreturn]] void EndWithMessage(StationLayer& ctx, const std::string& message) {
   ClearToEnd(ctx, 1, 1);
   ShowAt(ctx, 1, 1, message, 1);
   throw ProgramEnd{kFatalStatus, message, "", "", kFirstScreenRow, kLastScreenRow};
@@ -42,7 +42,7 @@ char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a
 
 }  // namespace
 
-void NormalizeFileName(Context& ctx, std::string& name) {
+void NormalizeFileName(StationLayer& ctx, std::string& name) {
   size_t first = name.find_first_not_of(' ');
   name.erase(0, first == std::string::npos ? name.size() : first);
   if (name.size() < 2) EndWithMessage(ctx, kBadLength + name);
@@ -98,7 +98,7 @@ bool FitsControlBlock(const std::string& name) {
   return point <= 8 && rest.size() - point - 1 <= 3 && rest.find('.', point + 1) == std::string::npos;
 }
 
-std::string RecordLockName(Context& ctx, int fileNumber, int recordNumber) {
+std::string RecordLockName(StationLayer& ctx, int fileNumber, int recordNumber) {
   OpenDataFile* file = DataFile(ctx, fileNumber);
   if (!file) return "";
   std::string name = file->dosPath;
@@ -117,7 +117,7 @@ std::string RecordLockName(Context& ctx, int fileNumber, int recordNumber) {
   return LogicalRecordName(block, recordNumber);
 }
 
-void GetStation(Context& ctx, std::string& text) {
+void GetStation(StationLayer& ctx, std::string& text) {
   int connection = ctx.os.network ? ctx.os.network->ConnectionNumber() : 1;
   unsigned value = static_cast<unsigned>(connection) & 0xFFu;
   if (text.size() < 2) text.resize(2, ' ');
@@ -125,13 +125,13 @@ void GetStation(Context& ctx, std::string& text) {
   text[1] = kHex[value & 15];
 }
 
-bool ClaimStation(Context& ctx, int stationNumber) {
+bool ClaimStation(StationLayer& ctx, int stationNumber) {
   return !ctx.os.network || ctx.os.network->ClaimStation(stationNumber);
 }
 
-std::string StationClaimProblem(Context& ctx) { return ctx.os.network ? ctx.os.network->ClaimProblem() : ""; }
+std::string StationClaimProblem(StationLayer& ctx) { return ctx.os.network ? ctx.os.network->ClaimProblem() : ""; }
 
-void LogRecord(Context& ctx, int& status, int fileNumber, int recordNumber) {
+void LogRecord(StationLayer& ctx, int& status, int fileNumber, int recordNumber) {
   status = kStatusUnset;
   std::string name = RecordLockName(ctx, fileNumber, recordNumber);
   // The service takes the name without its leading "#" (a length byte in its place).
@@ -139,36 +139,36 @@ void LogRecord(Context& ctx, int& status, int fileNumber, int recordNumber) {
   StoreStatus(ctx, status, code);
 }
 
-void LockSet(Context& ctx, int& status, int timeoutTicks) {
+void LockSet(StationLayer& ctx, int& status, int timeoutTicks) {
   status = kStatusUnset;
   int code = ctx.os.network ? ctx.os.network->LockSet(timeoutTicks) : kShellFailure;
   StoreStatus(ctx, status, code);
 }
 
-void LockSetWaiting(Context& ctx, int& status) {
+void LockSetWaiting(StationLayer& ctx, int& status) {
   status = kStatusUnset;
   int code = ctx.os.network ? ctx.os.network->LockSetWaiting() : kShellFailure;
   StoreStatus(ctx, status, code);
 }
 
-void ClearRecord(Context& ctx, int& status, int fileNumber, int recordNumber) {
+void ClearRecord(StationLayer& ctx, int& status, int fileNumber, int recordNumber) {
   status = kStatusUnset;
   std::string name = RecordLockName(ctx, fileNumber, recordNumber);
   int code = ctx.os.network && !name.empty() ? ctx.os.network->ClearRecord(name.substr(1)) : kShellFailure;
   StoreStatus(ctx, status, code);
 }
 
-void ClearSet(Context& ctx) {
+void ClearSet(StationLayer& ctx) {
   if (ctx.os.network) ctx.os.network->ClearSet();
 }
 
-void UpdateFileSize(Context& ctx, int& status, int fileNumber) {
+void UpdateFileSize(StationLayer& ctx, int& status, int fileNumber) {
   status = kStatusUnset;
   OpenDataFile* file = DataFile(ctx, fileNumber);
   StoreStatus(ctx, status, file && file->file.Sync() ? kShellSuccess : kShellFailure);
 }
 
-void ClearFile(Context& ctx, int& status, const std::string& fileName) {
+void ClearFile(StationLayer& ctx, int& status, const std::string& fileName) {
   status = kStatusUnset;
   std::string checked = fileName;
   if (FitsControlBlock(checked)) NormalizeFileName(ctx, checked);
@@ -178,7 +178,7 @@ void ClearFile(Context& ctx, int& status, const std::string& fileName) {
   StoreStatus(ctx, status, code);
 }
 
-void ReleaseFile(Context& ctx, const std::string& fileName) {
+void ReleaseFile(StationLayer& ctx, const std::string& fileName) {
   int status = 0;
   ClearFile(ctx, status, fileName);
 }
@@ -191,7 +191,7 @@ int FileAttributeBits(const std::string& attributes) {
   return bits;
 }
 
-void SetFileAttributes(Context& ctx, int& status, const std::string& attributes, const std::string& fileName) {
+void SetFileAttributes(StationLayer& ctx, int& status, const std::string& attributes, const std::string& fileName) {
   status = kStatusUnset;
   std::string checked = fileName;
   if (FitsControlBlock(checked)) NormalizeFileName(ctx, checked);
@@ -201,7 +201,7 @@ void SetFileAttributes(Context& ctx, int& status, const std::string& attributes,
   StoreStatus(ctx, status, code);
 }
 
-bool WriteRecordUnderLock(Context& ctx, int fileNumber, int recordNumber, const std::string& bytes,
+bool WriteRecordUnderLock(StationLayer& ctx, int fileNumber, int recordNumber, const std::string& bytes,
                           int lockRecord) {
   int status = 0;
   LogRecord(ctx, status, fileNumber, lockRecord);
@@ -211,7 +211,7 @@ bool WriteRecordUnderLock(Context& ctx, int fileNumber, int recordNumber, const 
   return written;
 }
 
-void EnterExclusiveSection(Context& ctx, int firstFile, int secondFile) {
+void EnterExclusiveSection(StationLayer& ctx, int firstFile, int secondFile) {
   // Without a shell the wait could never end.
   if (!ctx.os.network) throw ProgramEnd{kFatalStatus, "No network shell for the posting section", "", ""};
   int status = 0;
@@ -234,7 +234,7 @@ void EnterExclusiveSection(Context& ctx, int firstFile, int secondFile) {
   }
 }
 
-void LeaveExclusiveSection(Context& ctx, int firstFile, int secondFile) {
+void LeaveExclusiveSection(StationLayer& ctx, int firstFile, int secondFile) {
   int status = 0;
   ClearRecord(ctx, status, firstFile, 0);
   ClearRecord(ctx, status, secondFile, 0);
