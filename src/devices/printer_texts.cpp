@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "context/program_context.h"
+#include "devices/device_layer.h"
 #include "platform/sequential_file.h"
 
 namespace tk {
@@ -165,12 +165,12 @@ PrinterTexts FamilyTextsOf(int printerType) {
   return type.family ? FromFamily(*type.family) : PrinterTexts{};
 }
 
-void SetupPrinter(Context& ctx, int printerType) {
+void SetupPrinter(DeviceLayer& ctx, int printerType) {
   if (printerType < kLowestType || printerType > kHighestType) return;
   ctx.printer = PrinterTextsFor(printerType);
 }
 
-int ReceiptPrinterType(const Context& ctx) {
+int ReceiptPrinterType(const DeviceLayer& ctx) {
   return static_cast<int>(IntegerValueOf(ctx.config.ConfigurationTable[8].substr(0, 2)));
 }
 
