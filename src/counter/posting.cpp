@@ -200,7 +200,7 @@ bool RecordTransaction(Context& ctx) {
 }
 
 // Step 7: a master closed and opened again, so this station reads what others wrote.
-void ReopenMaster(Context& ctx, int entry, int fileNumber, void (*open)(Context&)) {
+void ReopenMaster(Context& ctx, int entry, int fileNumber, void (*open)(RecordLayer&)) {
   int status = 0;
   UpdateFileSize(ctx, status, fileNumber);
   FileCommand(ctx, "K", fileNumber);

@@ -8,33 +8,33 @@
 
 namespace tk {
 
-struct Context;
+struct RecordLayer;
 
 // Fills RecordLength, DataPath, IndexPath, MapPath and KeyCountText for an entry.
-void ResolveFileParameters(Context& ctx, int entry);
+void ResolveFileParameters(RecordLayer& ctx, int entry);
 // Loads "Ob1.Mas" into the file parameter table, clearing leftover claims on its files.
-void LoadFileParameterTable(Context& ctx);
+void LoadFileParameterTable(RecordLayer& ctx);
 // Loads "Ob2.Mas" record 1, the station number and this station's device codes.
-void LoadStationConfiguration(Context& ctx);
+void LoadStationConfiguration(RecordLayer& ctx);
 // Loads the shop identity of "ObB1.MAS".
-void LoadShopIdentity(Context& ctx);
+void LoadShopIdentity(RecordLayer& ctx);
 // Reads the operator table: 40 pairs of name and number from the file of entry 11.
-void LoadOperatorTable(Context& ctx);
+void LoadOperatorTable(RecordLayer& ctx);
 // Reads the operator table and station settings and sets the ticket form length.
-void LoadOperatorsAndStationSettings(Context& ctx);
+void LoadOperatorsAndStationSettings(RecordLayer& ctx);
 // Reads the table file into the key tables, closes it and clears the station's claim on it.
-void LoadTables(Context& ctx, const std::string& fileName, int fileNumber);
+void LoadTables(RecordLayer& ctx, const std::string& fileName, int fileNumber);
 // The town line of entry 5 from the three values of the shop identity.
 std::string TownLine(const std::string& town, const std::string& state, const std::string& postalCode);
 // The 4-character short name of an operator number; 4 blanks for 0 or a number not in the table.
-std::string OperatorShortName(const Context& ctx, int operatorNumber);
+std::string OperatorShortName(const RecordLayer& ctx, int operatorNumber);
 // Ends the program with "File <name> Not Found" at row 10, column 10 when the file is missing.
-void RequireFile(Context& ctx, const std::string& name);
+void RequireFile(RecordLayer& ctx, const std::string& name);
 // Ends the program on a configuration file that cannot be used: the screen cleared and the
 // message from row 10, column 10 (wrapped at word ends to the screen), as a missing file ends it.
-[[noreturn]] void EndWithConfigurationError(Context& ctx, const std::string& message);
+[[noreturn]] void EndWithConfigurationError(RecordLayer& ctx, const std::string& message);
 // Ends the program when the record length ResolveFileParameters left for an entry is below
 // what a record of the file needs, naming the entry, the file and both lengths.
-void RequireRecordLength(Context& ctx, int entry, int needed, const std::string& what);
+void RequireRecordLength(RecordLayer& ctx, int entry, int needed, const std::string& what);
 
 }  // namespace tk

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "context/program_context.h"
+#include "data/record_layer.h"
 #include "station/data_files.h"
 #include "station/station.h"
 #include "text/text_justify.h"
@@ -77,7 +77,7 @@ Decimal GetDec4(const std::string& bytes, int offset) {
 
 bool IsPositiveNumber(const std::string& text) { return Decimal::ValueOf(text) > Decimal(); }
 
-bool RewriteRecord(Context& ctx, int fileNumber, int recordNumber, int lockRecord,
+bool RewriteRecord(RecordLayer& ctx, int fileNumber, int recordNumber, int lockRecord,
                    const std::function<bool(std::string& bytes)>& fill) {
   int status = 0;
   LogRecord(ctx, status, fileNumber, lockRecord);
