@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "context/program_context.h"
 #include "counter/ticket_save.h"
 #include "data/customer_record.h"
-#include "data/program_context.h"
 #include "data/ticket_record.h"
 #include "station_runs.h"
 

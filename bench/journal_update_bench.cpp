@@ -18,15 +18,15 @@
 #include <string>
 #include <vector>
 
-#include "data/program_context.h"
+#include "context/program_context.h"
 #include "flow/journal_shop.h"
 #include "journal/journal_update.h"
+#include "measure.h"
 #include "platform/headless_console.h"
 #include "platform/host_settings.h"
 #include "platform/program_end.h"
 #include "platform/seam_set.h"
 #include "platform/terminal_console.h"
-#include "measure.h"
 #include "pseudo_terminal.h"
 #include "shop_files.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "context/program_context.h"
 #include "counter/posting.h"
-#include "data/program_context.h"
 #include "data/ticket_record.h"
 #include "station_runs.h"
 

@@ -20,14 +20,14 @@
 #include <thread>
 #include <vector>
 
-#include "data/data_files.h"
-#include "data/program_context.h"
-#include "devices/station.h"
+#include "context/program_context.h"
 #include "measure.h"
 #include "platform/file_system.h"
 #include "platform/headless_console.h"
 #include "platform/lock_files.h"
 #include "platform/network_shell.h"
+#include "station/data_files.h"
+#include "station/station.h"
 
 namespace {
 

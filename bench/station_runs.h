@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "data/program_context.h"
+#include "context/program_context.h"
 #include "measure.h"
 #include "platform/clock.h"
 #include "platform/headless_console.h"

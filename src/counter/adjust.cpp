@@ -6,24 +6,24 @@
 
 #include <array>
 
+#include "context/program_context.h"
 #include "counter/posting.h"
 #include "counter/ticket_detail.h"
 #include "counter/ticket_lock.h"
 #include "data/categories.h"
 #include "data/price_changes.h"
-#include "data/program_context.h"
 #include "data/ticket_record.h"
 #include "data/ticket_totals.h"
 #include "data/transaction_record.h"
-#include "devices/station.h"
 #include "output/ticket_printing.h"
 #include "platform/sequential_file.h"
+#include "station/station.h"
+#include "text/format_amount.h"
+#include "text/text_justify.h"
 #include "ui/date_time.h"
 #include "ui/field_input.h"
-#include "ui/format_amount.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

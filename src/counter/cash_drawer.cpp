@@ -6,15 +6,15 @@
 #include <array>
 #include <vector>
 
+#include "context/program_context.h"
 #include "counter/posting.h"
-#include "data/program_context.h"
 #include "data/transaction_record.h"
 #include "output/cash_drawer_kick.h"
+#include "text/text_justify.h"
 #include "ui/date_time.h"
 #include "ui/field_input.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

@@ -7,21 +7,21 @@
 #include <array>
 #include <optional>
 
+#include "context/program_context.h"
 #include "counter/ticket_lists.h"
 #include "data/account_tables.h"
 #include "data/customer_record.h"
-#include "data/data_files.h"
 #include "data/index_layer.h"
 #include "data/pick_lists.h"
-#include "data/program_context.h"
 #include "data/record_fields.h"
-#include "devices/station.h"
 #include "platform/sequential_file.h"
+#include "station/data_files.h"
+#include "station/station.h"
+#include "text/format_amount.h"
+#include "text/text_justify.h"
 #include "ui/field_input.h"
-#include "ui/format_amount.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

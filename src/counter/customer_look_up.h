@@ -9,14 +9,6 @@ namespace tk {
 
 struct Context;
 
-// The look-up's shared values.
-struct CustomerLookUpState {
-  int CurrentCustomerRecord = 0;  // record of the customer in memory; 0 none
-  std::string PhoneKey;           // phone code typed or chosen; key 1 of a new customer
-  std::string NameSearchKey;      // name key of a typed name; key 2 of a new customer
-  std::string TypedName;          // the name typed at "LAST,FIRST NAME", upper case
-};
-
 // Index digits of the customer master's keys.
 constexpr int kPhoneIndex = 1;
 constexpr int kNameIndex = 2;

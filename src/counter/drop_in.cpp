@@ -3,8 +3,10 @@
 // finish (prepayment, mark-in tags, tickets) and the hand-over; SetDueDate and its due box.
 #include "counter/drop_in.h"
 
+#include "context/program_context.h"
 #include "counter/customer_look_up.h"
 #include "counter/item_entry.h"
+#include "counter/mark_in_tags.h"
 #include "counter/pick_up.h"
 #include "counter/prepay_void.h"
 #include "counter/ticket_detail.h"
@@ -13,18 +15,18 @@
 #include "data/departments.h"
 #include "data/index_layer.h"
 #include "data/pick_lists.h"
-#include "data/program_context.h"
 #include "data/record_fields.h"
 #include "data/ticket_record.h"
-#include "devices/station.h"
-#include "output/mark_in_tags.h"
+#include "data/ticket_texts.h"
 #include "output/ticket_printing.h"
 #include "platform/sequential_file.h"
+#include "station/station.h"
+#include "text/dates.h"
+#include "text/text_justify.h"
 #include "ui/date_time.h"
 #include "ui/field_input.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

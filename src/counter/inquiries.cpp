@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "context/program_context.h"
 #include "counter/ticket_detail.h"
 #include "counter/ticket_lists.h"
-#include "data/program_context.h"
 #include "data/ticket_record.h"
 #include "platform/sequential_file.h"
 #include "ui/field_input.h"

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "context/program_context.h"
 #include "data/categories.h"
 #include "data/departments.h"
 #include "data/pick_lists.h"
-#include "data/program_context.h"
 #include "data/record_fields.h"
 #include "data/ticket_totals.h"
 #include "platform/sequential_file.h"
+#include "text/format_amount.h"
+#include "text/text_justify.h"
 #include "ui/field_input.h"
-#include "ui/format_amount.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

@@ -5,13 +5,13 @@
 #include <array>
 #include <cctype>
 
-#include "data/program_context.h"
+#include "context/program_context.h"
 #include "output/cash_drawer_kick.h"
+#include "text/format_amount.h"
+#include "text/text_justify.h"
 #include "ui/field_input.h"
-#include "ui/format_amount.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

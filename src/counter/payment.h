@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "data/money.h"
+#include "values/money.h"
 
 namespace tk {
 

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "context/program_context.h"
 #include "counter/customer_look_up.h"
 #include "counter/payment.h"
 #include "counter/posting.h"
@@ -12,20 +13,19 @@
 #include "counter/ticket_lists.h"
 #include "data/customer_record.h"
 #include "data/index_layer.h"
-#include "data/program_context.h"
 #include "data/record_fields.h"
 #include "data/ticket_record.h"
 #include "data/transaction_record.h"
 #include "output/bin_requests.h"
 #include "output/ticket_summary.h"
-#include "devices/station.h"
 #include "platform/sequential_file.h"
+#include "station/station.h"
+#include "text/format_amount.h"
+#include "text/text_justify.h"
 #include "ui/date_time.h"
 #include "ui/field_input.h"
-#include "ui/format_amount.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

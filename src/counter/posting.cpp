@@ -4,20 +4,20 @@
 // the transaction itself, and the masters reopened so every station sees the new state.
 #include "counter/posting.h"
 
+#include "context/program_context.h"
 #include "data/account_tables.h"
 #include "data/configuration.h"
 #include "data/customer_record.h"
-#include "data/data_files.h"
 #include "data/departments.h"
 #include "data/index_layer.h"
-#include "data/program_context.h"
 #include "data/record_fields.h"
 #include "data/transaction_record.h"
-#include "devices/station.h"
 #include "platform/file_system.h"
 #include "platform/sequential_file.h"
+#include "station/data_files.h"
+#include "station/station.h"
+#include "text/text_justify.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 
@@ -200,7 +200,7 @@ bool RecordTransaction(Context& ctx) {
 }
 
 // Step 7: a master closed and opened again, so this station reads what others wrote.
-void ReopenMaster(Context& ctx, int entry, int fileNumber, void (*open)(Context&)) {
+void ReopenMaster(Context& ctx, int entry, int fileNumber, void (*open)(RecordLayer&)) {
   int status = 0;
   UpdateFileSize(ctx, status, fileNumber);
   FileCommand(ctx, "K", fileNumber);

@@ -7,26 +7,26 @@
 #include <string>
 #include <vector>
 
+#include "context/program_context.h"
 #include "counter/customer_look_up.h"
 #include "counter/payment.h"
 #include "counter/posting.h"
 #include "counter/ticket_detail.h"
 #include "counter/ticket_lock.h"
 #include "data/customer_record.h"
-#include "data/dec4.h"
 #include "data/departments.h"
 #include "data/index_layer.h"
-#include "data/program_context.h"
 #include "data/ticket_record.h"
 #include "data/transaction_record.h"
-#include "devices/station.h"
 #include "platform/sequential_file.h"
+#include "station/station.h"
+#include "text/format_amount.h"
+#include "text/text_justify.h"
 #include "ui/date_time.h"
 #include "ui/field_input.h"
-#include "ui/format_amount.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
+#include "values/dec4.h"
 
 namespace tk {
 

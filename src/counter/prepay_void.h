@@ -3,21 +3,9 @@
 // moves its keys to the void range and takes a prepayment of the same day out of the takings.
 #pragma once
 
-#include "data/money.h"
-
 namespace tk {
 
 struct Context;
-
-// The values kept while a prepayment runs.
-struct PrepayState {
-  Decimal Payment;    // the payment taken
-  Decimal Remaining;  // of it, still to put on the tickets
-  // The list totals of the tickets shown by ShowPrepayList.
-  int ListPieces = 0;
-  Decimal ListTax;
-  Decimal ListTotal;
-};
 
 // Prepays tickets. Origin 0 (Helpers menu): one ticket asked for by number, shown, and paid
 // on or (with a negative payment) paid back; the ticket count is not used. Any other origin

@@ -2,9 +2,9 @@
 // the right, over the category file opened for the look-up.
 #include "counter/price_look_up.h"
 
+#include "context/program_context.h"
 #include "data/categories.h"
 #include "data/pick_lists.h"
-#include "data/program_context.h"
 #include "ui/screen.h"
 
 namespace tk {

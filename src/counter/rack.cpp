@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "context/program_context.h"
 #include "counter/posting.h"
 #include "counter/ticket_detail.h"
 #include "data/index_layer.h"
-#include "data/program_context.h"
 #include "data/transaction_record.h"
 #include "devices/printer_output.h"
 #include "devices/serial_devices.h"
-#include "devices/station.h"
+#include "station/station.h"
+#include "text/picture_format.h"
+#include "text/text_justify.h"
 #include "ui/field_input.h"
 #include "ui/menu.h"
-#include "ui/picture_format.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

@@ -1,37 +1,33 @@
 // Ticket look-up and display: the walk over ticket key 1 for an open number, the detail
-// table of lines and money from the price file and the ticket totals, the history table of
-// stamps and operators, and the due date texts.
+// table of lines and money from the price file and the ticket totals, and the history table
+// of stamps and operators.
 #include "counter/ticket_detail.h"
 
 #include <array>
 
+#include "context/program_context.h"
 #include "counter/customer_look_up.h"
 #include "data/categories.h"
 #include "data/configuration.h"
 #include "data/departments.h"
 #include "data/index_layer.h"
-#include "data/program_context.h"
 #include "data/record_fields.h"
 #include "data/ticket_record.h"
+#include "data/ticket_texts.h"
 #include "data/ticket_totals.h"
-#include "devices/station.h"
 #include "platform/sequential_file.h"
+#include "station/station.h"
+#include "text/dates.h"
+#include "text/format_amount.h"
+#include "text/text_justify.h"
 #include "ui/date_time.h"
 #include "ui/field_input.h"
-#include "ui/format_amount.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 
 namespace {
-
-constexpr std::array<const char*, 12> kMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-// Weekday names of the weekday numbers 1 (Monday) to 7.
-constexpr std::array<const char*, 7> kWeekdayNames = {"MONDAY", "TUESDAY",  "WEDNESDAY", "THURSDAY",
-                                                      "FRIDAY", "SATURDAY", "SUNDAY"};
 
 // Key 1 of an open ticket begins with this status digit; its 8th character is the department index.
 constexpr const char* kOpenStatus = "1";
@@ -128,11 +124,6 @@ std::string StampText(Context& ctx, const std::string& stamp) {
   std::string date = Part(stamp, 0, 6);
   ShowDate(ctx, date);
   return ctx.date.DateShown + "  " + ClockTextOf(stamp).substr(0, 5);
-}
-
-std::string HalfDayOf(const std::string& stamp) {
-  const std::string clock = ClockTextOf(stamp);
-  return clock.substr(clock.size() - 2);
 }
 
 }  // namespace
@@ -272,22 +263,6 @@ void ShowTicketHistory(Context& ctx, int mode) {
   m.MenuText[6][1] = " Location   " + RightJustified(t.Location, 6);
   MenuSelect(ctx, 5);
   PrintAt(ctx, 25, 80, "");
-}
-
-void DueTexts(const std::string& stamp, std::string& weekday, std::string& date, std::string& halfDay) {
-  std::string number;
-  Weekday(Part(stamp, 0, 6), number);
-  const long day = IntegerValueOf(number);
-  weekday = day >= 1 && day <= 7 ? kWeekdayNames[day - 1] : "";
-  halfDay = HalfDayOf(stamp);
-  const long month = IntegerValueOf(Part(stamp, 0, 2));
-  date = std::string(month >= 1 && month <= 12 ? kMonthNames[month - 1] : "") + " " +
-         RightJustified(std::to_string(IntegerValueOf(Part(stamp, 2, 2))), 2) + " ";
-}
-
-int LineQuantity(int itemPieces, int piecesPerUnit) {
-  if (itemPieces <= 0) return 0;
-  return piecesPerUnit > 1 ? itemPieces / piecesPerUnit : itemPieces;
 }
 
 }  // namespace tk

@@ -1,7 +1,7 @@
 // Naming a ticket by its number and showing it, for every transaction that works on one
 // ticket: finding the open ticket (choosing the department when the number is open in
-// several), asking for a ticket and its customer, the detail window of its lines and money, the history window of its stamps, and
-// the texts that name a due date.
+// several), asking for a ticket and its customer, the detail window of its lines and money,
+// and the history window of its stamps. The due date texts are in data/ticket_texts.h.
 #pragma once
 #include <string>
 
@@ -29,11 +29,5 @@ void ShowTicketDetail(Context& ctx, int mode);
 // The history window of the current ticket (drop-in, complete, due, close, location), drawn
 // only: mode non-zero at screen column 2, window line 6; mode 0 at column 24, line 8.
 void ShowTicketHistory(Context& ctx, int mode);
-// Texts of a due stamp MMDDYYhh: the weekday name ("MONDAY"... "" for no weekday), the month
-// and day ("Jan  5 ") and "AM" or "PM" of its hour.
-void DueTexts(const std::string& stamp, std::string& weekday, std::string& date, std::string& halfDay);
-// The quantity a line shows: its pieces, divided by the pieces per unit when that is above 1;
-// 0 (shown empty) when the line has no pieces.
-int LineQuantity(int itemPieces, int piecesPerUnit);
 
 }  // namespace tk

@@ -6,21 +6,21 @@
 #include <algorithm>
 #include <array>
 
+#include "context/program_context.h"
 #include "counter/customer_look_up.h"
 #include "counter/ticket_detail.h"
 #include "data/customer_record.h"
 #include "data/departments.h"
 #include "data/index_layer.h"
-#include "data/program_context.h"
 #include "data/record_fields.h"
 #include "data/ticket_record.h"
-#include "devices/station.h"
 #include "platform/sequential_file.h"
+#include "station/station.h"
+#include "text/format_amount.h"
+#include "text/text_justify.h"
 #include "ui/field_input.h"
-#include "ui/format_amount.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

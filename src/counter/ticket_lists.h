@@ -3,11 +3,9 @@
 // into the shared ticket list in rack-location order and shown ten to a page; and the lister
 // that walks tickets in ticket-number order, on the screen or into the list by location.
 #pragma once
-#include <array>
 #include <string>
-#include <vector>
 
-#include "data/money.h"
+#include "context/ticket_list_state.h"
 
 namespace tk {
 
@@ -23,26 +21,6 @@ constexpr int kListPageRows = 10;
 // Status digits of the tickets a list holds.
 constexpr const char* kOpenTicketStatus = "1";
 constexpr const char* kPickedUpTicketStatus = "2";
-
-// Columns of a TicketList row.
-enum TicketListColumn : int {
-  ListRecord = 0,   // record number of the ticket in the ticket master, decimal without blanks
-  ListBalance = 1,  // TicketTotal + PrepaidAmount, decimal without blanks
-  ListMark = 2,     // the location while the list is sorted, then the pick-up mark
-};
-constexpr int kTicketListColumns = 3;
-using TicketListRow = std::array<std::string, kTicketListColumns>;
-
-// The customer's tickets of one status: rows 1..TicketCount of TicketList (row 0 is not
-// used), and the totals of the listed tickets.
-struct TicketListState {
-  std::vector<TicketListRow> TicketList;
-  int TicketCount = 0;
-  int ListCursor = 0;   // a row to position on (0 none); at commit the first row to close
-  int ListPieces = 0;   // pieces of the listed tickets
-  Decimal ListPrepaid;  // sum of their PrepaidAmount
-  Decimal ListTotal;    // sum of their TicketTotal
-};
 
 // Asks until a customer with tickets of the status is found (the customer in memory and
 // locked, the list filled, ListCursor on the ticket typed at the prompt) or the clerk

@@ -1,10 +1,10 @@
 // The record lock and status check before an open ticket is written.
 #include "counter/ticket_lock.h"
 
-#include "data/data_files.h"
-#include "data/program_context.h"
+#include "context/program_context.h"
 #include "data/ticket_record.h"
-#include "devices/station.h"
+#include "station/data_files.h"
+#include "station/station.h"
 #include "ui/screen.h"
 
 namespace tk {

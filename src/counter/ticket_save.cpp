@@ -11,22 +11,22 @@
 
 #include <algorithm>
 
+#include "context/program_context.h"
 #include "counter/posting.h"
 #include "data/configuration.h"
 #include "data/customer_record.h"
-#include "data/data_files.h"
 #include "data/departments.h"
 #include "data/index_layer.h"
-#include "data/program_context.h"
 #include "data/record_fields.h"
 #include "data/record_values.h"
 #include "data/ticket_record.h"
 #include "data/ticket_totals.h"
 #include "data/transaction_record.h"
-#include "devices/station.h"
 #include "platform/sequential_file.h"
+#include "station/data_files.h"
+#include "station/station.h"
+#include "text/text_justify.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

@@ -1,13 +1,13 @@
 // Account tables: credit limits, sales tax from the tax rate table, charge records and keys.
 #include "data/account_tables.h"
 
+#include "data/record_layer.h"
 #include "data/configuration.h"
 #include "data/customer_record.h"
-#include "data/data_files.h"
-#include "data/program_context.h"
 #include "data/record_fields.h"
-#include "devices/station.h"
 #include "platform/file_system.h"
+#include "station/data_files.h"
+#include "station/station.h"
 
 namespace tk {
 
@@ -20,7 +20,7 @@ constexpr int kCreditLimitValue = 2;
 
 // Reads one record of a table entry opened under fileNumber, then closes the file and
 // releases this station's claim on it. A missing table has no values (and is not created).
-RecordValues ReadTableRecord(Context& ctx, int fileNumber, int entry, int recordNumber) {
+RecordValues ReadTableRecord(RecordLayer& ctx, int fileNumber, int entry, int recordNumber) {
   ResolveFileParameters(ctx, entry);
   std::string path = ctx.config.DataPath;
   RecordValues values;
@@ -37,7 +37,7 @@ int CodeValue(const std::string& code) { return static_cast<int>(Decimal::ValueO
 
 }  // namespace
 
-void CreditLimit(Context& ctx, int fileNumber, const std::string& creditCode, Decimal& limit) {
+void CreditLimit(RecordLayer& ctx, int fileNumber, const std::string& creditCode, Decimal& limit) {
   int code = CodeValue(creditCode);
   if (code == 0) {
     limit = Decimal::FromInteger(kUnlimitedCredit);
@@ -60,11 +60,11 @@ int TaxRecordNumber(int departmentTaxCode, const std::string& customerTaxCode) {
   return 0;
 }
 
-RecordValues ReadTaxRecord(Context& ctx, int fileNumber, int recordNumber) {
+RecordValues ReadTaxRecord(RecordLayer& ctx, int fileNumber, int recordNumber) {
   return ReadTableRecord(ctx, fileNumber, kTaxTableEntry, recordNumber);
 }
 
-void ComputeTax(Context& ctx, int fileNumber, int departmentTaxCode, const std::string& customerTaxCode,
+void ComputeTax(RecordLayer& ctx, int fileNumber, int departmentTaxCode, const std::string& customerTaxCode,
                 const Decimal& amount, Decimal& tax) {
   tax = Decimal();
   const int code = TaxRecordNumber(departmentTaxCode, customerTaxCode);
@@ -72,7 +72,7 @@ void ComputeTax(Context& ctx, int fileNumber, int departmentTaxCode, const std::
   tax = TaxOfRecord(ReadTaxRecord(ctx, fileNumber, code), amount);
 }
 
-std::string CrossReferenceName(Context& ctx) {
+std::string CrossReferenceName(RecordLayer& ctx) {
   ResolveFileParameters(ctx, kCustomerMasterEntry);
   return ctx.config.DataPath.substr(0, 2) + "ObC3";
 }

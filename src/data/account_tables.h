@@ -3,12 +3,12 @@
 #pragma once
 #include <string>
 
-#include "data/money.h"
 #include "data/record_values.h"
+#include "values/money.h"
 
 namespace tk {
 
-struct Context;
+struct RecordLayer;
 
 // Entries of the file parameter table; the charges file is opened as file 5.
 constexpr int kChargesEntry = 9;
@@ -47,22 +47,22 @@ struct ChargeRecord {
 
 // The credit limit of a credit code: 999999 for code 0 (or not a number) without opening the
 // table; otherwise value 2 of that record of entry 15, opened under fileNumber and released.
-void CreditLimit(Context& ctx, int fileNumber, const std::string& creditCode, Decimal& limit);
+void CreditLimit(RecordLayer& ctx, int fileNumber, const std::string& creditCode, Decimal& limit);
 // The sales tax of an amount: 0 for an exempt customer (tax code 10); the customer's tax
 // code when above 0, else the department's when from 1 to 9, picks the record of entry 14
 // (opened under fileNumber and released); no code gives 0.
-void ComputeTax(Context& ctx, int fileNumber, int departmentTaxCode, const std::string& customerTaxCode,
+void ComputeTax(RecordLayer& ctx, int fileNumber, int departmentTaxCode, const std::string& customerTaxCode,
                 const Decimal& amount, Decimal& tax);
 // The tax record ComputeTax picks for the codes; 0 when the amount bears no tax.
 int TaxRecordNumber(int departmentTaxCode, const std::string& customerTaxCode);
 // A record of entry 14, opened under fileNumber and released.
-RecordValues ReadTaxRecord(Context& ctx, int fileNumber, int recordNumber);
+RecordValues ReadTaxRecord(RecordLayer& ctx, int fileNumber, int recordNumber);
 // amount x (rate 1 + rate 2 + rate 3) of a tax record (values 3, 6 and 9), rounded to cents.
 Decimal TaxOfRecord(const RecordValues& taxRecord, const Decimal& amount);
 
 // The cross-reference files' names without their extension: the customer master's drive
 // (the first two characters of DataPath of entry 1) and "ObC3".
-std::string CrossReferenceName(Context& ctx);
+std::string CrossReferenceName(RecordLayer& ctx);
 // The cross-reference key of a house account.
 std::string MakeCrossReferenceKey(const std::string& customerClass, const std::string& accountCode,
                                   const std::string& accountName);

@@ -2,12 +2,12 @@
 // category's items, and the category names of a department from "ObP0.Trn".
 #include "data/categories.h"
 
+#include "data/record_layer.h"
 #include "data/configuration.h"
 #include "data/departments.h"
-#include "data/data_files.h"
-#include "data/program_context.h"
-#include "devices/station.h"
-#include "ui/text_justify.h"
+#include "station/data_files.h"
+#include "station/station.h"
+#include "text/text_justify.h"
 
 namespace tk {
 
@@ -17,7 +17,7 @@ bool InRange(int value, int last) { return value >= 1 && value <= last; }
 
 // Opens a file that already exists; a missing file is left missing (its records read blank)
 // instead of being created by a program that only reads it.
-void OpenExisting(Context& ctx, int fileNumber, const std::string& path, int recordLength) {
+void OpenExisting(RecordLayer& ctx, int fileNumber, const std::string& path, int recordLength) {
   CloseDataFile(ctx, fileNumber);
   if (ctx.os.files->Exists(path)) OpenRandomFile(ctx, fileNumber, path, recordLength);
 }
@@ -34,7 +34,7 @@ std::string PatternName(int patternCode) {
 
 int CategoryRecordNumber(int department, int category) { return 10 * (department - 1) + category; }
 
-void OpenCategoryFile(Context& ctx, int fileNumber) {
+void OpenCategoryFile(RecordLayer& ctx, int fileNumber) {
   CategoryState& c = ctx.categories;
   c.ColorNames.assign(kColorNames.begin(), kColorNames.end());
   c.PatternNames.assign(kPatternNames.begin(), kPatternNames.end());
@@ -44,7 +44,7 @@ void OpenCategoryFile(Context& ctx, int fileNumber) {
   c.categoryFile = fileNumber;
 }
 
-void CloseCategoryFile(Context& ctx, int fileNumber) {
+void CloseCategoryFile(RecordLayer& ctx, int fileNumber) {
   CategoryState& c = ctx.categories;
   CloseDataFile(ctx, fileNumber);
   ResolveFileParameters(ctx, kCategoryEntry);
@@ -55,7 +55,7 @@ void CloseCategoryFile(Context& ctx, int fileNumber) {
   if (c.categoryFile == fileNumber) c.categoryFile = 0;
 }
 
-void ReadCategory(Context& ctx, int category, int department) {
+void ReadCategory(RecordLayer& ctx, int category, int department) {
   CategoryState& c = ctx.categories;
   if (!InRange(category, kCategories) || !InRange(department, kDepartments) || c.categoryFile == 0) {
     static_cast<CategoryItems&>(c) = CategoryItems{};
@@ -64,7 +64,7 @@ void ReadCategory(Context& ctx, int category, int department) {
   ReadCategoryInto(ctx, c.categoryFile, CategoryRecordNumber(department, category), c);
 }
 
-void ReadCategoryInto(Context& ctx, int fileNumber, int recordNumber, CategoryItems& items) {
+void ReadCategoryInto(RecordLayer& ctx, int fileNumber, int recordNumber, CategoryItems& items) {
   items = recordNumber >= 1 ? ItemsOfValues(ReadRecordValues(ctx, fileNumber, recordNumber)) : CategoryItems{};
 }
 
@@ -78,11 +78,11 @@ CategoryItems ItemsOfValues(const RecordValues& values) {
   return items;
 }
 
-std::string CategoryNamePath(Context& ctx) {
+std::string CategoryNamePath(RecordLayer& ctx) {
   return Trim(ctx.config.FileParameterTable[kCategoryEntry][1]) + ":" + kCategoryNameFileName;
 }
 
-void ReadCategoryNames(Context& ctx, int department, std::array<std::string, kCategories + 1>& names) {
+void ReadCategoryNames(RecordLayer& ctx, int department, std::array<std::string, kCategories + 1>& names) {
   names.fill("");
   if (!InRange(department, kDepartments)) return;
   const std::string path = CategoryNamePath(ctx);

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "data/money.h"
 #include "data/record_values.h"
+#include "values/money.h"
 
 namespace tk {
 
-struct Context;
+struct RecordLayer;
 
 // Entry of the file parameter table of the category file, and the file number the
 // programs open it under.
@@ -70,19 +70,19 @@ struct CategoryState : CategoryItems {
 int CategoryRecordNumber(int department, int category);
 // Fills the colour and pattern tables, empties the item tables, resolves entry 3 and opens
 // the category file under a file number.
-void OpenCategoryFile(Context& ctx, int fileNumber);
+void OpenCategoryFile(RecordLayer& ctx, int fileNumber);
 // Closes the category file, releases it and erases the item, colour and pattern tables.
-void CloseCategoryFile(Context& ctx, int fileNumber);
+void CloseCategoryFile(RecordLayer& ctx, int fileNumber);
 // Reads a category of a department from the open category file into the item tables.
-void ReadCategory(Context& ctx, int category, int department);
+void ReadCategory(RecordLayer& ctx, int category, int department);
 // Reads a category record of an open file into the caller's own item tables.
-void ReadCategoryInto(Context& ctx, int fileNumber, int recordNumber, CategoryItems& items);
+void ReadCategoryInto(RecordLayer& ctx, int fileNumber, int recordNumber, CategoryItems& items);
 // The items held in the values of a category record.
 CategoryItems ItemsOfValues(const RecordValues& values);
 // DOS path of "ObP0.Trn": on the data drive of entry 3.
-std::string CategoryNamePath(Context& ctx);
+std::string CategoryNamePath(RecordLayer& ctx);
 // The ten category names of a department (1-10 in names), read from "ObP0.Trn" opened as
 // file 20 and released again.
-void ReadCategoryNames(Context& ctx, int department, std::array<std::string, kCategories + 1>& names);
+void ReadCategoryNames(RecordLayer& ctx, int department, std::array<std::string, kCategories + 1>& names);
 
 }  // namespace tk

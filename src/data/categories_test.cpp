@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
-#include "flow/test_context.h"
 #include "data/configuration.h"
-#include "data/data_files.h"
 #include "data/record_values.h"
+#include "flow/test_context.h"
+#include "station/data_files.h"
 
 namespace tk {
 namespace {

@@ -1,19 +1,21 @@
 // Loading the file parameter table, "Ob2.Mas", the station number, the shop identity,
-// the operator table and station settings; resolving a file entry into its paths.
+// the operator table and station settings and the key tables' file; resolving a file entry
+// into its paths.
 #include "data/configuration.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
+#include "data/record_layer.h"
 #include "data/manager_password.h"
-#include "data/program_context.h"
 #include "devices/printer_texts.h"
-#include "devices/station.h"
 #include "platform/console.h"
 #include "platform/program_end.h"
 #include "platform/sequential_file.h"
+#include "station/station.h"
+#include "text/text_justify.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 
@@ -26,14 +28,14 @@ constexpr int kStationSettings = 25;
 constexpr long kHighestRecordLength = 32767;  // as DOS random files
 
 // Opens a configuration text file through the files seam; ends the program when it is missing.
-SequentialReader OpenConfigurationText(Context& ctx, const std::string& name) {
+SequentialReader OpenConfigurationText(RecordLayer& ctx, const std::string& name) {
   SequentialReader in;
   if (!in.Open(ctx.os.files->HostPath(name))) RequireFile(ctx, name);
   return in;
 }
 
 // The values of a record of "Ob2.Mas" (values separated as in a text file, ended by a zero byte).
-SequentialReader StationRecord(Context& ctx, int recordNumber) {
+SequentialReader StationRecord(RecordLayer& ctx, int recordNumber) {
   std::string bytes;
   ReadFixedRecord(ctx.os.files->HostPath("Ob2.Mas"), kStationRecordLength, recordNumber, bytes);
   size_t end = bytes.find('\0');
@@ -44,7 +46,7 @@ SequentialReader StationRecord(Context& ctx, int recordNumber) {
 }
 
 // Ends the program with a message printed on a new line, as a line of output rather than a screen.
-[[noreturn]] void EndWithStationLine(Context& ctx, const std::string& message) {
+[[noreturn]] void EndWithStationLine(RecordLayer& ctx, const std::string& message) {
   int row = std::min(ctx.os.console->CursorRow() + 1, 25);
   ShowAt(ctx, row, 1, message, 1);
   throw ProgramEnd{2, message, "", "", kFirstScreenRow, kLastScreenRow};
@@ -55,14 +57,14 @@ std::string NextValue(SequentialReader& in) { return in.AtEnd() ? std::string() 
 
 }  // namespace
 
-void RequireFile(Context& ctx, const std::string& name) {
+void RequireFile(RecordLayer& ctx, const std::string& name) {
   if (ctx.os.files->Exists(name)) return;
   ClearToEnd(ctx, 1, 1);
   ShowAt(ctx, 10, 10, "File " + name + " Not Found", 1);
   throw ProgramEnd{2, "File " + name + " Not Found", "", "", kFirstScreenRow, kLastScreenRow};
 }
 
-void EndWithConfigurationError(Context& ctx, const std::string& message) {
+void EndWithConfigurationError(RecordLayer& ctx, const std::string& message) {
   constexpr int kFirstRow = 10, kColumn = 10;
   constexpr size_t kWidth = kScreenColumns - kColumn + 1;
   ClearToEnd(ctx, 1, 1);
@@ -77,7 +79,7 @@ void EndWithConfigurationError(Context& ctx, const std::string& message) {
   throw ProgramEnd{2, message, "", "", kFirstScreenRow, kLastScreenRow};
 }
 
-void RequireRecordLength(Context& ctx, int entry, int needed, const std::string& what) {
+void RequireRecordLength(RecordLayer& ctx, int entry, int needed, const std::string& what) {
   const Configuration& c = ctx.config;
   if (c.RecordLength >= needed) return;
   EndWithConfigurationError(ctx, "Ob1.Mas entry " + std::to_string(entry) + " gives " + c.DataPath +
@@ -85,7 +87,7 @@ void RequireRecordLength(Context& ctx, int entry, int needed, const std::string&
                                      " needs " + std::to_string(needed));
 }
 
-void ResolveFileParameters(Context& ctx, int entry) {
+void ResolveFileParameters(RecordLayer& ctx, int entry) {
   Configuration& c = ctx.config;
   c.RecordLength = 0;
   c.DataPath.clear();
@@ -111,7 +113,7 @@ void ResolveFileParameters(Context& ctx, int entry) {
   }
 }
 
-void LoadFileParameterTable(Context& ctx) {
+void LoadFileParameterTable(RecordLayer& ctx) {
   SequentialReader in = OpenConfigurationText(ctx, "Ob1.Mas");
   for (int entry = 1; entry <= kFileEntries; ++entry) {
     in.ReadText();  // a label for people
@@ -129,7 +131,7 @@ void LoadFileParameterTable(Context& ctx) {
   ReleaseFile(ctx, "Ob1.Mas");
 }
 
-void LoadStationConfiguration(Context& ctx) {
+void LoadStationConfiguration(RecordLayer& ctx) {
   auto& table = ctx.config.ConfigurationTable;
   SequentialReader first = StationRecord(ctx, 1);
   table[6] = NextValue(first);
@@ -177,7 +179,7 @@ std::string TownLine(const std::string& town, const std::string& state, const st
   return Trim(town) + "  " + state + "    " + postal;
 }
 
-void LoadShopIdentity(Context& ctx) {
+void LoadShopIdentity(RecordLayer& ctx) {
   SequentialReader in = OpenConfigurationText(ctx, "ObB1.MAS");
   std::string values[16];
   for (int i = 1; i <= 15; ++i) values[i] = in.ReadText();
@@ -194,11 +196,7 @@ void LoadShopIdentity(Context& ctx) {
   ReleaseFile(ctx, "ObB1.MAS");
 }
 
-int ReceiptPrinterType(const Context& ctx) {
-  return static_cast<int>(IntegerValueOf(ctx.config.ConfigurationTable[8].substr(0, 2)));
-}
-
-void LoadOperatorTable(Context& ctx) {
+void LoadOperatorTable(RecordLayer& ctx) {
   Configuration& c = ctx.config;
   ResolveFileParameters(ctx, 11);
   std::string operators = c.DataPath;
@@ -211,7 +209,7 @@ void LoadOperatorTable(Context& ctx) {
   ReleaseFile(ctx, operators);
 }
 
-void LoadOperatorsAndStationSettings(Context& ctx) {
+void LoadOperatorsAndStationSettings(RecordLayer& ctx) {
   Configuration& c = ctx.config;
   // 1. The operator table: 40 pairs of name and number.
   LoadOperatorTable(ctx);
@@ -230,7 +228,45 @@ void LoadOperatorsAndStationSettings(Context& ctx) {
                                                   ctx.printer.FormLengthTicket);
 }
 
-std::string OperatorShortName(const Context& ctx, int operatorNumber) {
+void LoadTables(RecordLayer& ctx, const std::string& fileName, int /*fileNumber*/) {
+  SequentialReader in;
+  if (!in.Open(ctx.os.files->HostPath(fileName))) RequireFile(ctx, fileName);
+  // Each count is held to what the rest of the file can hold (a value takes a byte at
+  // least), so a damaged count ends with its name instead of a table the size of the count.
+  auto readCount = [&](const std::string& what, long most) {
+    const std::string text = in.ReadText();
+    const long count = IntegerValueOf(text);
+    if (count < 0 || count > most)
+      EndWithConfigurationError(ctx, fileName + ": " + what + " \"" + Trim(text).substr(0, 20) +
+                                         "\" is not a count the file can hold");
+    return static_cast<int>(count);
+  };
+  const int count = readCount("the number of tables", static_cast<long>(in.BytesLeft()));
+  std::vector<int> sizes(static_cast<size_t>(count));
+  long values = 0;
+  for (int& size : sizes) {
+    size = readCount("an entry count", static_cast<long>(in.BytesLeft() / 2));
+    values += 2L * size;
+    if (values > static_cast<long>(in.BytesLeft()))
+      EndWithConfigurationError(ctx, fileName + ": the entry counts are more than the file holds");
+  }
+  auto& tables = ctx.screen.keyTables.tables;
+  tables.assign(static_cast<size_t>(count), {});
+  for (int t = 0; t < count; ++t) {
+    for (int e = 0; e < sizes[t]; ++e) {
+      std::string key = in.ReadText();
+      std::string value = in.ReadText();
+      tables[t].emplace_back(key, value);
+    }
+    // The lookup is a binary search over keys right-justified in 3 characters.
+    std::stable_sort(tables[t].begin(), tables[t].end(), [](const auto& a, const auto& b) {
+      return RightJustified(a.first, 3) < RightJustified(b.first, 3);
+    });
+  }
+  ReleaseFile(ctx, fileName);
+}
+
+std::string OperatorShortName(const RecordLayer& ctx, int operatorNumber) {
   std::string name;
   for (int i = 1; i <= kOperatorCount && operatorNumber != 0; ++i) {
     if (ctx.config.OperatorTable[i].number != operatorNumber) continue;

@@ -1,6 +1,7 @@
 // Tests of configuration loading over a temporary shop: resolving file entries into paths,
 // the file parameter table, "Ob2.Mas" and the station number, the shop identity, the
-// operator table and station settings, and the clear end of a missing or short file.
+// operator table and station settings, the key table file, and the clear end of a missing or
+// short file.
 #include "data/configuration.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include "flow/test_context.h"
 #include "platform/sequential_file.h"
+#include "ui/field_input.h"
 
 namespace tk {
 namespace {
@@ -402,6 +404,83 @@ TEST_F(StationSettings, MissingOrShortFilesEndTheProgramWithTheirName) {
     if (e.remove) std::filesystem::remove(t.Path(e.file));
     else t.WriteFile(e.file, e.contents);
     ExpectEndNaming(RunUntilEnd([&] { LoadOperatorsAndStationSettings(t.ctx); }), e.message);
+  }
+}
+
+// Writes a table file in the sequential-file form: count, sizes, then key and value pairs.
+std::string TableFile(const std::vector<std::vector<std::pair<std::string, std::string>>>& tables) {
+  SequentialWriter out;
+  out.Number(static_cast<long>(tables.size()));
+  out.EndLine();
+  for (const auto& table : tables) out.Number(static_cast<long>(table.size()));
+  out.EndLine();
+  for (const auto& table : tables) {
+    for (const auto& [key, value] : table) {
+      out.Value(key);
+      out.Value(value);
+    }
+    out.EndLine();
+  }
+  return out.Text();
+}
+
+TEST(LoadTables, ReadsTheTableFileAndReleasesItsClaim) {
+  TestContext t;
+  t.ctx.screen.keyTables.tables.clear();
+  // Table 2 out of order in the file: the lookup still finds every key.
+  t.WriteFile("ob3.mas", TableFile({{{"27", "ESC"}},
+                                    {{"081", "PGDN"}, {"13", "CR"}, {"072", "UP"}, {"9", "TAB"}},
+                                    {}}));
+  std::string host = t.files->HostPath("OB3.MAS");
+  ASSERT_TRUE(t.network->Claims().Claim(host));
+  LoadTables(t.ctx, "OB3.MAS", 19);
+  EXPECT_EQ(t.network->Claims().OpenCount(host), 0);
+  ASSERT_EQ(t.ctx.screen.keyTables.tables.size(), 3u);
+  EXPECT_EQ(t.ctx.screen.keyTables.tables[1].size(), 4u);
+  EXPECT_TRUE(t.ctx.screen.keyTables.tables[2].empty());
+  const struct {
+    std::string key;
+    int table;
+    std::string value;
+  } cases[] = {{"27", 1, "ESC"}, {"081", 2, "PGDN"}, {"13", 2, "CR"}, {"072", 2, "UP"}, {"9", 2, "TAB"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    std::string value;
+    bool found = false;
+    TableLookup(t.ctx, c.key, value, c.table, found);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(value, c.value);
+  }
+}
+
+TEST(LoadTables, MissingShortOrDamagedFileEndsTheProgramWithAClearMessage) {
+  const struct {
+    const char* name;
+    std::string contents;  // empty: no file
+    std::string message;
+  } cases[] = {
+      {"missing", "", "File OB3.MAS Not Found"},
+      {"sizes missing", "3\r\n1,1\r\n", "OB3.MAS"},
+      {"entries missing", "2\r\n1,2\r\n27,ESC\r\n43,PLUS\r\n", "OB3.MAS"},
+      {"value missing", "1\r\n1\r\n27", "OB3.MAS"},
+      // Counts are held to what the file can hold, so none is taken as a size unchecked.
+      {"two thousand million tables", "2000000000\r\n1\r\n27,ESC\r\n",
+       "OB3.MAS: the number of tables \"2000000000\" is not a count the file can hold"},
+      {"a negative table count", "-1\r\n", "OB3.MAS: the number of tables \"-1\""},
+      {"a count past any integer", "99999999999\r\n", "OB3.MAS: the number of tables \"99999999999\""},
+      {"two thousand million entries", "1\r\n2000000000\r\n27,ESC\r\n", "OB3.MAS: an entry count \"2000000000\""},
+      {"a negative entry count", "2\r\n1,-1\r\n27,ESC\r\n", "OB3.MAS: an entry count \"-1\""},
+      {"entry counts that add up past the file", "3\r\n5,5,5\r\n27,ESC,13,CR\r\n",
+       "OB3.MAS: the entry counts are more than the file holds"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestContext t;
+    if (!c.contents.empty()) t.WriteFile("OB3.MAS", c.contents);
+    ProgramEnd end = RunUntilEnd([&] { LoadTables(t.ctx, "OB3.MAS", 19); });
+    EXPECT_NE(end.exitStatus, -1);
+    EXPECT_NE(end.exitStatus, 0);
+    EXPECT_NE(end.message.find(c.message), std::string::npos) << end.message;
   }
 }
 

@@ -4,14 +4,14 @@
 
 #include <cstdio>
 
+#include "data/record_layer.h"
 #include "data/configuration.h"
-#include "data/data_files.h"
 #include "data/index_layer.h"
-#include "data/program_context.h"
 #include "data/record_fields.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
-#include "ui/text_justify.h"
+#include "station/data_files.h"
+#include "text/text_justify.h"
 
 namespace tk {
 
@@ -92,7 +92,7 @@ constexpr long kHighestPhoneNumber = 9999999;
 
 // The two digits of the current month: from today's date text when the program has set it,
 // else from the clock.
-std::string CurrentMonth(Context& ctx) {
+std::string CurrentMonth(RecordLayer& ctx) {
   const std::string& today = ctx.shell.TodayText;
   if (today.size() >= 2) return today.substr(0, 2);
   if (!ctx.os.clock) return "";
@@ -114,7 +114,7 @@ bool AllIn(const std::string& text, const char* allowed) {
 
 }  // namespace
 
-void OpenCustomerMaster(Context& ctx) {
+void OpenCustomerMaster(RecordLayer& ctx) {
   ResolveFileParameters(ctx, kCustomerMasterEntry);
   RequireRecordLength(ctx, kCustomerMasterEntry, kCustomerRecordLength, "a customer record");
   OpenKeyedFile(ctx, 0, kCustomerMasterFile);
@@ -136,7 +136,7 @@ CustomerRecord DecodeCustomer(const std::string& bytes) {
   return c;
 }
 
-void ReadCustomer(Context& ctx, int recordNumber) {
+void ReadCustomer(RecordLayer& ctx, int recordNumber) {
   ctx.customer = DecodeCustomer(ReadRecord(ctx, kCustomerMasterFile, recordNumber));
 }
 
@@ -152,13 +152,13 @@ bool EncodeCustomer(const CustomerRecord& c, std::string& bytes) {
   return true;
 }
 
-bool WriteCustomer(Context& ctx, int recordNumber) {
+bool WriteCustomer(RecordLayer& ctx, int recordNumber) {
   const CustomerRecord& customer = ctx.customer;
   return RewriteRecord(ctx, kCustomerMasterFile, recordNumber, 0,
                        [&customer](std::string& bytes) { return EncodeCustomer(customer, bytes); });
 }
 
-void ClearCustomer(Context& ctx) {
+void ClearCustomer(RecordLayer& ctx) {
   CustomerRecord c;
   for (const Default& d : kDefaults) c.*d.field = d.value;
   c.Rep = CurrentMonth(ctx);

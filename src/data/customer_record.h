@@ -4,11 +4,11 @@
 #pragma once
 #include <string>
 
-#include "data/money.h"
+#include "values/money.h"
 
 namespace tk {
 
-struct Context;
+struct RecordLayer;
 
 // Entry of the file parameter table and file number of the customer master.
 constexpr int kCustomerMasterEntry = 1;
@@ -59,15 +59,15 @@ struct CustomerRecord {
 };
 
 // Resolves entry 1 and opens the customer master's index and data file as file 1.
-void OpenCustomerMaster(Context& ctx);
+void OpenCustomerMaster(RecordLayer& ctx);
 // Reads a record of the customer master into the current customer (no lock is taken), as
 // ReadRecord (a read that fails ends the program).
-void ReadCustomer(Context& ctx, int recordNumber);
+void ReadCustomer(RecordLayer& ctx, int recordNumber);
 // Writes the current customer at a record number under the record update protocol, with
 // (file 1, record 0) as the lock name; the lock outcome is ignored. False when nothing was written.
-bool WriteCustomer(Context& ctx, int recordNumber);
+bool WriteCustomer(RecordLayer& ctx, int recordNumber);
 // Sets the current customer to the defaults of a new customer, all amounts 0.
-void ClearCustomer(Context& ctx);
+void ClearCustomer(RecordLayer& ctx);
 
 // Puts a customer into bytes 0-241 of a record (the bytes after them are kept); false,
 // with bytes unchanged, when an amount does not fit a dec4.

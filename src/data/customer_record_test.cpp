@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "flow/record_shop.h"
-#include "devices/station.h"
 #include "platform/network_shell.h"
+#include "station/station.h"
 
 namespace tk {
 namespace {

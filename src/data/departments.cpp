@@ -2,10 +2,10 @@
 // from the department counters, falling back to the shared counter of record 20.
 #include "data/departments.h"
 
+#include "data/record_layer.h"
 #include "data/configuration.h"
-#include "data/data_files.h"
-#include "data/program_context.h"
-#include "ui/text_justify.h"
+#include "station/data_files.h"
+#include "text/text_justify.h"
 
 namespace tk {
 
@@ -19,7 +19,7 @@ enum class Counter { kZero, kTaken, kRefused };
 // Takes the NextTicketNumber of a record and writes the record back with the counter
 // advanced. A counter that is no whole number from 1 to 999998 would give a ticket number
 // that does not fit its field, so it is refused and left as it is.
-Counter TakeCounter(Context& ctx, int recordNumber, std::string& ticketNumber) {
+Counter TakeCounter(RecordLayer& ctx, int recordNumber, std::string& ticketNumber) {
   RecordValues values = ReadRecordValues(ctx, kDepartmentFile, recordNumber);
   const Decimal counter = values.Number(department_value::kNextTicketNumber);
   if (counter.IsZero()) return Counter::kZero;
@@ -39,7 +39,7 @@ Counter TakeCounter(Context& ctx, int recordNumber, std::string& ticketNumber) {
 
 }  // namespace
 
-void LoadDepartments(Context& ctx) {
+void LoadDepartments(RecordLayer& ctx) {
   ResolveFileParameters(ctx, kDepartmentEntry);
   const std::string path = ctx.config.DataPath;
   // Opening would create an empty file and a counter without departments.
@@ -48,7 +48,7 @@ void LoadDepartments(Context& ctx) {
   ReadDepartmentTables(ctx);
 }
 
-void ReadDepartmentTables(Context& ctx) {
+void ReadDepartmentTables(RecordLayer& ctx) {
   DepartmentState& d = ctx.departments;
   for (int department = 1; department <= kDepartments; ++department) {
     RecordValues values = ReadRecordValues(ctx, kDepartmentFile, department);
@@ -60,16 +60,16 @@ void ReadDepartmentTables(Context& ctx) {
   }
 }
 
-bool IsDepartmentUsed(const Context& ctx, int department) {
+bool IsDepartmentUsed(const RecordLayer& ctx, int department) {
   return IsPosition(department) && !Trim(ctx.departments.DepartmentName[department]).empty();
 }
 
-int DepartmentTaxCode(Context& ctx, int department) {
+int DepartmentTaxCode(RecordLayer& ctx, int department) {
   if (!IsPosition(department)) return 0;
   return static_cast<int>(ReadRecordValues(ctx, kDepartmentFile, department).Integer(department_value::kTaxCode));
 }
 
-bool HandOutTicketNumber(Context& ctx, int department, std::string& ticketNumber) {
+bool HandOutTicketNumber(RecordLayer& ctx, int department, std::string& ticketNumber) {
   if (!IsPosition(department) || ctx.departments.ManualNumbering[department] != 0) return false;
   switch (TakeCounter(ctx, department, ticketNumber)) {
     case Counter::kTaken:

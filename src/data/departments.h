@@ -8,7 +8,7 @@
 
 namespace tk {
 
-struct Context;
+struct RecordLayer;
 
 // Entry of the file parameter table and file number of the department file.
 constexpr int kDepartmentEntry = 13;
@@ -45,13 +45,13 @@ struct DepartmentState {
 
 // Resolves entry 13, opens it as file 13 (left open for the run) and loads departments 1-10;
 // a department file that does not exist ends the program with "File ... Not Found".
-void LoadDepartments(Context& ctx);
+void LoadDepartments(RecordLayer& ctx);
 // Fills the department tables from the records of the open department file.
-void ReadDepartmentTables(Context& ctx);
+void ReadDepartmentTables(RecordLayer& ctx);
 // Whether a position 1-10 holds a department: its name is not blank.
-bool IsDepartmentUsed(const Context& ctx, int department);
+bool IsDepartmentUsed(const RecordLayer& ctx, int department);
 // DepartmentTaxCode of a department, read from its record of the open department file.
-int DepartmentTaxCode(Context& ctx, int department);
+int DepartmentTaxCode(RecordLayer& ctx, int department);
 // Takes the next ticket number of a department; the caller holds the lock of (file 13,
 // record 20). The department's own counter is used unless it is 0, then record 20's; the
 // counter taken is advanced and written back. ticketNumber gets the number right-justified
@@ -59,6 +59,6 @@ int DepartmentTaxCode(Context& ctx, int department);
 // 0, or when the counter is not a whole number from 1 to 999998. The advance is sent to
 // the disk without waiting for it: after a power cut a counter may give a number again,
 // so the caller passes over every number a ticket of the department already holds.
-bool HandOutTicketNumber(Context& ctx, int department, std::string& ticketNumber);
+bool HandOutTicketNumber(RecordLayer& ctx, int department, std::string& ticketNumber);
 
 }  // namespace tk

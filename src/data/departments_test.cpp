@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "flow/test_context.h"
 #include "data/configuration.h"
-#include "data/data_files.h"
 #include "data/record_values.h"
+#include "flow/test_context.h"
+#include "station/data_files.h"
 
 namespace tk {
 namespace {

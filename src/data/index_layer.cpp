@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "data/record_layer.h"
 #include "data/configuration.h"
-#include "data/data_files.h"
-#include "data/program_context.h"
-#include "devices/station.h"
 #include "platform/index_kit.h"
 #include "platform/program_end.h"
+#include "station/data_files.h"
+#include "station/station.h"
 #include "ui/screen.h"
 
 namespace tk {
@@ -52,7 +52,7 @@ std::string Upper(const std::string& text) {
 // Shows the message of a status and waits for Esc (held back while this station holds
 // what others wait for); codes 23 and 24 then end the program, at once while held, so that
 // the end lets the other stations go.
-void ReportIndexStatus(Context& ctx, int status) {
+void ReportIndexStatus(RecordLayer& ctx, int status) {
   const std::string& command = ctx.index.IndexCommand;
   std::string message = IndexStatusMessage(command.empty() ? ' ' : command[0], status);
   if (message.empty()) return;
@@ -62,7 +62,7 @@ void ReportIndexStatus(Context& ctx, int status) {
   throw ProgramEnd{1, message, "", ""};
 }
 
-void Run(Context& ctx, const std::string& command) {
+void Run(RecordLayer& ctx, const std::string& command) {
   ctx.index.IndexCommand = command;
   RunIndexCommand(ctx);
 }
@@ -76,7 +76,7 @@ std::string IndexStatusMessage(char commandLetter, int status) {
   return head + ":Index " + kStatusTexts[status] + " * ";
 }
 
-void RunIndexCommand(Context& ctx) {
+void RunIndexCommand(RecordLayer& ctx) {
   IndexState& index = ctx.index;
   index.IndexRecord = 0;
   index.IndexStatus = 0;
@@ -96,13 +96,13 @@ void RunIndexCommand(Context& ctx) {
   index.IndexRecord = rawRecord;
 }
 
-void OpenKeyedFile(Context& ctx, int /*ignored*/, int fileNumber) {
+void OpenKeyedFile(RecordLayer& ctx, int /*ignored*/, int fileNumber) {
   Run(ctx, "Y\\2");
   Run(ctx, "O\\" + QuoteKey(ctx.config.IndexPath) + "\\" + std::to_string(fileNumber));
   OpenRandomFile(ctx, fileNumber, ctx.config.DataPath, ctx.config.RecordLength);
 }
 
-void CheckIndexJournals(Context& ctx) {
+void CheckIndexJournals(RecordLayer& ctx) {
   if (!ctx.os.kit) return;
   for (int entry = 1; entry < static_cast<int>(ctx.config.FileParameterTable.size()); ++entry) {
     ResolveFileParameters(ctx, entry);
@@ -118,18 +118,14 @@ void CheckIndexJournals(Context& ctx) {
   }
 }
 
-ReadWalk::ReadWalk(Context& ctx, int fileNumber)
+ReadWalk::ReadWalk(RecordLayer& ctx, int fileNumber)
     : ctx_(ctx), fileNumber_(fileNumber), held_(ctx.os.kit && ctx.os.kit->BeginRead(fileNumber) == 0) {}
 
 ReadWalk::~ReadWalk() {
   if (held_ && ctx_.os.kit) ctx_.os.kit->EndRead(fileNumber_);
 }
 
-void EndReadSnapshots(Context& ctx) {
-  if (ctx.os.kit) ctx.os.kit->EndSnapshots();
-}
-
-void KeyedCommand(Context& ctx, const std::string& letter, int fileNumber, const std::string& key) {
+void KeyedCommand(RecordLayer& ctx, const std::string& letter, int fileNumber, const std::string& key) {
   std::string command = Upper(letter);
   int status = 0;
   UpdateFileSize(ctx, status, fileNumber);
@@ -144,29 +140,29 @@ void KeyedCommand(Context& ctx, const std::string& letter, int fileNumber, const
   }
 }
 
-void FileCommand(Context& ctx, const std::string& letter, int fileNumber) {
+void FileCommand(RecordLayer& ctx, const std::string& letter, int fileNumber) {
   Run(ctx, Upper(letter) + "\\" + std::to_string(fileNumber));
 }
 
-void NextKeyCommand(Context& ctx, const std::string& letter, int fileNumber, const std::string& key) {
+void NextKeyCommand(RecordLayer& ctx, const std::string& letter, int fileNumber, const std::string& key) {
   if (ctx.index.IndexRecord == 0) ctx.index.IndexRecord = 1;
   Run(ctx, Upper(letter) + "\\" + ctx.index.IndexKeyNumber + "\\" + std::to_string(ctx.index.IndexRecord) + "\\" +
                std::to_string(fileNumber) + "\\" + QuoteKey(key));
 }
 
-void ReplaceKeyCommand(Context& ctx, int keyNumber, int recordNumber, int fileNumber, const std::string& oldKey,
+void ReplaceKeyCommand(RecordLayer& ctx, int keyNumber, int recordNumber, int fileNumber, const std::string& oldKey,
                        const std::string& newKey) {
   ctx.index.IndexKeyNumber = std::to_string(keyNumber);
   Run(ctx, "R\\" + ctx.index.IndexKeyNumber + "\\" + std::to_string(recordNumber) + "\\" +
                std::to_string(fileNumber) + "\\" + QuoteKey(oldKey) + "\\" + QuoteKey(newKey));
 }
 
-void KeyNumberCommand(Context& ctx, const std::string& letter, const std::string& keyNumber, const std::string& key) {
+void KeyNumberCommand(RecordLayer& ctx, const std::string& letter, const std::string& keyNumber, const std::string& key) {
   ctx.index.IndexKeyNumber = keyNumber;
   Run(ctx, letter + "\\" + keyNumber + "\\" + QuoteKey(key));
 }
 
-void ReadFoundKey(Context& ctx, int& position, int length) {
+void ReadFoundKey(RecordLayer& ctx, int& position, int length) {
   --position;
   std::string& found = ctx.index.FoundKey;
   found.clear();

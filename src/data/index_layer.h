@@ -7,7 +7,7 @@
 
 namespace tk {
 
-struct Context;
+struct RecordLayer;
 
 struct IndexState {
   std::string IndexCommand;   // last command sent to the kit
@@ -20,54 +20,52 @@ struct IndexState {
 
 // Runs IndexCommand: sets IndexStatus, IndexRecord and KeyPosition, shows the message of
 // the status, ends the program on codes 23 and 24 and on a record number above 32766.
-void RunIndexCommand(Context& ctx);
+void RunIndexCommand(RecordLayer& ctx);
 // Opens the index at IndexPath and the data file at DataPath (record length RecordLength)
 // under a file number, as ResolveFileParameters left them; the first argument is ignored.
-void OpenKeyedFile(Context& ctx, int ignored, int fileNumber);
+void OpenKeyedFile(RecordLayer& ctx, int ignored, int fileNumber);
 // Tells the server the data file's size, then runs a keyed command: "I" and "B" insert the
 // key list, "D" deletes IndexRecord with its key list, any other letter works on one key
 // under IndexKeyNumber (set to "1" when empty).
-void KeyedCommand(Context& ctx, const std::string& letter, int fileNumber, const std::string& key);
+void KeyedCommand(RecordLayer& ctx, const std::string& letter, int fileNumber, const std::string& key);
 // Runs letter + "\" + file number ("K" closes the index, "N" goes to the next key).
-void FileCommand(Context& ctx, const std::string& letter, int fileNumber);
+void FileCommand(RecordLayer& ctx, const std::string& letter, int fileNumber);
 // Runs the key after key and IndexRecord (1 when 0) under IndexKeyNumber ("A").
-void NextKeyCommand(Context& ctx, const std::string& letter, int fileNumber, const std::string& key);
+void NextKeyCommand(RecordLayer& ctx, const std::string& letter, int fileNumber, const std::string& key);
 // Changes key keyNumber of a record from oldKey to newKey; IndexKeyNumber becomes keyNumber.
-void ReplaceKeyCommand(Context& ctx, int keyNumber, int recordNumber, int fileNumber, const std::string& oldKey,
+void ReplaceKeyCommand(RecordLayer& ctx, int keyNumber, int recordNumber, int fileNumber, const std::string& oldKey,
                        const std::string& newKey);
 // Runs letter + "\" + key number + "\" + key ("F"); IndexKeyNumber becomes keyNumber.
-void KeyNumberCommand(Context& ctx, const std::string& letter, const std::string& keyNumber, const std::string& key);
+void KeyNumberCommand(RecordLayer& ctx, const std::string& letter, const std::string& keyNumber, const std::string& key);
 // FoundKey := characters position to position + length - 1 of the last found key, zero
 // bytes skipped; position is decreased by one.
-void ReadFoundKey(Context& ctx, int& position, int length);
+void ReadFoundKey(RecordLayer& ctx, int& position, int length);
 
 // Start-up check of the journal mode: for the index of every keyed file of the file
 // parameter table, whether the journal mode of the host settings can be in force; the
 // first that cannot ends the program with the reason on the screen.
-void CheckIndexJournals(Context& ctx);
+void CheckIndexJournals(RecordLayer& ctx);
 
 // A run of keyed reads of one file that belong together (a page of look-alikes, a ticket
-// list, a pass over an index): while it lives, the reads of that file's index come from
-// one snapshot, so the run sees the index as it stood at its first read, whatever other
+// list, a pass over an index): while it lives, the reads of that file's index come from one
+// snapshot, so the run sees the index as it stood at its first read, whatever other
 // stations write meanwhile. A write command of this station on the index, and every wait
-// for a key, end the snapshot; the run then goes on from a fresh one. Hold one for the
-// reads of one screen, never across a wait for the clerk: a snapshot kept open stops the
-// write-ahead log being folded back into the index (and, with the rollback journal,
-// holds back every other station's writes).
+// for a key (EndReadSnapshots, in field input), end the snapshot; the run then goes on from
+// a fresh one. Hold one for the reads of one screen, never across a wait for the clerk: a
+// snapshot kept open stops the write-ahead log being folded back into the index (and, with
+// the rollback journal, holds back every other station's writes).
 class ReadWalk {
  public:
-  ReadWalk(Context& ctx, int fileNumber);
+  ReadWalk(RecordLayer& ctx, int fileNumber);
   ~ReadWalk();
   ReadWalk(const ReadWalk&) = delete;
   ReadWalk& operator=(const ReadWalk&) = delete;
 
  private:
-  Context& ctx_;
+  RecordLayer& ctx_;
   int fileNumber_;
   bool held_;
 };
-// Ends every read snapshot this program holds (before it waits for the clerk).
-void EndReadSnapshots(Context& ctx);
 
 // One key as it goes into a command text: every "\" and DLE preceded by DLE, so the key
 // cannot change the command's fields. The single-key routines above quote their keys.

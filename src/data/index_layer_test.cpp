@@ -9,14 +9,14 @@
 #include <functional>
 #include <memory>
 
-#include "data/data_files.h"
-#include "data/program_context.h"
+#include "context/program_context.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/headless_console.h"
 #include "platform/index_kit.h"
 #include "platform/key_texts.h"
 #include "platform/program_end.h"
+#include "station/data_files.h"
 #include "ui/screen.h"
 
 namespace tk {

@@ -4,15 +4,15 @@
 
 #include <set>
 
+#include "data/record_layer.h"
 #include "data/configuration.h"
-#include "data/program_context.h"
 #include "data/ticket_record.h"
-#include "devices/station.h"
 #include "platform/durable_files.h"
 #include "platform/file_claims.h"
 #include "platform/file_replace.h"
 #include "platform/network_shell.h"
 #include "platform/program_end.h"
+#include "station/station.h"
 #include "ui/screen.h"
 
 namespace tk {
@@ -26,9 +26,9 @@ constexpr size_t kLongestLog = 16384;
 // open: its rollback journal, its write-ahead log and the log's shared memory.
 constexpr const char* kIndexCompanions[] = {"-journal", "-wal", "-shm"};
 
-std::string Host(Context& ctx, const std::string& dosPath) { return ctx.os.files->HostPath(dosPath); }
+std::string Host(RecordLayer& ctx, const std::string& dosPath) { return ctx.os.files->HostPath(dosPath); }
 
-FileClaims* ClaimsOf(Context& ctx) { return ctx.os.network ? &ctx.os.network->Claims() : nullptr; }
+FileClaims* ClaimsOf(RecordLayer& ctx) { return ctx.os.network ? &ctx.os.network->Claims() : nullptr; }
 
 // Removes what an index could have left beside a file's name.
 bool RemoveCompanions(const std::string& hostPath) {
@@ -55,7 +55,7 @@ namespace {
 
 // Takes every target of the log that exists for this station alone; false (nothing taken)
 // when another station has one of them.
-bool TakeTargets(Context& ctx, const UpdateLog& log, std::vector<std::string>& taken) {
+bool TakeTargets(RecordLayer& ctx, const UpdateLog& log, std::vector<std::string>& taken) {
   for (const UpdateFile& f : log.files) {
     if (!IsExistingFile(Host(ctx, f.target))) continue;
     int status = 0;
@@ -78,12 +78,12 @@ std::string SiblingPath(const std::string& dosPath, const std::string& name) {
   return (cut == std::string::npos ? std::string() : dosPath.substr(0, cut + 1)) + name;
 }
 
-std::string UpdateLogPath(Context& ctx) {
+std::string UpdateLogPath(RecordLayer& ctx) {
   ResolveFileParameters(ctx, kTicketMasterEntry);
   return SiblingPath(ctx.config.DataPath, kUpdateLogName);
 }
 
-bool WriteUpdateLog(Context& ctx, const UpdateLog& log) {
+bool WriteUpdateLog(RecordLayer& ctx, const UpdateLog& log) {
   std::string text = std::string(kLogHeading) + "\n" + (log.committed ? "committed" : "begun") + "\n";
   for (const UpdateFile& f : log.files) {
     // One name a line: a name holding a line end cannot be recorded.
@@ -96,7 +96,7 @@ bool WriteUpdateLog(Context& ctx, const UpdateLog& log) {
   return ReplaceFile(Host(ctx, UpdateLogPath(ctx)), text, error);
 }
 
-bool ReadUpdateLog(Context& ctx, UpdateLog& log) {
+bool ReadUpdateLog(RecordLayer& ctx, UpdateLog& log) {
   std::string text;
   if (!ReadSmallFile(Host(ctx, UpdateLogPath(ctx)), kLongestLog, text)) return false;
   std::vector<std::string> lines;
@@ -119,7 +119,7 @@ bool ReadUpdateLog(Context& ctx, UpdateLog& log) {
   return true;
 }
 
-bool PutWorkFilesInPlace(Context& ctx, const UpdateLog& log) {
+bool PutWorkFilesInPlace(RecordLayer& ctx, const UpdateLog& log) {
   bool ok = true;
   std::set<std::string> folders;
   for (const UpdateFile& f : log.files) {
@@ -137,23 +137,23 @@ bool PutWorkFilesInPlace(Context& ctx, const UpdateLog& log) {
   return ok && RemoveDurably(Host(ctx, UpdateLogPath(ctx)));
 }
 
-bool RemoveWorkFiles(Context& ctx, const UpdateLog& log) {
+bool RemoveWorkFiles(RecordLayer& ctx, const UpdateLog& log) {
   // The files replaced were never touched: once the log is gone the old state stands, and a
   // work file that would not go is removed by the next update before it begins.
   for (const UpdateFile& f : log.files) RemoveFileAndCompanions(Host(ctx, f.work));
   return RemoveDurably(Host(ctx, UpdateLogPath(ctx)));
 }
 
-bool TakeUpdateClaim(Context& ctx) {
+bool TakeUpdateClaim(RecordLayer& ctx) {
   FileClaims* claims = ClaimsOf(ctx);
   return !claims || claims->TakeExclusive(Host(ctx, UpdateLogPath(ctx)));
 }
 
-void ShareUpdateClaim(Context& ctx) {
+void ShareUpdateClaim(RecordLayer& ctx) {
   if (FileClaims* claims = ClaimsOf(ctx)) claims->Share(Host(ctx, UpdateLogPath(ctx)));
 }
 
-UpdateStartCheck::UpdateStartCheck(Context& ctx) : ctx_(ctx) {
+UpdateStartCheck::UpdateStartCheck(RecordLayer& ctx) : ctx_(ctx) {
   FileClaims* claims = ClaimsOf(ctx);
   if (!claims) return;
   const std::string claim = Host(ctx, UpdateLogPath(ctx));
@@ -169,7 +169,7 @@ UpdateStartCheck::~UpdateStartCheck() {
   if (!claimed_.empty() && ctx_.os.network) ctx_.os.network->Claims().Release(claimed_);
 }
 
-void FinishInterruptedUpdate(Context& ctx) {
+void FinishInterruptedUpdate(RecordLayer& ctx) {
   const std::string logPath = Host(ctx, UpdateLogPath(ctx));
   // A log being written goes to a file beside it first; one left there was never a log.
   RemoveLeftAsideFiles(logPath);

@@ -11,7 +11,7 @@
 
 namespace tk {
 
-struct Context;
+struct RecordLayer;
 
 // A work file and the file it takes the place of, as DOS paths.
 struct UpdateFile {
@@ -31,15 +31,15 @@ constexpr const char* kUpdateLogName = "TUpdR1.LOG";
 // "C:DATA\TNewR1.MAS"; "C:OB02.MAS" gives "C:TNewR1.MAS".
 std::string SiblingPath(const std::string& dosPath, const std::string& name);
 // DOS path of the log (resolves file parameter entry 2).
-std::string UpdateLogPath(Context& ctx);
+std::string UpdateLogPath(RecordLayer& ctx);
 // Writes the log whole and synced; false when it could not be written.
-bool WriteUpdateLog(Context& ctx, const UpdateLog& log);
+bool WriteUpdateLog(RecordLayer& ctx, const UpdateLog& log);
 // Reads the log; false when there is none (or it is not a whole log).
-bool ReadUpdateLog(Context& ctx, UpdateLog& log);
+bool ReadUpdateLog(RecordLayer& ctx, UpdateLog& log);
 // Puts the work files of a committed update in place: each one still there is renamed over
 // its target (after removing index journals left beside the target's name), the folders
 // are synced, then the log is removed. False when a rename failed; the log then stays.
-bool PutWorkFilesInPlace(Context& ctx, const UpdateLog& log);
+bool PutWorkFilesInPlace(RecordLayer& ctx, const UpdateLog& log);
 // Removes a file, what a replacement of it stopped half way left beside it, and whatever
 // an index may have left beside its name (its rollback journal, write-ahead log and shared
 // memory); true when none of them is left.
@@ -48,12 +48,12 @@ bool RemoveFileAndCompanions(const std::string& hostPath);
 bool HasIndexCompanions(const std::string& hostPath);
 // Undoes an update that was not committed: removes its work files, then the log; false
 // when the log could not be removed.
-bool RemoveWorkFiles(Context& ctx, const UpdateLog& log);
+bool RemoveWorkFiles(RecordLayer& ctx, const UpdateLog& log);
 // At start-up, before the ticket master is opened: when a stopped update left its log,
 // takes its files for this station, finishes it (committed) or undoes it, says which and
 // waits for Esc. When another station holds the files (its update is running), says so and
 // ends the program.
-void FinishInterruptedUpdate(Context& ctx);
+void FinishInterruptedUpdate(RecordLayer& ctx);
 
 // The update's claim, a claim on the log's name that keeps a program's start and the
 // beginning of an update apart: an update holds it for itself from before it takes the
@@ -62,21 +62,21 @@ void FinishInterruptedUpdate(Context& ctx);
 // so sees either no update or one running, never a ticket master taken whose update has
 // not yet written its log.
 // Takes the claim for this station alone; false while another station starts or updates.
-bool TakeUpdateClaim(Context& ctx);
+bool TakeUpdateClaim(RecordLayer& ctx);
 // Lets the claim go again.
-void ShareUpdateClaim(Context& ctx);
+void ShareUpdateClaim(RecordLayer& ctx);
 // The claim held shared over a program's start (see above). When another station holds
 // it, an update is beginning or running there: the constructor shows kUpdateRunningMessage,
 // waits for Esc and ends the program.
 class UpdateStartCheck {
  public:
-  explicit UpdateStartCheck(Context& ctx);
+  explicit UpdateStartCheck(RecordLayer& ctx);
   ~UpdateStartCheck();
   UpdateStartCheck(const UpdateStartCheck&) = delete;
   UpdateStartCheck& operator=(const UpdateStartCheck&) = delete;
 
  private:
-  Context& ctx_;
+  RecordLayer& ctx_;
   std::string claimed_;  // host path claimed; empty when nothing is
 };
 

@@ -6,8 +6,8 @@
 
 #include <cstring>
 
+#include "text/text_justify.h"
 #include "ui/field_input.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

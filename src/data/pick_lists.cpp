@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <array>
 
+#include "data/record_layer.h"
 #include "data/categories.h"
 #include "data/departments.h"
-#include "data/program_context.h"
-#include "ui/format_amount.h"
+#include "text/format_amount.h"
+#include "text/text_justify.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 
@@ -60,12 +60,12 @@ void SetListWindow(MenuState& m, int columns, int topLine, int screenColumn, int
 int StartRow(int position) { return position >= 1 && position <= kListRows ? position : 1; }
 
 // Esc, Tab and Space end a list without a choice; any other ending picks the current line.
-bool EndedWithoutChoice(const Context& ctx) {
+bool EndedWithoutChoice(const RecordLayer& ctx) {
   const std::string& r = ctx.screen.FieldResult;
   return r == "ESC" || r == "TAB" || r == "SPCBR";
 }
 
-void RunList(Context& ctx, const std::string& exitKeys) {
+void RunList(RecordLayer& ctx, const std::string& exitKeys) {
   ctx.screen.ExitKeys = exitKeys;
   MenuSelect(ctx, 2);
 }
@@ -85,7 +85,7 @@ std::string ItemPickLine(int item, const std::string& name, int pieces, const De
   return line + " " + count + " " + amount;
 }
 
-void SelectDepartment(Context& ctx, const std::string& title, int topLine, int screenColumn,
+void SelectDepartment(RecordLayer& ctx, const std::string& title, int topLine, int screenColumn,
                       const std::string& exitKeys, int& department) {
   MenuState& m = ctx.menu;
   int row = StartRow(department);
@@ -111,7 +111,7 @@ void SelectDepartment(Context& ctx, const std::string& title, int topLine, int s
   }
 }
 
-void SelectDepartmentCategory(Context& ctx, const std::string& title, int topLine, int screenColumn,
+void SelectDepartmentCategory(RecordLayer& ctx, const std::string& title, int topLine, int screenColumn,
                               const std::string& exitKeys, int& department, int& category) {
   MenuState& m = ctx.menu;
   if (!IsDepartmentUsed(ctx, department)) {
@@ -156,7 +156,7 @@ void SelectDepartmentCategory(Context& ctx, const std::string& title, int topLin
   }
 }
 
-void SelectItem(Context& ctx, const std::string& title, int topLine, int screenColumn, const std::string& exitKeys,
+void SelectItem(RecordLayer& ctx, const std::string& title, int topLine, int screenColumn, const std::string& exitKeys,
                 int& item, int category, int department) {
   MenuState& m = ctx.menu;
   ReadCategory(ctx, category, department);

@@ -5,11 +5,11 @@
 #pragma once
 #include <string>
 
-#include "data/money.h"
+#include "values/money.h"
 
 namespace tk {
 
-struct Context;
+struct RecordLayer;
 
 // Widths of the lines of the pick lists.
 constexpr int kDepartmentLineWidth = 17;    // digit, two blanks, name in 14
@@ -29,18 +29,18 @@ std::string ItemPickLine(int item, const std::string& name, int pieces, const De
 // Departments 1-10 in a window at topLine, screenColumn, titled with the caller's text;
 // prompt "Select Ticketing Department". department: the line highlighted first, then the
 // department chosen, or 0 when the list ended with Esc, Tab or Space (FieldResult says which).
-void SelectDepartment(Context& ctx, const std::string& title, int topLine, int screenColumn,
+void SelectDepartment(RecordLayer& ctx, const std::string& title, int topLine, int screenColumn,
                       const std::string& exitKeys, int& department);
 // Two columns: the departments under the caller's title and the categories (from "ObP0.Trn")
 // of the department last chosen, headed by its name; prompt "Select Department/Category".
 // Choosing a department shows its categories and moves to them. department: in and out;
 // category: the one chosen, or 0 when the list ended with Esc, Tab or Space.
-void SelectDepartmentCategory(Context& ctx, const std::string& title, int topLine, int screenColumn,
+void SelectDepartmentCategory(RecordLayer& ctx, const std::string& title, int topLine, int screenColumn,
                               const std::string& exitKeys, int& department, int& category);
 // The ten items of a category (read with ReadCategory into the item tables) under a title.
 // item: the line highlighted first, then the item chosen, or 0 when the list ended with
 // Esc, Tab or Space.
-void SelectItem(Context& ctx, const std::string& title, int topLine, int screenColumn, const std::string& exitKeys,
+void SelectItem(RecordLayer& ctx, const std::string& title, int topLine, int screenColumn, const std::string& exitKeys,
                 int& item, int category, int department);
 
 }  // namespace tk

@@ -7,13 +7,13 @@
 
 #include <vector>
 
-#include "flow/test_context.h"
 #include "data/categories.h"
 #include "data/configuration.h"
-#include "data/data_files.h"
 #include "data/departments.h"
 #include "data/record_values.h"
+#include "flow/test_context.h"
 #include "platform/key_texts.h"
+#include "station/data_files.h"
 
 namespace tk {
 namespace {

@@ -1,12 +1,12 @@
 // The price change file's records: twelve numbers per garment category, added to in place.
 #include "data/price_changes.h"
 
+#include "data/record_layer.h"
 #include "data/configuration.h"
-#include "data/data_files.h"
-#include "data/program_context.h"
 #include "data/record_fields.h"
 #include "data/record_values.h"
-#include "devices/station.h"
+#include "station/data_files.h"
+#include "station/station.h"
 
 namespace tk {
 
@@ -25,13 +25,13 @@ void AddLineChange(PriceChangeRecord& record, const Decimal& priceDifference, in
   record[kGross] += priceDifference.Abs();
 }
 
-bool OpenPriceChangeFile(Context& ctx) {
+bool OpenPriceChangeFile(RecordLayer& ctx) {
   ResolveFileParameters(ctx, kPriceChangeEntry);
   if (ctx.config.RecordLength <= 0) return false;
   return OpenRandomFile(ctx, kPriceChangeFile, ctx.config.DataPath, ctx.config.RecordLength);
 }
 
-bool RecordPriceChange(Context& ctx, int categoryRecord, const Decimal& priceDifference, int piecesDifference) {
+bool RecordPriceChange(RecordLayer& ctx, int categoryRecord, const Decimal& priceDifference, int piecesDifference) {
   OpenDataFile* file = DataFile(ctx, kPriceChangeFile);
   if (!file || categoryRecord < 1) return false;
   const int length = file->file.RecordLength();
@@ -45,7 +45,7 @@ bool RecordPriceChange(Context& ctx, int categoryRecord, const Decimal& priceDif
   });
 }
 
-void ClosePriceChangeFile(Context& ctx) {
+void ClosePriceChangeFile(RecordLayer& ctx) {
   OpenDataFile* file = DataFile(ctx, kPriceChangeFile);
   if (!file) return;
   const std::string path = file->dosPath;

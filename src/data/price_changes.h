@@ -5,11 +5,11 @@
 #include <array>
 #include <string>
 
-#include "data/money.h"
+#include "values/money.h"
 
 namespace tk {
 
-struct Context;
+struct RecordLayer;
 
 // Entry of the file parameter table and file number of the price change file.
 constexpr int kPriceChangeEntry = 20;
@@ -35,11 +35,11 @@ PriceChangeRecord DecodePriceChange(const std::string& bytes);
 // The record after one adjusted line: its price and pieces differences added.
 void AddLineChange(PriceChangeRecord& record, const Decimal& priceDifference, int piecesDifference);
 // Opens entry 20 as file 6; false when the entry is not in use or the file cannot be opened.
-bool OpenPriceChangeFile(Context& ctx);
+bool OpenPriceChangeFile(RecordLayer& ctx);
 // Adds one line's differences to the record of its category under the record update
 // protocol; false when the record could not be written (the numbers would not fit it).
-bool RecordPriceChange(Context& ctx, int categoryRecord, const Decimal& priceDifference, int piecesDifference);
+bool RecordPriceChange(RecordLayer& ctx, int categoryRecord, const Decimal& priceDifference, int piecesDifference);
 // Closes file 6 and releases the station's claim on it.
-void ClosePriceChangeFile(Context& ctx);
+void ClosePriceChangeFile(RecordLayer& ctx);
 
 }  // namespace tk

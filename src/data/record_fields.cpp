@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "data/data_files.h"
-#include "data/dec4.h"
-#include "devices/station.h"
-#include "ui/text_justify.h"
+#include "data/record_layer.h"
+#include "station/data_files.h"
+#include "station/station.h"
+#include "text/text_justify.h"
+#include "values/dec4.h"
 
 namespace tk {
 
@@ -76,7 +77,7 @@ Decimal GetDec4(const std::string& bytes, int offset) {
 
 bool IsPositiveNumber(const std::string& text) { return Decimal::ValueOf(text) > Decimal(); }
 
-bool RewriteRecord(Context& ctx, int fileNumber, int recordNumber, int lockRecord,
+bool RewriteRecord(RecordLayer& ctx, int fileNumber, int recordNumber, int lockRecord,
                    const std::function<bool(std::string& bytes)>& fill) {
   int status = 0;
   LogRecord(ctx, status, fileNumber, lockRecord);

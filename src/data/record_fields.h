@@ -5,11 +5,11 @@
 #include <functional>
 #include <string>
 
-#include "data/money.h"
+#include "values/money.h"
 
 namespace tk {
 
-struct Context;
+struct RecordLayer;
 
 enum class Justify { kLeft, kRight };
 
@@ -41,7 +41,7 @@ bool IsPositiveNumber(const std::string& text);
 // and clears the lock name. A record the file does not hold yet (an append) starts as zero
 // bytes. False when the read fails (nothing is written then), fill refuses, or the write or
 // its sync fails.
-bool RewriteRecord(Context& ctx, int fileNumber, int recordNumber, int lockRecord,
+bool RewriteRecord(RecordLayer& ctx, int fileNumber, int recordNumber, int lockRecord,
                    const std::function<bool(std::string& bytes)>& fill);
 
 }  // namespace tk

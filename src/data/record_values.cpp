@@ -1,8 +1,8 @@
 // Record-value codec: values quoted and comma separated inside a fixed-length record.
 #include "data/record_values.h"
 
-#include "data/data_files.h"
-#include "data/program_context.h"
+#include "data/record_layer.h"
+#include "station/data_files.h"
 
 namespace tk {
 
@@ -111,11 +111,11 @@ RecordValues DecodeRecordValues(const std::string& bytes) {
   return values;
 }
 
-RecordValues ReadRecordValues(Context& ctx, int fileNumber, int recordNumber) {
+RecordValues ReadRecordValues(RecordLayer& ctx, int fileNumber, int recordNumber) {
   return DecodeRecordValues(ReadRecord(ctx, fileNumber, recordNumber));
 }
 
-bool WriteRecordValues(Context& ctx, int fileNumber, int recordNumber, const RecordValues& values,
+bool WriteRecordValues(RecordLayer& ctx, int fileNumber, int recordNumber, const RecordValues& values,
                        std::string& error) {
   OpenDataFile* file = DataFile(ctx, fileNumber);
   if (!file) {

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "data/money.h"
+#include "values/money.h"
 
 namespace tk {
 
-struct Context;
+struct RecordLayer;
 
 // The values of one record, in record order. Accessors count from 1, as the record tables do.
 struct RecordValues {
@@ -48,10 +48,10 @@ RecordValues DecodeRecordValues(const std::string& bytes);
 
 // Reads record n of an open data file as values (a file not open, or a record past its end,
 // gives no values), as ReadRecord: a read that fails ends the program.
-RecordValues ReadRecordValues(Context& ctx, int fileNumber, int recordNumber);
+RecordValues ReadRecordValues(RecordLayer& ctx, int fileNumber, int recordNumber);
 // Writes values as record n of an open data file, encoded to its record length; false with
 // a message in error when the file is not open, the values do not fit, or the write fails.
-bool WriteRecordValues(Context& ctx, int fileNumber, int recordNumber, const RecordValues& values,
+bool WriteRecordValues(RecordLayer& ctx, int fileNumber, int recordNumber, const RecordValues& values,
                        std::string& error);
 
 }  // namespace tk

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "data/data_files.h"
-#include "data/program_context.h"
+#include "context/program_context.h"
+#include "station/data_files.h"
 
 namespace tk {
 namespace {

@@ -3,13 +3,13 @@
 
 #include <cstdint>
 
+#include "data/record_layer.h"
 #include "data/configuration.h"
-#include "data/data_files.h"
-#include "data/dec4.h"
 #include "data/index_layer.h"
-#include "data/program_context.h"
 #include "data/record_fields.h"
-#include "ui/text_justify.h"
+#include "station/data_files.h"
+#include "text/text_justify.h"
+#include "values/dec4.h"
 
 namespace tk {
 
@@ -76,7 +76,7 @@ std::string TicketKeyText(int keyNumber, int status, const std::string& customer
 
 }  // namespace
 
-void OpenTicketMaster(Context& ctx) {
+void OpenTicketMaster(RecordLayer& ctx) {
   ResolveFileParameters(ctx, kTicketMasterEntry);
   // Shorter records would cut item slots off every ticket written.
   RequireRecordLength(ctx, kTicketMasterEntry, kTicketRecordLength, "a ticket record");
@@ -119,7 +119,7 @@ std::string DamagedTicketAmount(const std::string& bytes) {
   return "";
 }
 
-void ReadTicket(Context& ctx, int recordNumber) {
+void ReadTicket(RecordLayer& ctx, int recordNumber) {
   TicketState& current = ctx.ticket;
   static_cast<TicketRecord&>(current) = DecodeTicket(ReadRecord(ctx, kTicketMasterFile, recordNumber));
   current.TicketPieces = SumItemPieces(current);
@@ -144,13 +144,13 @@ bool EncodeTicket(const TicketRecord& t, std::string& bytes) {
   return true;
 }
 
-bool WriteTicket(Context& ctx, int recordNumber) {
+bool WriteTicket(RecordLayer& ctx, int recordNumber) {
   const TicketRecord& ticket = ctx.ticket;
   return RewriteRecord(ctx, kTicketMasterFile, recordNumber, recordNumber,
                        [&ticket](std::string& bytes) { return EncodeTicket(ticket, bytes); });
 }
 
-void BuildTicketKeys(Context& ctx, int mode, int status, std::string& customerCode, std::string& ticketNumber,
+void BuildTicketKeys(RecordLayer& ctx, int mode, int status, std::string& customerCode, std::string& ticketNumber,
                      std::string& nameKey, int departmentIndex) {
   customerCode = FitText(UpperCase(customerCode), 10, Justify::kLeft);
   nameKey = FitText(UpperCase(nameKey), 10, Justify::kLeft);
@@ -182,9 +182,9 @@ void PutItemLine(TicketRecord& t, int slot, int department, int category, int it
   if (piecesPerUnit > 0) row[ItemQuantity] = quantity;
 }
 
-void ClearTicket(Context& ctx) { ctx.ticket = TicketState{}; }
+void ClearTicket(RecordLayer& ctx) { ctx.ticket = TicketState{}; }
 
-bool InsertTicket(Context& ctx) {
+bool InsertTicket(RecordLayer& ctx) {
   TicketState& t = ctx.ticket;
   // A ticket whose amounts a record cannot hold gets no keys that would point at nothing.
   std::string bytes;

@@ -5,11 +5,11 @@
 #include <array>
 #include <string>
 
-#include "data/money.h"
+#include "values/money.h"
 
 namespace tk {
 
-struct Context;
+struct RecordLayer;
 
 // Entry of the file parameter table and file number of the ticket master.
 constexpr int kTicketMasterEntry = 2;
@@ -73,20 +73,20 @@ struct TicketState : TicketRecord {
 };
 
 // Resolves entry 2 and opens the ticket master's index and data file as file 2.
-void OpenTicketMaster(Context& ctx);
+void OpenTicketMaster(RecordLayer& ctx);
 // The first amount of a ticket header whose bytes are no dec4 value (IsDec4), named as the
 // clerk knows it ("Prepaid", "Discount", "Tax", "Total"); empty when all four are amounts.
 std::string DamagedTicketAmount(const std::string& bytes);
 // Reads a record of the ticket master into the current ticket (no lock is taken), as
 // ReadRecord: one past the end of the file reads as an empty ticket (another station may
 // have keyed it and not yet written it), a read that fails ends the program.
-void ReadTicket(Context& ctx, int recordNumber);
+void ReadTicket(RecordLayer& ctx, int recordNumber);
 // Writes the current ticket at a record number under the record update protocol on
 // (file 2, recordNumber); the lock outcome is ignored. False when nothing could be written.
-bool WriteTicket(Context& ctx, int recordNumber);
+bool WriteTicket(RecordLayer& ctx, int recordNumber);
 // Fits customer code and name key (upper case, 10) and ticket number (right, 6) in place and
 // sets TicketKey: mode 0 all three keys as an insert key list, modes 1-3 that key alone.
-void BuildTicketKeys(Context& ctx, int mode, int status, std::string& customerCode, std::string& ticketNumber,
+void BuildTicketKeys(RecordLayer& ctx, int mode, int status, std::string& customerCode, std::string& ticketNumber,
                      std::string& nameKey, int departmentIndex);
 // Puts a garment line into a slot (1-10) of a ticket as item entry adds it: colour, pattern,
 // the department and category it comes from and its item; pieces per unit x quantity and
@@ -95,13 +95,13 @@ void BuildTicketKeys(Context& ctx, int mode, int status, std::string& customerCo
 void PutItemLine(TicketRecord& ticket, int slot, int department, int category, int item, int piecesPerUnit,
                  const Decimal& price, int quantity, int colour, int pattern);
 // Empties the current ticket: numbers, texts, amounts, item tables, pieces and record number.
-void ClearTicket(Context& ctx);
+void ClearTicket(RecordLayer& ctx);
 // Adds the current ticket to the ticket master as a new record: its three keys (BuildTicketKeys
 // mode 0, its own status) inserted into the index, then the record written at the number the
 // index returned, which becomes CurrentTicketRecord. False with nothing left behind when the
 // ticket does not fit its record, the insert fails (IndexStatus tells why), or the write fails
 // (its keys are deleted again).
-bool InsertTicket(Context& ctx);
+bool InsertTicket(RecordLayer& ctx);
 
 // Puts a ticket into the first 256 bytes of a record (bytes after them are kept); false,
 // with bytes unchanged, when an amount does not fit a dec4.

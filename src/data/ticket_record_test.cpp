@@ -6,8 +6,8 @@
 
 #include "data/index_layer.h"
 #include "flow/record_shop.h"
-#include "devices/station.h"
 #include "platform/network_shell.h"
+#include "station/station.h"
 
 namespace tk {
 namespace {

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <map>
 
+#include "data/record_layer.h"
 #include "data/account_tables.h"
-#include "data/dec4.h"
 #include "data/departments.h"
-#include "data/program_context.h"
 #include "data/ticket_record.h"
+#include "values/dec4.h"
 
 namespace tk {
 
@@ -41,7 +41,7 @@ Decimal TicketTotalOf(const TicketTotals& items, const Decimal& salesTax) {
   return (items.ItemTotal - items.Discount).Round(kCents) + salesTax;
 }
 
-TicketTotals ComputeTicketTotals(Context& ctx, const TicketRecord& ticket, const std::string& customerTaxCode) {
+TicketTotals ComputeTicketTotals(RecordLayer& ctx, const TicketRecord& ticket, const std::string& customerTaxCode) {
   TicketTotals t = ItemTotals(ticket);
   // The tax as ComputeTax gives it, each tax record read once for the whole ticket.
   std::map<int, RecordValues> taxRecords;
@@ -70,14 +70,14 @@ TicketTotals ComputeTicketTotals(Context& ctx, const TicketRecord& ticket, const
   return t;
 }
 
-TicketTotals TotalTicket(Context& ctx) {
+TicketTotals TotalTicket(RecordLayer& ctx) {
   TicketTotals t = ComputeTicketTotals(ctx, ctx.ticket, ctx.customer.TaxCode);
   ctx.ticket.SalesTax = t.SalesTax;
   ctx.ticket.TicketTotal = t.TicketTotal;
   return t;
 }
 
-bool TicketFitsRecord(Context& ctx, const TicketRecord& ticket, const std::string& customerTaxCode) {
+bool TicketFitsRecord(RecordLayer& ctx, const TicketRecord& ticket, const std::string& customerTaxCode) {
   for (int line = 1; line <= kTicketItems; ++line) {
     for (int column = ColorCode; column < kItemColumns; ++column)
       if (!FitsInt16(ticket.ItemTable[line][column])) return false;

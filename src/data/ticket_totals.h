@@ -4,11 +4,11 @@
 #pragma once
 #include <string>
 
-#include "data/money.h"
+#include "values/money.h"
 
 namespace tk {
 
-struct Context;
+struct RecordLayer;
 struct TicketRecord;
 
 // File number the tax table is opened under while a ticket is totalled.
@@ -32,11 +32,11 @@ TicketTotals ItemTotals(const TicketRecord& ticket);
 Decimal TicketTotalOf(const TicketTotals& items, const Decimal& salesTax);
 // Every total of a ticket for a customer's TaxCode; the lines' and the ticket's department tax
 // codes come from the open department file, the rates from the tax table (ComputeTax).
-TicketTotals ComputeTicketTotals(Context& ctx, const TicketRecord& ticket, const std::string& customerTaxCode);
+TicketTotals ComputeTicketTotals(RecordLayer& ctx, const TicketRecord& ticket, const std::string& customerTaxCode);
 // Totals the current ticket for the current customer: sets its SalesTax and TicketTotal.
-TicketTotals TotalTicket(Context& ctx);
+TicketTotals TotalTicket(RecordLayer& ctx);
 // Whether every amount and count the record stores for this ticket, its totals included, keeps
 // its exact value there: pieces within int16, prices, rate, tax and total exact in a dec4.
-bool TicketFitsRecord(Context& ctx, const TicketRecord& ticket, const std::string& customerTaxCode);
+bool TicketFitsRecord(RecordLayer& ctx, const TicketRecord& ticket, const std::string& customerTaxCode);
 
 }  // namespace tk

@@ -7,13 +7,13 @@
 
 #include <vector>
 
+#include "context/program_context.h"
 #include "data/account_tables.h"
-#include "data/data_files.h"
 #include "data/departments.h"
-#include "data/program_context.h"
 #include "data/record_values.h"
 #include "data/ticket_record.h"
 #include "flow/record_shop.h"
+#include "station/data_files.h"
 
 namespace tk {
 namespace {

@@ -4,8 +4,8 @@
 #pragma once
 #include <string>
 
-#include "data/money.h"
 #include "data/record_values.h"
+#include "values/money.h"
 
 namespace tk {
 

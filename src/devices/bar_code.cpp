@@ -1,8 +1,7 @@
 // Code 39 patterns and their bit-image forms for the fourteen printer types.
 #include "devices/bar_code.h"
 
-#include "data/configuration.h"
-#include "data/program_context.h"
+#include "devices/device_layer.h"
 #include "devices/printer_output.h"
 
 namespace tk {
@@ -119,7 +118,7 @@ std::string BarCodeBytes(const PrinterTexts& texts, int printerType, const std::
   return out;
 }
 
-void PrintBarCode(Context& ctx, const std::string& text, int, int leftMargin, int height) {
+void PrintBarCode(DeviceLayer& ctx, const std::string& text, int, int leftMargin, int height) {
   PrinterSend(ctx, BarCodeBytes(ctx.printer, ReceiptPrinterType(ctx), text, leftMargin, height));
 }
 

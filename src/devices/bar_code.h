@@ -8,7 +8,7 @@
 
 namespace tk {
 
-struct Context;
+struct DeviceLayer;
 
 // How a printer type takes bit-image data.
 enum class BitImage {
@@ -45,6 +45,6 @@ std::string BarCodeBytes(const PrinterTexts& texts, int printerType, const std::
                          int height);
 // Prints text as a Code 39 bar code on the station's receipt printer (the second argument
 // is not used), leftMargin blanks from the left, height bands high.
-void PrintBarCode(Context& ctx, const std::string& text, int unused, int leftMargin, int height);
+void PrintBarCode(DeviceLayer& ctx, const std::string& text, int unused, int leftMargin, int height);
 
 }  // namespace tk

@@ -1,7 +1,7 @@
 // Receipt printer output over the printer seam; a failed destination never ends the program.
 #include "devices/printer_output.h"
 
-#include "data/program_context.h"
+#include "devices/device_layer.h"
 #include "platform/printer_port.h"
 #include "ui/field_input.h"
 #include "ui/screen.h"
@@ -16,7 +16,7 @@ constexpr int kReadyColumn = 40;
 constexpr int kPromptRow = 24;
 }  // namespace
 
-void PrinterSend(Context& ctx, const std::string& bytes) {
+void PrinterSend(DeviceLayer& ctx, const std::string& bytes) {
   PrinterJob& job = ctx.printerJob;
   if (job.failed) return;
   if (!ctx.os.printer) {
@@ -28,9 +28,9 @@ void PrinterSend(Context& ctx, const std::string& bytes) {
   }
 }
 
-void PrinterLine(Context& ctx, const std::string& bytes) { PrinterSend(ctx, bytes + "\r\n"); }
+void PrinterLine(DeviceLayer& ctx, const std::string& bytes) { PrinterSend(ctx, bytes + "\r\n"); }
 
-bool EndPrinterJob(Context& ctx) {
+bool EndPrinterJob(DeviceLayer& ctx) {
   PrinterJob& job = ctx.printerJob;
   if (ctx.os.printer && !ctx.os.printer->EndJob() && !job.failed) {
     job.failed = true;
@@ -47,7 +47,7 @@ bool EndPrinterJob(Context& ctx) {
   return printed;
 }
 
-bool WaitForPrinterReady(Context& ctx, const std::string& prompt) {
+bool WaitForPrinterReady(DeviceLayer& ctx, const std::string& prompt) {
   ShowMessage(ctx, "<Esc>");
   ShowPrompt(ctx, prompt);
   for (;;) {

@@ -5,7 +5,7 @@
 
 namespace tk {
 
-struct Context;
+struct DeviceLayer;
 
 // The print job under way.
 struct PrinterJob {
@@ -14,16 +14,16 @@ struct PrinterJob {
 };
 
 // Sends bytes to the receipt printer exactly as given (no line end added).
-void PrinterSend(Context& ctx, const std::string& bytes);
+void PrinterSend(DeviceLayer& ctx, const std::string& bytes);
 // Sends a printed line: the bytes, then carriage return and line feed.
-void PrinterLine(Context& ctx, const std::string& bytes);
+void PrinterLine(DeviceLayer& ctx, const std::string& bytes);
 // Ends the print job (a file is closed, a print command finishes). When any part of the job
 // failed: bell, a message, the reason on the notice line and a wait for Esc, then false.
-bool EndPrinterJob(Context& ctx);
+bool EndPrinterJob(DeviceLayer& ctx);
 // The prompt before a ticket, a summary or a report is printed.
 constexpr const char* kReadyPrinterPrompt = "Ready Printer With Paper...Press <->";
 // Message "<Esc>", the prompt (such as "Ready Printer With Paper...Press <->") and a wait for
 // Esc or <-> at column 40 of the prompt line; true when <-> says the printer is ready.
-bool WaitForPrinterReady(Context& ctx, const std::string& prompt);
+bool WaitForPrinterReady(DeviceLayer& ctx, const std::string& prompt);
 
 }  // namespace tk

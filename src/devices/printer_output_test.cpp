@@ -8,7 +8,7 @@
 
 #include "flow/test_context.h"
 #include "platform/printer_port.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 namespace tk {
 namespace {

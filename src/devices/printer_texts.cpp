@@ -4,7 +4,8 @@
 
 #include <string_view>
 
-#include "data/program_context.h"
+#include "devices/device_layer.h"
+#include "platform/sequential_file.h"
 
 namespace tk {
 
@@ -164,9 +165,13 @@ PrinterTexts FamilyTextsOf(int printerType) {
   return type.family ? FromFamily(*type.family) : PrinterTexts{};
 }
 
-void SetupPrinter(Context& ctx, int printerType) {
+void SetupPrinter(DeviceLayer& ctx, int printerType) {
   if (printerType < kLowestType || printerType > kHighestType) return;
   ctx.printer = PrinterTextsFor(printerType);
+}
+
+int ReceiptPrinterType(const DeviceLayer& ctx) {
+  return static_cast<int>(IntegerValueOf(ctx.config.ConfigurationTable[8].substr(0, 2)));
 }
 
 std::string TicketFormLength(int printerType, int lines, const std::string& current) {

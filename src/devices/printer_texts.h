@@ -5,7 +5,7 @@
 
 namespace tk {
 
-struct Context;
+struct DeviceLayer;
 
 struct PrinterTexts {
   std::string FormLengthTicket, FormLengthPage;
@@ -16,8 +16,10 @@ struct PrinterTexts {
   std::string GraphicsStart, GraphicsLineEnd, GraphicsEnd;
 };
 
+// Receipt printer type: the first two digits of configuration entry 8.
+int ReceiptPrinterType(const DeviceLayer& ctx);
 // Fills ctx.printer for a printer type 1-14; a type outside 1-14 changes nothing.
-void SetupPrinter(Context& ctx, int printerType);
+void SetupPrinter(DeviceLayer& ctx, int printerType);
 // The control texts of a printer type 1-14 (all empty for any other type).
 PrinterTexts PrinterTextsFor(int printerType);
 // The texts of a type's command family before the type's own changes: what each of them

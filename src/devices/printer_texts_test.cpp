@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/program_context.h"
+#include "context/program_context.h"
 
 namespace tk {
 namespace {

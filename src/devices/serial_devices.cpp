@@ -1,7 +1,7 @@
 // Serial device assignment and set-up over the serial port seam.
 #include "devices/serial_devices.h"
 
-#include "data/program_context.h"
+#include "devices/device_layer.h"
 #include "ui/screen.h"
 
 namespace tk {
@@ -17,7 +17,7 @@ std::string ComName(int port) { return "COM" + std::to_string(ComNumber(port)); 
 
 }  // namespace
 
-void DevicePort(Context& ctx, const std::string& deviceCode, int& port) {
+void DevicePort(DeviceLayer& ctx, const std::string& deviceCode, int& port) {
   port = 0;
   const std::string& codes = ctx.config.ConfigurationTable[8];
   for (int com = 1; com <= kPorts; ++com) {
@@ -31,7 +31,7 @@ void DevicePort(Context& ctx, const std::string& deviceCode, int& port) {
 
 int ComNumber(int port) { return port >= 1 && port <= kPorts ? port : 1; }
 
-SerialPort* StationSerialPort(Context& ctx, int port, SerialReach& reach, std::string& error) {
+SerialPort* StationSerialPort(DeviceLayer& ctx, int port, SerialReach& reach, std::string& error) {
   if (!ctx.os.serial) {
     reach = SerialReach::kNotSetUp;
     error = "this program has no serial ports";
@@ -40,13 +40,13 @@ SerialPort* StationSerialPort(Context& ctx, int port, SerialReach& reach, std::s
   return ctx.os.serial->Port(ctx.config.StationNumber, ComNumber(port), reach, error);
 }
 
-void DropFailedPort(Context& ctx, int port, SerialPort& device, SerialReach& reach, std::string& error) {
+void DropFailedPort(DeviceLayer& ctx, int port, SerialPort& device, SerialReach& reach, std::string& error) {
   error = device.Error();
   reach = SerialReach::kFailed;
   ctx.os.serial->Close(ctx.config.StationNumber, ComNumber(port));
 }
 
-void ShowSerialTrouble(Context& ctx, int port, SerialReach reach, const std::string& error) {
+void ShowSerialTrouble(DeviceLayer& ctx, int port, SerialReach reach, const std::string& error) {
   ctx.os.console->Beep();
   ShowNotice(ctx, error.substr(0, kScreenColumns));
   MessageWaitEsc(ctx, reach == SerialReach::kNotSetUp ? "* " + ComName(port) + " Not Set Up On This Computer *"
@@ -54,7 +54,7 @@ void ShowSerialTrouble(Context& ctx, int port, SerialReach reach, const std::str
   ShowNotice(ctx, "");
 }
 
-SerialPort* SetUpSerialPort(Context& ctx, int port, const SerialFormat& format) {
+SerialPort* SetUpSerialPort(DeviceLayer& ctx, int port, const SerialFormat& format) {
   SerialReach reach;
   std::string error;
   SerialPort* device = StationSerialPort(ctx, port, reach, error);
@@ -64,11 +64,11 @@ SerialPort* SetUpSerialPort(Context& ctx, int port, const SerialFormat& format) 
   return nullptr;
 }
 
-bool SetSerialPort(Context& ctx, int port, int speed, const std::string& parity, int dataBits, int stopBits) {
+bool SetSerialPort(DeviceLayer& ctx, int port, int speed, const std::string& parity, int dataBits, int stopBits) {
   return SetUpSerialPort(ctx, port, SerialFormat{speed, parity.empty() ? 'N' : parity[0], dataBits, stopBits});
 }
 
-bool SendToSerialPort(Context& ctx, int port, const std::string& bytes) {
+bool SendToSerialPort(DeviceLayer& ctx, int port, const std::string& bytes) {
   SerialReach reach;
   std::string error;
   SerialPort* device = StationSerialPort(ctx, port, reach, error);

@@ -4,12 +4,12 @@
 
 #include <cctype>
 
-#include "data/index_layer.h"
-#include "data/program_context.h"
+#include "devices/device_layer.h"
 #include "devices/serial_devices.h"
 #include "platform/sequential_file.h"
+#include "text/text_justify.h"
+#include "ui/field_input.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 
@@ -41,7 +41,7 @@ std::string Str(long number) { return (number >= 0 ? " " : "") + std::to_string(
 
 // Step 1: a fresh buffer and the dock's port opened anew (so nothing that arrived before
 // is taken for this transmission) and set up. Null after telling the clerk when it cannot be.
-SerialPort* PrepareDock(Context& ctx, int port) {
+SerialPort* PrepareDock(DeviceLayer& ctx, int port) {
   WandState& w = ctx.wand;
   w.buffer.assign(kWandBufferBytes, kFiller);
   w.received = 0;
@@ -52,7 +52,7 @@ SerialPort* PrepareDock(Context& ctx, int port) {
 
 // Step 2: bytes into the buffer until ETX has been stored or the buffer is full. Waits for
 // the dock without a time limit; false when the clerk pressed Esc instead.
-bool ReceiveTransmission(Context& ctx, SerialPort& dock) {
+bool ReceiveTransmission(DeviceLayer& ctx, SerialPort& dock) {
   WandState& w = ctx.wand;
   ShowNotice(ctx, kWaitingNotice);
   bool complete = true;
@@ -189,7 +189,7 @@ void CheckLines(WandState& w, int scanFormat) {
 
 }  // namespace
 
-void ReadWand(Context& ctx, int port, int scanFormat, int& count) {
+void ReadWand(DeviceLayer& ctx, int port, int scanFormat, int& count) {
   WandState& w = ctx.wand;
   count = 0;
   w.BinText.assign(1, "");

@@ -6,7 +6,7 @@
 
 namespace tk {
 
-struct Context;
+struct DeviceLayer;
 
 // The receive buffer holds this many bytes; a transmission that is longer, or never ends,
 // is read to this limit and then reported as no data.
@@ -25,6 +25,6 @@ struct WandState {
 // fills the scan results: scan format 1 reads bin, ticket, bin, ticket ...; 2 reads tickets
 // only. count := the number of result lines, 0 when nothing usable arrived. Esc while
 // waiting stops the wait (count 0); a dock that goes away ends the transmission there.
-void ReadWand(Context& ctx, int port, int scanFormat, int& count);
+void ReadWand(DeviceLayer& ctx, int port, int scanFormat, int& count);
 
 }  // namespace tk

@@ -9,7 +9,7 @@
 #include "platform/serial_port.h"
 #include "serial/pseudo_terminal.h"
 #include "serial/wand_transmission.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 namespace tk {
 namespace {

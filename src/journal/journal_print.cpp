@@ -7,29 +7,29 @@
 #include <string>
 #include <vector>
 
+#include "context/program_context.h"
+#include "context/program_start.h"
 #include "data/configuration.h"
-#include "data/data_files.h"
 #include "data/departments.h"
 #include "data/index_layer.h"
 #include "data/journal_record.h"
 #include "data/journal_update_log.h"
-#include "data/program_context.h"
-#include "data/program_start.h"
 #include "data/record_fields.h"
 #include "data/record_values.h"
 #include "devices/printer_output.h"
-#include "devices/station.h"
 #include "journal/journal_update.h"
 #include "platform/durable_files.h"
 #include "platform/file_replace.h"
 #include "platform/program_end.h"
 #include "platform/sort_kit.h"
+#include "station/data_files.h"
+#include "station/station.h"
+#include "text/picture_format.h"
+#include "text/text_justify.h"
 #include "ui/field_input.h"
 #include "ui/menu.h"
-#include "ui/picture_format.h"
 #include "ui/progress_pace.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

@@ -1,6 +1,6 @@
 // jrnprn: the pick-up and void journal program; it starts jrnupd and hands over to ENDMENU.
-#include "data/program_info.h"
-#include "data/program_run.h"
+#include "context/program_info.h"
+#include "context/program_run.h"
 #include "journal/journal_print.h"
 
 int main(int argc, char** argv) {

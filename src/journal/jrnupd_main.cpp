@@ -1,7 +1,7 @@
 // jrnupd: the journal update program, started from jrnprn; it always hands back to jrnprn.
-#include "data/program_run.h"
+#include "context/program_info.h"
+#include "context/program_run.h"
 #include "journal/journal_update.h"
-#include "data/program_info.h"
 
 int main(int argc, char** argv) {
   int status = 0;

@@ -4,13 +4,13 @@
 
 #include <cctype>
 
-#include "data/program_context.h"
+#include "context/program_context.h"
 #include "devices/serial_devices.h"
-#include "devices/station.h"
 #include "platform/sequential_file.h"
+#include "station/station.h"
+#include "text/text_justify.h"
 #include "ui/field_input.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

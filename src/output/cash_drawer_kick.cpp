@@ -1,7 +1,7 @@
 // Opening the cash drawer through the serial port seam.
 #include "output/cash_drawer_kick.h"
 
-#include "data/program_context.h"
+#include "context/program_context.h"
 #include "devices/serial_devices.h"
 
 namespace tk {

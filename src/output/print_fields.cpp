@@ -2,7 +2,7 @@
 #include "output/print_fields.h"
 
 #include "data/record_fields.h"
-#include "ui/format_amount.h"
+#include "text/format_amount.h"
 
 namespace tk {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "data/money.h"
+#include "values/money.h"
 
 namespace tk {
 

@@ -2,22 +2,22 @@
 // PrinterLine with the control texts of the station's printer type.
 #include "output/ticket_printing.h"
 
-#include "counter/ticket_detail.h"
+#include "context/program_context.h"
 #include "data/categories.h"
 #include "data/configuration.h"
-#include "data/data_files.h"
-#include "data/program_context.h"
 #include "data/record_values.h"
+#include "data/ticket_texts.h"
 #include "data/ticket_totals.h"
 #include "devices/bar_code.h"
 #include "devices/printer_output.h"
-#include "devices/station.h"
 #include "output/print_fields.h"
 #include "platform/sequential_file.h"
+#include "station/data_files.h"
+#include "station/station.h"
+#include "text/format_amount.h"
+#include "text/text_justify.h"
 #include "ui/date_time.h"
-#include "ui/format_amount.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

@@ -2,13 +2,13 @@
 // from the ticket master, and the totals line once at the end.
 #include "output/ticket_summary.h"
 
-#include "data/program_context.h"
+#include "context/program_context.h"
 #include "devices/printer_output.h"
 #include "output/print_fields.h"
 #include "platform/sequential_file.h"
+#include "text/text_justify.h"
 #include "ui/date_time.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

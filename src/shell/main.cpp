@@ -1,7 +1,7 @@
 // tkdesk: the counter program, run all day at every station.
-#include "data/program_run.h"
+#include "context/program_info.h"
+#include "context/program_run.h"
 #include "shell/main_cycle.h"
-#include "data/program_info.h"
 #include "shell/start_up.h"
 
 int main(int argc, char** argv) {

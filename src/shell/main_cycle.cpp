@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "context/program_context.h"
 #include "data/manager_password.h"
-#include "data/program_context.h"
-#include "devices/station.h"
 #include "platform/program_end.h"
 #include "platform/sequential_file.h"
 #include "shell/start_up.h"
 #include "shell/transactions.h"
+#include "station/station.h"
+#include "text/text_justify.h"
 #include "ui/field_input.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

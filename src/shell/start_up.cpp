@@ -1,17 +1,17 @@
 // Start-up of the counter program, step by step, and the closing of its files.
 #include "shell/start_up.h"
 
+#include "context/program_context.h"
+#include "context/program_start.h"
 #include "data/configuration.h"
 #include "data/customer_record.h"
 #include "data/departments.h"
 #include "data/index_layer.h"
 #include "data/journal_update_log.h"
-#include "data/program_start.h"
-#include "data/program_context.h"
 #include "data/ticket_record.h"
-#include "devices/station.h"
+#include "station/station.h"
+#include "text/text_justify.h"
 #include "ui/field_input.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

@@ -1,21 +1,21 @@
 // Dispatch from the menus to the transactions; each returns to the main cycle when it ends.
 #include "shell/transactions.h"
 
+#include "context/program_context.h"
 #include "counter/adjust.h"
 #include "counter/cash_drawer.h"
 #include "counter/customer_look_up.h"
 #include "counter/drop_in.h"
 #include "counter/inquiries.h"
+#include "counter/mark_in_tags.h"
 #include "counter/pick_up.h"
 #include "counter/prepay_void.h"
 #include "counter/price_look_up.h"
 #include "counter/rack.h"
+#include "counter/ticket_reprint.h"
 #include "data/customer_record.h"
-#include "data/program_context.h"
 #include "data/ticket_record.h"
-#include "devices/station.h"
-#include "output/mark_in_tags.h"
-#include "output/ticket_reprint.h"
+#include "station/station.h"
 #include "ui/screen.h"
 
 namespace tk {

@@ -1,21 +1,18 @@
-// Field input: typed fields read key by key, exit keys looked up in the key tables,
-// and the table file that defines them.
+// Field input: typed fields read key by key and exit keys looked up in the key tables
+// (filled from the table file by LoadTables in data/configuration).
 #include "ui/field_input.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "data/configuration.h"
-#include "data/index_layer.h"
-#include "data/money.h"
-#include "data/program_context.h"
-#include "devices/station.h"
+#include "ui/ui_layer.h"
+#include "platform/index_kit.h"
 #include "platform/key_texts.h"
 #include "platform/program_end.h"
-#include "platform/sequential_file.h"
-#include "ui/format_amount.h"
+#include "text/format_amount.h"
+#include "text/text_justify.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
+#include "values/money.h"
 
 namespace tk {
 
@@ -122,16 +119,20 @@ bool IsExtendedKey(const std::string& key) { return key.size() == 3 && key[0] ==
 
 bool IsTextFieldCharacter(unsigned char code) { return (code >= 32 && code <= 125) || (code >= 128 && code <= 254); }
 
+void EndReadSnapshots(UiLayer& ctx) {
+  if (ctx.os.kit) ctx.os.kit->EndSnapshots();
+}
+
 bool IsKeyName(const std::string& result) {
   return std::find(std::begin(kKeyNames), std::end(kKeyNames), result) != std::end(kKeyNames);
 }
 
-void InputField(Context& ctx, int column, int row, const std::string& type, int length, int decimals) {
+void InputField(UiLayer& ctx, int column, int row, const std::string& type, int length, int decimals) {
   ctx.screen.FieldResult.clear();
   InputFieldTyped(ctx, column, row, type, length, decimals);
 }
 
-void InputFieldTyped(Context& ctx, int column, int row, const std::string& type, int length, int decimals) {
+void InputFieldTyped(UiLayer& ctx, int column, int row, const std::string& type, int length, int decimals) {
   auto& s = ctx.screen;
   Console& console = *ctx.os.console;
   // 1. Row 24 fields sit on row 25.
@@ -215,45 +216,7 @@ void InputFieldTyped(Context& ctx, int column, int row, const std::string& type,
   s.AutoEnd = true;
 }
 
-void LoadTables(Context& ctx, const std::string& fileName, int /*fileNumber*/) {
-  SequentialReader in;
-  if (!in.Open(ctx.os.files->HostPath(fileName))) RequireFile(ctx, fileName);
-  // Each count is held to what the rest of the file can hold (a value takes a byte at
-  // least), so a damaged count ends with its name instead of a table the size of the count.
-  auto readCount = [&](const std::string& what, long most) {
-    const std::string text = in.ReadText();
-    const long count = IntegerValueOf(text);
-    if (count < 0 || count > most)
-      EndWithConfigurationError(ctx, fileName + ": " + what + " \"" + Trim(text).substr(0, 20) +
-                                         "\" is not a count the file can hold");
-    return static_cast<int>(count);
-  };
-  const int count = readCount("the number of tables", static_cast<long>(in.BytesLeft()));
-  std::vector<int> sizes(static_cast<size_t>(count));
-  long values = 0;
-  for (int& size : sizes) {
-    size = readCount("an entry count", static_cast<long>(in.BytesLeft() / 2));
-    values += 2L * size;
-    if (values > static_cast<long>(in.BytesLeft()))
-      EndWithConfigurationError(ctx, fileName + ": the entry counts are more than the file holds");
-  }
-  auto& tables = ctx.screen.keyTables.tables;
-  tables.assign(static_cast<size_t>(count), {});
-  for (int t = 0; t < count; ++t) {
-    for (int e = 0; e < sizes[t]; ++e) {
-      std::string key = in.ReadText();
-      std::string value = in.ReadText();
-      tables[t].emplace_back(key, value);
-    }
-    // The lookup is a binary search over keys right-justified in 3 characters.
-    std::stable_sort(tables[t].begin(), tables[t].end(), [](const auto& a, const auto& b) {
-      return RightJustified(a.first, 3) < RightJustified(b.first, 3);
-    });
-  }
-  ReleaseFile(ctx, fileName);
-}
-
-void TableLookup(Context& ctx, const std::string& key, std::string& value, int tableNumber, bool& found) {
+void TableLookup(UiLayer& ctx, const std::string& key, std::string& value, int tableNumber, bool& found) {
   auto& tables = ctx.screen.keyTables.tables;
   if (tableNumber < 1 || tableNumber > static_cast<int>(tables.size())) {
     static constexpr const char* kUndefined = " TABLE STRING REFERS TO UNDEFINED TABLE";

@@ -5,16 +5,17 @@
 
 namespace tk {
 
-struct Context;
+struct UiLayer;
 
 // Empties FieldResult, then InputFieldTyped.
-void InputField(Context& ctx, int column, int row, const std::string& type, int length, int decimals);
+void InputField(UiLayer& ctx, int column, int row, const std::string& type, int length, int decimals);
 // Reads one field; a key already in FieldResult is taken as the first keystroke.
-void InputFieldTyped(Context& ctx, int column, int row, const std::string& type, int length, int decimals);
-// Reads the table file into the key tables, closes it and clears the station's claim on it.
-void LoadTables(Context& ctx, const std::string& fileName, int fileNumber);
+void InputFieldTyped(UiLayer& ctx, int column, int row, const std::string& type, int length, int decimals);
 // Binary search of one key table; found is left unchanged when the key is not there.
-void TableLookup(Context& ctx, const std::string& key, std::string& value, int tableNumber, bool& found);
+void TableLookup(UiLayer& ctx, const std::string& key, std::string& value, int tableNumber, bool& found);
+// Ends every read snapshot of the index kit this program holds: field input does before it
+// waits for a key, as must anything else that waits for the clerk.
+void EndReadSnapshots(UiLayer& ctx);
 // Whether a FieldResult is one of the key names the callers test for.
 bool IsKeyName(const std::string& result);
 // Whether a text field (type "A") takes a character: codes 32-125, and the letters and

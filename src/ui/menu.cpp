@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "data/program_context.h"
+#include "ui/ui_layer.h"
 #include "platform/memory_info.h"
+#include "text/format_amount.h"
+#include "text/text_justify.h"
 #include "ui/date_time.h"
 #include "ui/field_input.h"
-#include "ui/format_amount.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 
@@ -89,7 +89,7 @@ std::string Fitted(std::string text, int width) {
 }
 
 // Writes text in a colour, clipped to the screen so it never runs on into the next row.
-void Put(Context& ctx, int row, int column, std::string text, int colour) {
+void Put(UiLayer& ctx, int row, int column, std::string text, int colour) {
   if (row < 1 || row > kScreenRows) return;
   if (column < 1) {
     const size_t cut = static_cast<size_t>(1 - column);
@@ -101,7 +101,7 @@ void Put(Context& ctx, int row, int column, std::string text, int colour) {
   ShowAt(ctx, row, column, text, colour);
 }
 
-void PutChar(Context& ctx, int row, int column, uint8_t character, int colour) {
+void PutChar(UiLayer& ctx, int row, int column, uint8_t character, int colour) {
   Put(ctx, row, column, std::string(1, static_cast<char>(character)), colour);
 }
 
@@ -173,7 +173,7 @@ bool IsShown(const MenuState& m, int row, int column) {
 
 // --- Drawing ---------------------------------------------------------------------------
 
-void DrawCell(Context& ctx, int row, int column, bool highlighted) {
+void DrawCell(UiLayer& ctx, int row, int column, bool highlighted) {
   MenuState& m = ctx.menu;
   if (!IsShown(m, row, column)) return;
   const StyleColours& colours = ColoursOf(m.MenuStyle);
@@ -186,10 +186,10 @@ void DrawCell(Context& ctx, int row, int column, bool highlighted) {
   }
 }
 
-void DrawCurrentCell(Context& ctx, bool highlighted) { DrawCell(ctx, ctx.menu.MenuRow, ctx.menu.MenuColumn, highlighted); }
+void DrawCurrentCell(UiLayer& ctx, bool highlighted) { DrawCell(ctx, ctx.menu.MenuRow, ctx.menu.MenuColumn, highlighted); }
 
 // Item lines: background, row labels, separators and cells, the current cell highlighted.
-void DrawItems(Context& ctx) {
+void DrawItems(UiLayer& ctx) {
   MenuState& m = ctx.menu;
   const StyleColours& colours = ColoursOf(m.MenuStyle);
   const int inner = RightEdge(m) - LeftEdge(m) - 1;
@@ -211,7 +211,7 @@ void DrawItems(Context& ctx) {
 }
 
 // Column headings on the heading line and dividers from the heading box down to the bottom.
-void DrawColumnHeadings(Context& ctx) {
+void DrawColumnHeadings(UiLayer& ctx) {
   MenuState& m = ctx.menu;
   const StyleColours& colours = ColoursOf(m.MenuStyle);
   const auto& box = ctx.screen.boxChars;
@@ -228,7 +228,7 @@ void DrawColumnHeadings(Context& ctx) {
 }
 
 // Frame, title and headings as MenuHeading asks.
-void DrawFrame(Context& ctx) {
+void DrawFrame(UiLayer& ctx) {
   MenuState& m = ctx.menu;
   const StyleColours& colours = ColoursOf(m.MenuStyle);
   const int left = LeftEdge(m), right = RightEdge(m), bottom = BottomLine(m);
@@ -262,7 +262,7 @@ void DrawFrame(Context& ctx) {
   ctx.screen.EchoOn = true;
 }
 
-void DrawWindow(Context& ctx) {
+void DrawWindow(UiLayer& ctx) {
   MeasureColumns(ctx.menu);
   DrawFrame(ctx);
   DrawItems(ctx);
@@ -298,7 +298,7 @@ void BringCurrentIntoView(MenuState& m) {
 }
 
 // "UP"/"DOWN": one row, then the window rule.
-void MoveRow(Context& ctx, int delta) {
+void MoveRow(UiLayer& ctx, int delta) {
   MenuState& m = ctx.menu;
   m.MenuRow += delta;
   if (m.MenuRow > m.MenuBottomRow) {
@@ -323,7 +323,7 @@ void MoveRow(Context& ctx, int delta) {
 
 // "PGUP"/"PGDN" with paging. A page that would run past the list's end shows the last
 // (or first) page with the last (or first) row current; otherwise window and row move by a page.
-void Page(Context& ctx, int direction) {
+void Page(UiLayer& ctx, int direction) {
   MenuState& m = ctx.menu;
   const int p = m.MenuBottomRow - m.MenuTopRow + 1;
   if (direction < 0) {
@@ -365,7 +365,7 @@ bool SignalEdge(MenuState& m, int direction) {
 // --- Keys ------------------------------------------------------------------------------
 
 // A navigation or ending key; true when the menu ends.
-bool HandleKeyName(Context& ctx, int mode, const std::string& key) {
+bool HandleKeyName(UiLayer& ctx, int mode, const std::string& key) {
   MenuState& m = ctx.menu;
   const bool browse = mode == 4;
   if (key == "UP" || key == "DOWN") {
@@ -397,7 +397,7 @@ bool HandleKeyName(Context& ctx, int mode, const std::string& key) {
 
 // Search of the current column for the first row beginning with the typed text; true when
 // a row was found and the menu ends on a match.
-bool Search(Context& ctx, const std::string& typed) {
+bool Search(UiLayer& ctx, const std::string& typed) {
   MenuState& m = ctx.menu;
   // A blank typed text would match every row: it finds nothing.
   const std::string wanted = UpperCase(Trim(typed));
@@ -412,7 +412,7 @@ bool Search(Context& ctx, const std::string& typed) {
 }
 
 // A typed value as it is stored into a cell.
-std::string CellValue(Context& ctx, const std::string& type, int length, int decimals, const std::string& justify,
+std::string CellValue(UiLayer& ctx, const std::string& type, int length, int decimals, const std::string& justify,
                       const std::string& typed) {
   if (type == "D") {
     std::string date = typed;
@@ -444,7 +444,7 @@ std::string CellValue(Context& ctx, const std::string& type, int length, int dec
 
 // Edits the current cell with the typed character as first key; the typed result, or empty
 // when the cell cannot be edited or nothing was typed.
-std::string EditCell(Context& ctx) {
+std::string EditCell(UiLayer& ctx) {
   MenuState& m = ctx.menu;
   const std::string cell = Trim(CellText(m, m.MenuRow, m.MenuColumn));
   if (!cell.empty() && cell[0] == '\x01') return "";
@@ -463,7 +463,7 @@ std::string EditCell(Context& ctx) {
 
 // A typed character: search (mode 2), edit (mode 1), or edit then search (mode 3); true
 // when the menu ends.
-bool HandleCharacter(Context& ctx, int mode, const std::string& typed) {
+bool HandleCharacter(UiLayer& ctx, int mode, const std::string& typed) {
   if (mode == 2) return Search(ctx, typed);
   if (mode == 1) {
     EditCell(ctx);
@@ -488,9 +488,9 @@ std::string PreparedExitKeys(const std::string& callers) {
   return callers;
 }
 
-void ShowFreeMemory(Context& ctx) { PrintAt(ctx, 1, 1, std::to_string(AvailableMemoryBytes()) + " Bytes "); }
+void ShowFreeMemory(UiLayer& ctx) { PrintAt(ctx, 1, 1, std::to_string(AvailableMemoryBytes()) + " Bytes "); }
 
-void ReadKeys(Context& ctx, int mode) {
+void ReadKeys(UiLayer& ctx, int mode) {
   MenuState& m = ctx.menu;
   ScreenState& s = ctx.screen;
   const std::string exitKeys = PreparedExitKeys(s.ExitKeys);
@@ -521,9 +521,9 @@ void ReadKeys(Context& ctx, int mode) {
 
 void MenuState::Reset() { *this = MenuState(); }
 
-void SelectBoxStyle(Context& ctx, int style) { ctx.screen.boxChars = kBoxSets[Mod4(style)]; }
+void SelectBoxStyle(UiLayer& ctx, int style) { ctx.screen.boxChars = kBoxSets[Mod4(style)]; }
 
-void LineMenu(Context& ctx, const std::string& title, const std::vector<std::string>& lines, int style, int heading,
+void LineMenu(UiLayer& ctx, const std::string& title, const std::vector<std::string>& lines, int style, int heading,
               int spacing, int screenColumn, int topLine, int mode) {
   MenuState& m = ctx.menu;
   m.Reset();
@@ -543,7 +543,7 @@ void LineMenu(Context& ctx, const std::string& title, const std::vector<std::str
   MenuSelect(ctx, mode);
 }
 
-void MenuSelect(Context& ctx, int mode) {
+void MenuSelect(UiLayer& ctx, int mode) {
   const bool interactive = mode >= 0 && mode <= 4;
   if (mode == 0) mode = 2;
   if (interactive) BringCurrentIntoView(ctx.menu);
@@ -551,12 +551,12 @@ void MenuSelect(Context& ctx, int mode) {
   if (interactive) ReadKeys(ctx, mode);
 }
 
-void NumberedMenu(Context& ctx, int topLine, int screenColumn, const std::string& title,
+void NumberedMenu(UiLayer& ctx, int topLine, int screenColumn, const std::string& title,
                   const std::vector<std::string>& lines) {
   LineMenu(ctx, title, lines, 0, 0, 1, screenColumn, topLine, 2);
 }
 
-void BoxedInput(Context& ctx, const std::string& prompt, int row, int column, const std::string& type, int length,
+void BoxedInput(UiLayer& ctx, const std::string& prompt, int row, int column, const std::string& type, int length,
                 int decimals) {
   const int promptLength = static_cast<int>(prompt.size());
   SelectBoxStyle(ctx, 0);
@@ -565,7 +565,7 @@ void BoxedInput(Context& ctx, const std::string& prompt, int row, int column, co
   InputField(ctx, column + promptLength + 4, row, type, length, decimals);
 }
 
-void PromptInput(Context& ctx, const std::string& prompt, const std::string& type, int length, int decimals) {
+void PromptInput(UiLayer& ctx, const std::string& prompt, const std::string& type, int length, int decimals) {
   ClearWindow(ctx, 25, 2, 25, 78);
   ShowAt(ctx, 25, 2, prompt, 1);
   InputField(ctx, static_cast<int>(prompt.size()) + 3, 25, type, length, decimals);

@@ -7,7 +7,7 @@
 
 namespace tk {
 
-struct Context;
+struct UiLayer;
 
 constexpr int kMenuMaxRows = 200;
 constexpr int kMenuMaxColumns = 12;
@@ -43,21 +43,21 @@ struct MenuState {
 };
 
 // Loads the box-character set of a style (style mod 4).
-void SelectBoxStyle(Context& ctx, int style);
+void SelectBoxStyle(UiLayer& ctx, int style);
 // Draws the menu and, for modes 0-4, reads keys until it ends; modes 5 and above only draw.
-void MenuSelect(Context& ctx, int mode);
+void MenuSelect(UiLayer& ctx, int mode);
 // A one-column menu of lines under a title, every line shown from line 1 with no paging and
 // a typed line number choosing at once, drawn (mode 5) or run with MenuSelect in mode.
-void LineMenu(Context& ctx, const std::string& title, const std::vector<std::string>& lines, int style, int heading,
+void LineMenu(UiLayer& ctx, const std::string& title, const std::vector<std::string>& lines, int style, int heading,
               int spacing, int screenColumn, int topLine, int mode);
 // A boxed single-column menu of numbered lines under a title, its top line and first
 // column given, chosen by digit (at once) or by the arrows and Enter; result in MenuRow.
-void NumberedMenu(Context& ctx, int topLine, int screenColumn, const std::string& title,
+void NumberedMenu(UiLayer& ctx, int topLine, int screenColumn, const std::string& title,
                   const std::vector<std::string>& lines);
 // A small box with a prompt and a field in it.
-void BoxedInput(Context& ctx, const std::string& prompt, int row, int column, const std::string& type, int length,
+void BoxedInput(UiLayer& ctx, const std::string& prompt, int row, int column, const std::string& type, int length,
                 int decimals);
 // A prompt and its field on row 25.
-void PromptInput(Context& ctx, const std::string& prompt, const std::string& type, int length, int decimals);
+void PromptInput(UiLayer& ctx, const std::string& prompt, const std::string& type, int length, int decimals);
 
 }  // namespace tk

@@ -6,7 +6,7 @@
 
 #include <cctype>
 
-#include "data/program_context.h"
+#include "context/program_context.h"
 #include "platform/clock.h"
 #include "platform/headless_console.h"
 #include "platform/key_texts.h"

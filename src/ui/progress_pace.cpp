@@ -1,7 +1,7 @@
 // Progress pacing over the clock seam's steady milliseconds.
 #include "ui/progress_pace.h"
 
-#include "data/program_context.h"
+#include "ui/ui_layer.h"
 
 namespace tk {
 

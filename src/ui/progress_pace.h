@@ -5,14 +5,14 @@
 
 namespace tk {
 
-struct Context;
+struct UiLayer;
 
 // Least time between two showings of progress.
 constexpr long long kProgressIntervalMs = 250;
 
 class ProgressPace {
  public:
-  explicit ProgressPace(Context& ctx) : ctx_(ctx) {}
+  explicit ProgressPace(UiLayer& ctx) : ctx_(ctx) {}
   // Whether progress is to be shown now: the first time asked, then once the interval has
   // passed since it last was. The caller draws it and calls Show.
   bool Due();
@@ -20,7 +20,7 @@ class ProgressPace {
   void Show();
 
  private:
-  Context& ctx_;
+  UiLayer& ctx_;
   bool shown_ = false;
   long long lastShown_ = 0;
 };

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "data/program_context.h"
+#include "ui/ui_layer.h"
 #include "ui/date_time.h"
 #include "ui/field_input.h"
 
@@ -21,16 +21,16 @@ constexpr uint8_t kBlankAttribute = 0x02;
 // Box-character positions in the shared set.
 enum BoxChar { kBottomLeft, kHorizontal, kTopLeft, kVertical, kTopRight, kBottomRight, kLeftTee, kRightTee };
 
-VideoMemory& Video(Context& ctx) { return ctx.os.console->Video(); }
+VideoMemory& Video(UiLayer& ctx) { return ctx.os.console->Video(); }
 
-void PutCell(Context& ctx, int row, int column, uint8_t character, uint8_t attribute) {
+void PutCell(UiLayer& ctx, int row, int column, uint8_t character, uint8_t attribute) {
   if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns) return;
   size_t offset = static_cast<size_t>(((row - 1) * kScreenColumns + (column - 1)) * 2);
   Video(ctx)[offset] = character;
   Video(ctx)[offset + 1] = attribute;
 }
 
-void BlankRectangle(Context& ctx, int top, int left, int bottom, int right, uint8_t attribute) {
+void BlankRectangle(UiLayer& ctx, int top, int left, int bottom, int right, uint8_t attribute) {
   for (int r = top; r <= bottom; ++r)
     for (int c = left; c <= right; ++c) PutCell(ctx, r, c, ' ', attribute);
 }
@@ -50,9 +50,9 @@ uint8_t ColourAttribute(int colourCode) {
 // A text of 80 characters or more starts at column 1 rather than on the row above.
 int CentredColumn(int length) { return std::max((81 - length) / 2, 1); }
 
-void SetColour(Context& ctx, int colourCode) { ctx.screen.attribute = ColourAttribute(colourCode); }
+void SetColour(UiLayer& ctx, int colourCode) { ctx.screen.attribute = ColourAttribute(colourCode); }
 
-void PrintAt(Context& ctx, int row, int column, const std::string& text) {
+void PrintAt(UiLayer& ctx, int row, int column, const std::string& text) {
   // Video memory is linear: text past column 80 runs on into the next row.
   constexpr int kCells = kScreenRows * kScreenColumns;
   int start = (row - 1) * kScreenColumns + (column - 1);
@@ -78,7 +78,7 @@ void PrintAt(Context& ctx, int row, int column, const std::string& text) {
   ctx.os.console->SetCursor(cell / kScreenColumns + 1, cell % kScreenColumns + 1);
 }
 
-void ShowAt(Context& ctx, int row, int column, const std::string& text, int colourCode) {
+void ShowAt(UiLayer& ctx, int row, int column, const std::string& text, int colourCode) {
   SetColour(ctx, colourCode);
   PrintAt(ctx, row, column, text);
 }
@@ -101,7 +101,7 @@ uint8_t RenditionOf(uint8_t attribute, int parameter) {
 
 }  // namespace
 
-void OutputAt(Context& ctx, int row, int column, const std::string& text) {
+void OutputAt(UiLayer& ctx, int row, int column, const std::string& text) {
   const uint8_t saved = ctx.screen.attribute;
   std::string run;
   // Each run of plain characters goes out through PrintAt in the output attribute.
@@ -144,19 +144,19 @@ void OutputAt(Context& ctx, int row, int column, const std::string& text) {
   ctx.screen.attribute = saved;
 }
 
-void ShowCentered(Context& ctx, int row, const std::string& text, int colourCode) {
+void ShowCentered(UiLayer& ctx, int row, const std::string& text, int colourCode) {
   ShowAt(ctx, row, CentredColumn(static_cast<int>(text.size())), text, colourCode);
 }
 
-void ClearWindow(Context& ctx, int top, int left, int bottom, int right) {
+void ClearWindow(UiLayer& ctx, int top, int left, int bottom, int right) {
   BlankRectangle(ctx, top, left, bottom, right, kBlankAttribute);
 }
 
-void ClearToEnd(Context& ctx, int row, int column) { ClearWindow(ctx, row, column, kScreenRows, kScreenColumns); }
+void ClearToEnd(UiLayer& ctx, int row, int column) { ClearWindow(ctx, row, column, kScreenRows, kScreenColumns); }
 
-void SetCursorShape(Context& ctx, int startLine, int endLine) { ctx.os.console->SetCursorShape(startLine, endLine); }
+void SetCursorShape(UiLayer& ctx, int startLine, int endLine) { ctx.os.console->SetCursorShape(startLine, endLine); }
 
-void DrawBox(Context& ctx, int top, int left, int bottom, int right, int joined) {
+void DrawBox(UiLayer& ctx, int top, int left, int bottom, int right, int joined) {
   if (ctx.screen.EchoOn) SetColour(ctx, 0);
   BlankRectangle(ctx, top, left, bottom, right, kBlankAttribute);
   const auto& box = ctx.screen.boxChars;
@@ -176,7 +176,7 @@ void DrawBox(Context& ctx, int top, int left, int bottom, int right, int joined)
   ctx.screen.EchoOn = true;
 }
 
-void ShowHeader(Context& ctx, const std::string& leftText, const std::string& title, const std::string& rightText) {
+void ShowHeader(UiLayer& ctx, const std::string& leftText, const std::string& title, const std::string& rightText) {
   ClearWindow(ctx, 1, 1, 1, kScreenColumns);
   ShowAt(ctx, 1, 1, std::string(kScreenColumns, ' '), 2);
   PrintAt(ctx, 1, 2, leftText);
@@ -194,10 +194,10 @@ namespace {
 constexpr int kStatusRow = 25;
 constexpr int kStatusColumn = 64;
 
-std::string StatusText(Context& ctx) { return "Stn:" + ctx.config.ConfigurationTable[7] + "  " + ctx.date.ClockText; }
+std::string StatusText(UiLayer& ctx) { return "Stn:" + ctx.config.ConfigurationTable[7] + "  " + ctx.date.ClockText; }
 
 // Whether the cells from (row, column) hold text in an attribute.
-bool ScreenHolds(Context& ctx, int row, int column, const std::string& text, uint8_t attribute) {
+bool ScreenHolds(UiLayer& ctx, int row, int column, const std::string& text, uint8_t attribute) {
   if (column + static_cast<int>(text.size()) - 1 > kScreenColumns) return false;
   for (size_t i = 0; i < text.size(); ++i) {
     size_t at = static_cast<size_t>(((row - 1) * kScreenColumns + column - 1 + static_cast<int>(i)) * 2);
@@ -207,7 +207,7 @@ bool ScreenHolds(Context& ctx, int row, int column, const std::string& text, uin
 }
 
 // Brings the status line's clock up to the clock, where the status line still shows.
-void KeepStatusClock(Context& ctx) {
+void KeepStatusClock(UiLayer& ctx) {
   std::string& shown = ctx.screen.statusShown;
   const uint8_t attribute = ColourAttribute(0);
   if (shown.empty() || !ScreenHolds(ctx, kStatusRow, kStatusColumn, shown, attribute)) return;
@@ -222,14 +222,14 @@ void KeepStatusClock(Context& ctx) {
 
 }  // namespace
 
-void ShowStatus(Context& ctx) {
+void ShowStatus(UiLayer& ctx) {
   Now(ctx);
   ClearWindow(ctx, 24, 71, 24, 80);
   ctx.screen.statusShown = StatusText(ctx);
   ShowAt(ctx, kStatusRow, kStatusColumn, ctx.screen.statusShown, 0);
 }
 
-std::string ReadKeyKeepingClock(Context& ctx) {
+std::string ReadKeyKeepingClock(UiLayer& ctx) {
   Console& console = *ctx.os.console;
   if (!ctx.os.clock) return console.ReadKey();
   for (;;) {
@@ -241,26 +241,26 @@ std::string ReadKeyKeepingClock(Context& ctx) {
   }
 }
 
-void ShowPrompt(Context& ctx, const std::string& text) {
+void ShowPrompt(UiLayer& ctx, const std::string& text) {
   ClearWindow(ctx, 25, 1, 25, kScreenColumns);
   ShowStatus(ctx);
   ShowAt(ctx, 25, 1, text, 1);
 }
 
-void ShowMessage(Context& ctx, const std::string& text) {
+void ShowMessage(UiLayer& ctx, const std::string& text) {
   ClearToEnd(ctx, 22, 1);
   ShowAt(ctx, 22, 1, std::string(kScreenColumns, ' '), 2);
   ShowCentered(ctx, 22, text, 2);
   SetColour(ctx, 1);
 }
 
-void ShowNotice(Context& ctx, const std::string& text) {
+void ShowNotice(UiLayer& ctx, const std::string& text) {
   ShowAt(ctx, 23, 1, std::string(kScreenColumns, ' '), 3);
   ShowAt(ctx, 23, 1, text, 3);
   SetColour(ctx, 1);
 }
 
-void MessageWaitEsc(Context& ctx, const std::string& text) {
+void MessageWaitEsc(UiLayer& ctx, const std::string& text) {
   int length = static_cast<int>(text.size());
   ClearWindow(ctx, 25, 1, 25, kScreenColumns);
   ShowAt(ctx, 25, 1, " " + text + " ", 2);
@@ -270,7 +270,7 @@ void MessageWaitEsc(Context& ctx, const std::string& text) {
   ClearWindow(ctx, 25, 1, 25, kScreenColumns);
 }
 
-void WaitEsc(Context& ctx) {
+void WaitEsc(UiLayer& ctx) {
   ClearWindow(ctx, 25, 1, 25, kScreenColumns);
   ShowAt(ctx, 25, 1, "Press", 1);
   ShowAt(ctx, 25, 7, " <Esc> ", 2);
@@ -280,7 +280,7 @@ void WaitEsc(Context& ctx) {
   ClearWindow(ctx, 25, 1, 25, kScreenColumns);
 }
 
-void ReportToClerk(Context& ctx, const std::string& text) {
+void ReportToClerk(UiLayer& ctx, const std::string& text) {
   if (MessagesHeld(ctx)) {
     ctx.screen.held.texts.push_back(text);
     return;
@@ -289,9 +289,9 @@ void ReportToClerk(Context& ctx, const std::string& text) {
   WaitEsc(ctx);
 }
 
-bool MessagesHeld(const Context& ctx) { return ctx.screen.held.holds > 0; }
+bool MessagesHeld(const UiLayer& ctx) { return ctx.screen.held.holds > 0; }
 
-HoldMessages::HoldMessages(Context& ctx) : ctx_(ctx) { ++ctx_.screen.held.holds; }
+HoldMessages::HoldMessages(UiLayer& ctx) : ctx_(ctx) { ++ctx_.screen.held.holds; }
 
 HoldMessages::~HoldMessages() {
   if (!holding_) return;
@@ -312,7 +312,7 @@ void HoldMessages::Release() {
   for (const std::string& text : texts) ReportToClerk(ctx_, text);
 }
 
-bool WaitHyphenOrEsc(Context& ctx, int column) {
+bool WaitHyphenOrEsc(UiLayer& ctx, int column) {
   for (;;) {
     ctx.screen.ExitKeys = "10005";
     InputField(ctx, column, 25, "K", 1, 0);
@@ -321,9 +321,9 @@ bool WaitHyphenOrEsc(Context& ctx, int column) {
   }
 }
 
-void SoundBell(Context& ctx) { ctx.os.console->Beep(); }
+void SoundBell(UiLayer& ctx) { ctx.os.console->Beep(); }
 
-void SaveRegion(Context& ctx, int& top, int& left, int& bottom, int& right, std::string& buffer) {
+void SaveRegion(UiLayer& ctx, int& top, int& left, int& bottom, int& right, std::string& buffer) {
   if (top == 0 && left == 0 && bottom == 0 && right == 0) {
     if (buffer.size() < 12) return;
     int t = std::atoi(buffer.substr(0, 3).c_str()), l = std::atoi(buffer.substr(3, 3).c_str());
@@ -348,7 +348,7 @@ void SaveRegion(Context& ctx, int& top, int& left, int& bottom, int& right, std:
   buffer = Number3(top) + Number3(left) + Number3(bottom) + Number3(right) + bytes;
 }
 
-void SaveScreen(Context& ctx, int slot, int top, int left, int bottom, int right) {
+void SaveScreen(UiLayer& ctx, int slot, int top, int left, int bottom, int right) {
   auto& slots = ctx.screen.ScreenSlots;
   if (slot < 0) return;
   if (static_cast<size_t>(slot) >= slots.size()) slots.resize(slot + 1);
@@ -356,13 +356,13 @@ void SaveScreen(Context& ctx, int slot, int top, int left, int bottom, int right
   SaveRegion(ctx, top, left, bottom, right, slots[slot]);
 }
 
-void RestoreScreen(Context& ctx, int slot) {
+void RestoreScreen(UiLayer& ctx, int slot) {
   if (slot < 0 || static_cast<size_t>(slot) >= ctx.screen.ScreenSlots.size()) return;
   int zero1 = 0, zero2 = 0, zero3 = 0, zero4 = 0;
   SaveRegion(ctx, zero1, zero2, zero3, zero4, ctx.screen.ScreenSlots[slot]);
 }
 
-void GetDrive(Context& ctx, std::string& letter) {
+void GetDrive(UiLayer& ctx, std::string& letter) {
   std::string drive = ctx.os.files ? ctx.os.files->CurrentDrive() : "A";
   if (letter.empty()) letter = drive;
   else letter[0] = drive[0];

@@ -9,7 +9,7 @@
 
 namespace tk {
 
-struct Context;
+struct UiLayer;
 
 // Key/string tables loaded from the table file; entries sorted by their key right-justified in 3.
 struct KeyTables {
@@ -44,61 +44,61 @@ struct ScreenState {
 // Attribute byte of a colour code 0-9; any other code gives 00h.
 uint8_t ColourAttribute(int colourCode);
 
-void SetColour(Context& ctx, int colourCode);
+void SetColour(UiLayer& ctx, int colourCode);
 // Writes text at (row, column) in the current attribute; bell characters sound instead.
-void PrintAt(Context& ctx, int row, int column, const std::string& text);
-void ShowAt(Context& ctx, int row, int column, const std::string& text, int colourCode);
+void PrintAt(UiLayer& ctx, int row, int column, const std::string& text);
+void ShowAt(UiLayer& ctx, int row, int column, const std::string& text, int colourCode);
 // Character output at (row, column): the text in outputAttribute, where the escape sequences
 // ESC "[m" (normal), ESC "[1m" (bright) and ESC "[7m" (reverse) change that attribute instead
 // of being shown; other ESC "[" ... sequences are dropped. The attribute stays for the next output.
-void OutputAt(Context& ctx, int row, int column, const std::string& text);
-void ShowCentered(Context& ctx, int row, const std::string& text, int colourCode);
-void ClearWindow(Context& ctx, int top, int left, int bottom, int right);
-void ClearToEnd(Context& ctx, int row, int column);
-void SetCursorShape(Context& ctx, int startLine, int endLine);
-void DrawBox(Context& ctx, int top, int left, int bottom, int right, int joined);
-void ShowHeader(Context& ctx, const std::string& leftText, const std::string& title, const std::string& rightText);
-void ShowPrompt(Context& ctx, const std::string& text);
-void ShowStatus(Context& ctx);
+void OutputAt(UiLayer& ctx, int row, int column, const std::string& text);
+void ShowCentered(UiLayer& ctx, int row, const std::string& text, int colourCode);
+void ClearWindow(UiLayer& ctx, int top, int left, int bottom, int right);
+void ClearToEnd(UiLayer& ctx, int row, int column);
+void SetCursorShape(UiLayer& ctx, int startLine, int endLine);
+void DrawBox(UiLayer& ctx, int top, int left, int bottom, int right, int joined);
+void ShowHeader(UiLayer& ctx, const std::string& leftText, const std::string& title, const std::string& rightText);
+void ShowPrompt(UiLayer& ctx, const std::string& text);
+void ShowStatus(UiLayer& ctx);
 // The next key. While none comes, the clock of the status line is kept to the minute where
 // the status line still shows as ShowStatus wrote it (one wake-up a minute at most); the
 // cursor and the current colour stay as they are.
-std::string ReadKeyKeepingClock(Context& ctx);
-void ShowMessage(Context& ctx, const std::string& text);
-void ShowNotice(Context& ctx, const std::string& text);
-void MessageWaitEsc(Context& ctx, const std::string& text);
-void WaitEsc(Context& ctx);
+std::string ReadKeyKeepingClock(UiLayer& ctx);
+void ShowMessage(UiLayer& ctx, const std::string& text);
+void ShowNotice(UiLayer& ctx, const std::string& text);
+void MessageWaitEsc(UiLayer& ctx, const std::string& text);
+void WaitEsc(UiLayer& ctx);
 // A message the clerk reads and ends with Esc (ShowMessage, then WaitEsc). While a
 // HoldMessages lives it is kept, and shown when the last hold lets go.
-void ReportToClerk(Context& ctx, const std::string& text);
+void ReportToClerk(UiLayer& ctx, const std::string& text);
 // Whether ReportToClerk holds its messages back now.
-bool MessagesHeld(const Context& ctx);
+bool MessagesHeld(const UiLayer& ctx);
 // Holds back the messages of ReportToClerk over a stretch in which this station holds a
 // lock or section that other stations wait for, so that none of them waits on this clerk's
 // Esc: the outermost hold shows them in turn when it lets go (Release, called once the
 // locks are let go, or its end). Ended by a program end, it drops them.
 class HoldMessages {
  public:
-  explicit HoldMessages(Context& ctx);
+  explicit HoldMessages(UiLayer& ctx);
   ~HoldMessages();
   HoldMessages(const HoldMessages&) = delete;
   HoldMessages& operator=(const HoldMessages&) = delete;
   void Release();
 
  private:
-  Context& ctx_;
+  UiLayer& ctx_;
   bool holding_ = true;
 };
 // Waits at a column of the prompt line until <-> (true) or Esc (false); other keys are ignored.
-bool WaitHyphenOrEsc(Context& ctx, int column);
+bool WaitHyphenOrEsc(UiLayer& ctx, int column);
 // Sounds the bell without writing anything on the screen.
-void SoundBell(Context& ctx);
+void SoundBell(UiLayer& ctx);
 // Saves the rectangle (corners decremented in place); all four 0 restores from buffer.
-void SaveRegion(Context& ctx, int& top, int& left, int& bottom, int& right, std::string& buffer);
-void SaveScreen(Context& ctx, int slot, int top, int left, int bottom, int right);
-void RestoreScreen(Context& ctx, int slot);
+void SaveRegion(UiLayer& ctx, int& top, int& left, int& bottom, int& right, std::string& buffer);
+void SaveScreen(UiLayer& ctx, int slot, int top, int left, int bottom, int right);
+void RestoreScreen(UiLayer& ctx, int slot);
 // First character of letter becomes the current drive's letter.
-void GetDrive(Context& ctx, std::string& letter);
+void GetDrive(UiLayer& ctx, std::string& letter);
 // Column at which a text is centred on the 80-column screen: 40 - length/2, halves rounded
 // up, and never left of column 1.
 int CentredColumn(int length);

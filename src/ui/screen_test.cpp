@@ -6,8 +6,8 @@
 
 #include "flow/test_context.h"
 #include "platform/program_end.h"
+#include "text/text_justify.h"
 #include "ui/field_input.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 namespace {

@@ -13,8 +13,8 @@
 #include "data/record_values.h"
 #include "data/ticket_record.h"
 #include "platform/key_texts.h"
+#include "text/text_justify.h"
 #include "ticket_shop.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 namespace {

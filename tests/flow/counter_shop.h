@@ -13,7 +13,7 @@
 #include "data/transaction_record.h"
 #include "platform/fake_serial_port.h"
 #include "platform/key_texts.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 namespace tk {
 

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "customer_shop.h"
-#include "data/data_files.h"
-#include "devices/station.h"
 #include "platform/key_texts.h"
 #include "platform/network_shell.h"
+#include "station/data_files.h"
+#include "station/station.h"
+#include "text/text_justify.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 namespace {

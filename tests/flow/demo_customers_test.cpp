@@ -7,12 +7,12 @@
 #include "counter/posting.h"
 #include "data/account_tables.h"
 #include "data/customer_record.h"
-#include "data/data_files.h"
 #include "data/index_layer.h"
 #include "desk_shop.h"
 #include "platform/key_texts.h"
 #include "shell/start_up.h"
-#include "ui/text_justify.h"
+#include "station/data_files.h"
+#include "text/text_justify.h"
 
 namespace tk {
 namespace {

@@ -5,12 +5,12 @@
 
 #include <vector>
 
+#include "context/program_context.h"
 #include "counter/ticket_detail.h"
-#include "data/program_context.h"
 #include "desk_shop.h"
 #include "platform/key_texts.h"
 #include "shell/start_up.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 namespace tk {
 namespace {

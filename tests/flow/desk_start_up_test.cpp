@@ -7,15 +7,15 @@
 #include "data/customer_record.h"
 #include "data/ticket_record.h"
 #include "desk_shop.h"
-#include "devices/station.h"
 #include "journal/journal_print.h"
 #include "journal/journal_update.h"
+#include "platform/file_claims.h"
 #include "platform/network_shell.h"
 #include "platform/seam_set.h"
-#include "platform/file_claims.h"
 #include "shell/main_cycle.h"
 #include "shell/start_up.h"
 #include "shop_files.h"
+#include "station/station.h"
 
 namespace tk {
 namespace {

@@ -18,17 +18,17 @@
 #include "counter/ticket_save.h"
 #include "counter_shop.h"
 #include "customer_shop.h"
-#include "empty_ticket_files.h"
 #include "data/departments.h"
 #include "data/record_fields.h"
 #include "data/record_values.h"
 #include "data/ticket_record.h"
 #include "data/transaction_record.h"
+#include "empty_ticket_files.h"
 #include "platform/key_texts.h"
 #include "stations/drop_in_check.h"
 #include "stations/station_process.h"
 #include "takings_report.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 namespace tk {
 namespace {

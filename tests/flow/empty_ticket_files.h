@@ -7,15 +7,15 @@
 #include <filesystem>
 #include <string>
 
+#include "context/program_context.h"
 #include "data/configuration.h"
-#include "data/data_files.h"
 #include "data/departments.h"
 #include "data/index_layer.h"
-#include "data/program_context.h"
 #include "data/record_values.h"
 #include "data/ticket_record.h"
 #include "data/transaction_record.h"
 #include "platform/index_kit.h"
+#include "station/data_files.h"
 
 namespace tk {
 

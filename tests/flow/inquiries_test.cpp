@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "counter/ticket_lists.h"
-#include "devices/station.h"
 #include "platform/key_texts.h"
 #include "platform/network_shell.h"
+#include "station/station.h"
+#include "text/text_justify.h"
 #include "ticket_shop.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 namespace {

@@ -11,7 +11,6 @@
 #include "data/account_tables.h"
 #include "data/categories.h"
 #include "data/customer_record.h"
-#include "data/data_files.h"
 #include "data/departments.h"
 #include "data/record_values.h"
 #include "data/ticket_record.h"
@@ -19,8 +18,9 @@
 #include "desk_shop.h"
 #include "platform/key_texts.h"
 #include "shell/start_up.h"
+#include "station/data_files.h"
+#include "text/text_justify.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 namespace {

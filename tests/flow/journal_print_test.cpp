@@ -13,8 +13,8 @@
 #include "journal/journal_print.h"
 #include "platform/printer_port.h"
 #include "platform/sort_kit.h"
+#include "text/text_justify.h"
 #include "ui/progress_pace.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 namespace {

@@ -22,7 +22,7 @@
 #include "platform/durable_files.h"
 #include "platform/network_shell.h"
 #include "platform/record_file.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 namespace tk {
 namespace {

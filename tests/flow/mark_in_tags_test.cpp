@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "counter/mark_in_tags.h"
 #include "data/customer_record.h"
 #include "data/ticket_record.h"
 #include "desk_shop.h"
 #include "output/bin_requests.h"
-#include "output/mark_in_tags.h"
 #include "platform/key_texts.h"
 #include "serial/pseudo_terminal.h"
 #include "shell/start_up.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 namespace tk {
 namespace {

@@ -11,12 +11,12 @@
 #include "counter/ticket_lists.h"
 #include "counter_shop.h"
 #include "data/index_layer.h"
-#include "devices/station.h"
 #include "platform/network_shell.h"
 #include "platform/sequential_file.h"
+#include "station/station.h"
 #include "takings_report.h"
+#include "text/text_justify.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 namespace {

@@ -12,10 +12,10 @@
 #include "customer_shop.h"
 #include "data/account_tables.h"
 #include "data/transaction_record.h"
-#include "devices/station.h"
 #include "platform/key_texts.h"
 #include "platform/network_shell.h"
-#include "ui/text_justify.h"
+#include "station/station.h"
+#include "text/text_justify.h"
 
 namespace tk {
 namespace {

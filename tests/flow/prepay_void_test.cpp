@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "counter/customer_look_up.h"
 #include "data/index_layer.h"
 #include "data/ticket_record.h"
 #include "platform/key_texts.h"
+#include "text/text_justify.h"
 #include "ticket_shop.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 namespace {

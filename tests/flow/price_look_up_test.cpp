@@ -7,13 +7,13 @@
 
 #include "counter/price_look_up.h"
 #include "data/categories.h"
-#include "data/data_files.h"
 #include "desk_shop.h"
 #include "platform/key_texts.h"
 #include "shell/main_cycle.h"
 #include "shell/start_up.h"
+#include "station/data_files.h"
+#include "text/text_justify.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 namespace {

@@ -15,14 +15,14 @@
 #include "data/ticket_record.h"
 #include "desk_shop.h"
 #include "devices/printer_texts.h"
-#include "devices/station.h"
-#include "platform/network_shell.h"
 #include "platform/key_texts.h"
+#include "platform/network_shell.h"
 #include "serial/pseudo_terminal.h"
 #include "serial/wand_transmission.h"
 #include "shell/start_up.h"
+#include "station/station.h"
 #include "stations/station_process.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 namespace tk {
 namespace {

@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "data/data_files.h"
-#include "data/program_context.h"
+#include "context/program_context.h"
 #include "platform/headless_console.h"
 #include "platform/program_end.h"
 #include "platform/seam_set.h"
+#include "station/data_files.h"
 
 namespace tk {
 

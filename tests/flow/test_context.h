@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "data/program_context.h"
+#include "context/program_context.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/headless_console.h"

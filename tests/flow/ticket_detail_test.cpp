@@ -14,13 +14,13 @@
 #include "data/index_layer.h"
 #include "data/ticket_record.h"
 #include "desk_shop.h"
-#include "devices/station.h"
 #include "platform/key_texts.h"
 #include "platform/network_shell.h"
 #include "shell/start_up.h"
+#include "station/station.h"
+#include "text/text_justify.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 namespace {

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "counter_shop.h"
-#include "ui/menu.h"
 #include "platform/sequential_file.h"
+#include "text/text_justify.h"
+#include "ui/menu.h"
 #include "ui/screen.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 namespace {

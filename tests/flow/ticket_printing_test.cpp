@@ -13,7 +13,7 @@
 #include "desk_shop.h"
 #include "devices/bar_code.h"
 #include "shell/start_up.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 namespace tk {
 namespace {

@@ -1,7 +1,7 @@
 // Flow tests of the reprint from the Helpers menu: a clerk signs on, passes the manager
 // check, names a demo ticket, sees it in detail and prints it on <->; Esc at the ready
 // prompt prints nothing, Esc at the ticket prompt goes back to the operator prompt.
-#include "output/ticket_reprint.h"
+#include "counter/ticket_reprint.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include "data/customer_record.h"
 #include "data/ticket_record.h"
 #include "desk_shop.h"
-#include "devices/station.h"
 #include "platform/key_texts.h"
 #include "platform/printer_port.h"
 #include "shell/main_cycle.h"
 #include "shell/start_up.h"
-#include "ui/text_justify.h"
+#include "station/station.h"
+#include "text/text_justify.h"
 
 namespace tk {
 namespace {

@@ -11,7 +11,7 @@
 #include "desk_shop.h"
 #include "platform/key_texts.h"
 #include "shell/start_up.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 namespace tk {
 namespace {

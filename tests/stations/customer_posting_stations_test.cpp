@@ -15,15 +15,15 @@
 #include <vector>
 
 #include "counter/customer_look_up.h"
-#include "data/data_files.h"
 #include "data/record_values.h"
 #include "data/transaction_record.h"
 #include "flow/customer_shop.h"
 #include "platform/index_kit.h"
 #include "platform/key_texts.h"
+#include "station/data_files.h"
 #include "station_process.h"
 #include "station_shop.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 namespace tk {
 namespace {

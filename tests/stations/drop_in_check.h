@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "context/program_context.h"
 #include "data/configuration.h"
-#include "data/data_files.h"
 #include "data/departments.h"
 #include "data/index_layer.h"
-#include "data/program_context.h"
 #include "data/record_fields.h"
 #include "data/record_values.h"
 #include "data/ticket_record.h"
 #include "data/transaction_record.h"
-#include "devices/station.h"
-#include "ui/text_justify.h"
+#include "station/data_files.h"
+#include "station/station.h"
+#include "text/text_justify.h"
 
 namespace tk::testing {
 

@@ -22,16 +22,16 @@
 #include <string>
 #include <thread>
 
+#include "context/program_context.h"
 #include "counter/ticket_save.h"
 #include "data/customer_record.h"
-#include "data/data_files.h"
-#include "data/program_context.h"
 #include "data/ticket_record.h"
 #include "platform/headless_console.h"
 #include "platform/network_shell.h"
 #include "platform/program_end.h"
 #include "platform/seam_set.h"
 #include "shell/start_up.h"
+#include "station/data_files.h"
 #include "stations/station_helper_main.h"
 
 namespace {

@@ -18,14 +18,14 @@
 #include <set>
 #include <string>
 
+#include "context/program_context.h"
 #include "data/configuration.h"
-#include "data/data_files.h"
 #include "data/index_layer.h"
-#include "data/program_context.h"
 #include "data/ticket_record.h"
 #include "platform/clock.h"
 #include "platform/headless_console.h"
 #include "platform/seam_set.h"
+#include "station/data_files.h"
 
 namespace {
 

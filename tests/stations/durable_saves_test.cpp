@@ -6,11 +6,11 @@
 #include <sys/wait.h>
 
 #include "data/configuration.h"
-#include "data/data_files.h"
 #include "data/index_layer.h"
 #include "data/ticket_record.h"
 #include "flow/desk_shop.h"
 #include "platform/index_kit.h"
+#include "station/data_files.h"
 #include "station_process.h"
 
 namespace tk {

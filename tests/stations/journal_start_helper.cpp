@@ -14,9 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "data/data_files.h"
+#include "context/program_context.h"
 #include "data/index_layer.h"
-#include "data/program_context.h"
 #include "data/ticket_record.h"
 #include "journal/journal_update.h"
 #include "platform/clock.h"
@@ -26,7 +25,8 @@
 #include "platform/program_end.h"
 #include "platform/seam_set.h"
 #include "shell/start_up.h"
-#include "ui/text_justify.h"
+#include "station/data_files.h"
+#include "text/text_justify.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <fstream>
 #include <map>
 
+#include "context/program_context.h"
 #include "data/journal_update_log.h"
-#include "data/program_context.h"
 #include "flow/journal_shop.h"
 #include "journal/journal_print.h"
 #include "platform/headless_console.h"

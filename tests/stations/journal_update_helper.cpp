@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "context/program_context.h"
 #include "data/configuration.h"
 #include "data/journal_record.h"
-#include "data/program_context.h"
 #include "flow/journal_shop.h"
 #include "journal/journal_update.h"
 #include "platform/clock.h"

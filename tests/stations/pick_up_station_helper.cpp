@@ -18,19 +18,19 @@
 #include <string>
 #include <vector>
 
+#include "context/program_context.h"
 #include "counter/customer_look_up.h"
 #include "counter/pick_up.h"
 #include "counter/ticket_lists.h"
-#include "data/data_files.h"
-#include "data/program_context.h"
 #include "data/ticket_record.h"
 #include "platform/headless_console.h"
 #include "platform/key_texts.h"
 #include "platform/program_end.h"
 #include "platform/seam_set.h"
 #include "shell/start_up.h"
+#include "station/data_files.h"
 #include "stations/station_helper_main.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 namespace {
 

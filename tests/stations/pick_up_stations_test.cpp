@@ -12,7 +12,7 @@
 #include "station_process.h"
 #include "station_shop.h"
 #include "takings_report.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 namespace tk {
 namespace {

@@ -15,16 +15,16 @@
 #include <sstream>
 #include <string>
 
+#include "context/program_context.h"
 #include "counter/posting.h"
-#include "data/data_files.h"
 #include "data/departments.h"
-#include "data/program_context.h"
 #include "data/ticket_record.h"
-#include "devices/station.h"
 #include "platform/headless_console.h"
 #include "platform/program_end.h"
 #include "platform/seam_set.h"
 #include "shell/start_up.h"
+#include "station/data_files.h"
+#include "station/station.h"
 #include "stations/station_helper_main.h"
 
 namespace {

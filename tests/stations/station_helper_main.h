@@ -10,14 +10,14 @@
 #include <memory>
 #include <string>
 
-#include "data/data_files.h"
-#include "data/program_context.h"
+#include "context/program_context.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/network_shell.h"
 #include "platform/program_end.h"
 #include "platform/seam_set.h"
 #include "shell/start_up.h"
+#include "station/data_files.h"
 
 namespace tk {
 

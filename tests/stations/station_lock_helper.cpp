@@ -14,13 +14,13 @@
 #include <sstream>
 #include <string>
 
-#include "data/data_files.h"
-#include "data/program_context.h"
-#include "devices/station.h"
+#include "context/program_context.h"
 #include "platform/file_system.h"
 #include "platform/headless_console.h"
 #include "platform/host_settings.h"
 #include "platform/network_shell.h"
+#include "station/data_files.h"
+#include "station/station.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <functional>
 #include <thread>
 
-#include "data/data_files.h"
-#include "data/program_context.h"
-#include "devices/station.h"
+#include "context/program_context.h"
 #include "platform/file_system.h"
 #include "platform/headless_console.h"
 #include "platform/lock_files.h"
 #include "platform/network_shell.h"
-#include "ui/text_justify.h"
+#include "station/data_files.h"
+#include "station/station.h"
 #include "station_process.h"
+#include "text/text_justify.h"
 
 namespace tk {
 namespace {

@@ -10,11 +10,11 @@
 
 #include "data/index_layer.h"
 #include "data/ticket_record.h"
-#include "devices/station.h"
 #include "flow/ticket_shop.h"
+#include "station/station.h"
 #include "station_process.h"
 #include "station_shop.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 namespace tk {
 namespace {

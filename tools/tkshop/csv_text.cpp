@@ -2,7 +2,7 @@
 #include "csv_text.h"
 
 #include "platform/cp437.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 namespace tk {
 

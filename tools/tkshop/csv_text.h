@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "data/money.h"
+#include "values/money.h"
 
 namespace tk {
 

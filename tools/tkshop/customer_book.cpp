@@ -12,18 +12,18 @@
 #include <system_error>
 #include <vector>
 
+#include "context/program_context.h"
 #include "data/configuration.h"
-#include "data/data_files.h"
 #include "data/index_layer.h"
-#include "data/program_context.h"
 #include "data/record_fields.h"
-#include "devices/station.h"
 #include "platform/cp437.h"
 #include "platform/file_replace.h"
 #include "platform/index_kit.h"
 #include "platform/program_end.h"
 #include "shop_context.h"
-#include "ui/text_justify.h"
+#include "station/data_files.h"
+#include "station/station.h"
+#include "text/text_justify.h"
 
 namespace tk {
 

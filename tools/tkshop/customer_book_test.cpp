@@ -12,13 +12,13 @@
 
 #include "data/configuration.h"
 #include "flow/file_size_limit.h"
-#include "data/data_files.h"
-#include "platform/network_shell.h"
 #include "platform/file_system.h"
 #include "platform/host_settings.h"
+#include "platform/network_shell.h"
 #include "shop_context.h"
 #include "shop_files.h"
-#include "ui/text_justify.h"
+#include "station/data_files.h"
+#include "text/text_justify.h"
 
 namespace tk {
 namespace {

@@ -5,17 +5,17 @@
 #include <array>
 
 #include "customer_book.h"
-#include "demo_tickets.h"
 #include "data/account_tables.h"
 #include "data/categories.h"
 #include "data/configuration.h"
 #include "data/customer_record.h"
-#include "data/data_files.h"
 #include "data/departments.h"
 #include "data/index_layer.h"
 #include "data/journal_record.h"
+#include "demo_tickets.h"
 #include "shop_context.h"
-#include "ui/text_justify.h"
+#include "station/data_files.h"
+#include "text/text_justify.h"
 
 namespace tk {
 

@@ -11,12 +11,12 @@
 #include "data/account_tables.h"
 #include "data/categories.h"
 #include "data/configuration.h"
-#include "data/data_files.h"
 #include "data/departments.h"
 #include "data/journal_record.h"
 #include "platform/sequential_file.h"
 #include "shop_context.h"
 #include "shop_files.h"
+#include "station/data_files.h"
 
 namespace tk {
 namespace {

@@ -7,13 +7,13 @@
 #include <chrono>
 #include <cstdio>
 
+#include "context/program_context.h"
 #include "counter/posting.h"
 #include "data/categories.h"
 #include "data/configuration.h"
 #include "data/customer_record.h"
 #include "data/departments.h"
 #include "data/index_layer.h"
-#include "data/program_context.h"
 #include "data/ticket_record.h"
 #include "data/ticket_totals.h"
 #include "data/transaction_record.h"

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "data/customer_record.h"
-#include "data/data_files.h"
 #include "data/departments.h"
 #include "data/index_layer.h"
 #include "data/ticket_record.h"
@@ -23,8 +22,10 @@
 #include "platform/sequential_file.h"
 #include "shop_context.h"
 #include "shop_files.h"
+#include "station/data_files.h"
+#include "text/dates.h"
+#include "text/text_justify.h"
 #include "ui/date_time.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 namespace {

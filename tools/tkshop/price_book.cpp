@@ -7,17 +7,17 @@
 #include <iterator>
 #include <optional>
 
+#include "csv_text.h"
 #include "data/categories.h"
 #include "data/configuration.h"
-#include "data/data_files.h"
 #include "data/departments.h"
-#include "csv_text.h"
 #include "data/record_values.h"
-#include "devices/station.h"
 #include "platform/cp437.h"
 #include "platform/file_replace.h"
 #include "shop_context.h"
-#include "ui/text_justify.h"
+#include "station/data_files.h"
+#include "station/station.h"
+#include "text/text_justify.h"
 
 namespace tk {
 

@@ -5,12 +5,12 @@
 
 #include "data/categories.h"
 #include "data/configuration.h"
-#include "data/data_files.h"
 #include "data/departments.h"
 #include "data/price_changes.h"
 #include "shop_context.h"
-#include "ui/format_amount.h"
-#include "ui/text_justify.h"
+#include "station/data_files.h"
+#include "text/format_amount.h"
+#include "text/text_justify.h"
 
 namespace tk {
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "data/configuration.h"
-#include "data/data_files.h"
 #include "platform/host_settings.h"
 #include "platform/program_end.h"
+#include "station/data_files.h"
 
 namespace tk {
 

@@ -9,15 +9,15 @@
 #include <sstream>
 #include <vector>
 
-#include "data/manager_password.h"
 #include "csv_text.h"
+#include "data/manager_password.h"
 #include "demo_shop_data.h"
 #include "platform/file_replace.h"
 #include "platform/file_system.h"
 #include "platform/host_settings.h"
 #include "platform/sequential_file.h"
+#include "text/text_justify.h"
 #include "ui/standard_keys.h"
-#include "ui/text_justify.h"
 
 namespace tk {
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "data/program_context.h"
-#include "output/mark_in_tags.h"
+#include "context/program_context.h"
+#include "counter/mark_in_tags.h"
 #include "preview_command.h"
 
 namespace tk {

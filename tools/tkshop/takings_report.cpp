@@ -4,16 +4,16 @@
 
 #include <cstdio>
 
+#include "context/program_context.h"
 #include "csv_text.h"
 #include "data/configuration.h"
-#include "data/data_files.h"
-#include "data/program_context.h"
 #include "data/record_fields.h"
 #include "data/record_values.h"
 #include "platform/file_system.h"
 #include "shop_context.h"
-#include "ui/format_amount.h"
-#include "ui/text_justify.h"
+#include "station/data_files.h"
+#include "text/format_amount.h"
+#include "text/text_justify.h"
 
 namespace tk {
 

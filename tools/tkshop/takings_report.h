@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "data/money.h"
 #include "data/transaction_record.h"
+#include "values/money.h"
 
 namespace tk {
 

@@ -11,7 +11,7 @@
 
 #include "counter/posting.h"
 #include "flow/counter_shop.h"
-#include "ui/text_justify.h"
+#include "text/text_justify.h"
 
 namespace tk {
 namespace {
