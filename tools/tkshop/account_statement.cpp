@@ -135,7 +135,9 @@ StatementLayout LayOutStatement(const Statement& s) {
   h.push_back(EntryLine(std::string(10, '-'), std::string(9, '-'), std::string(14, '-'), std::string(6, '-'),
                         std::string(10, '-'), std::string(10, '-'), std::string(11, '-')));
 
-  if (s.from) out.body.push_back(EntryLine("", "", "Balance brought forward", "", "", "", Amount(s.broughtForward, 8)));
+  if (s.from)
+    out.body.push_back(FitText(std::string(11, ' ') + "Balance brought forward", kWidth - 12, Justify::kLeft) +
+                       RightJustified(Amount(s.broughtForward, 8), 12));
   for (const StatementEntry& e : s.entries) {
     out.body.push_back(EntryLine(DateText(e.date), e.reference, e.description, std::to_string(e.pieces),
                                  e.amount.IsNegative() ? "" : Amount(e.amount, 7),
@@ -151,7 +153,7 @@ StatementLayout LayOutStatement(const Statement& s) {
   c.push_back(LeftAndRight(s.creditLimit ? "Credit limit: " + Trim(Amount(*s.creditLimit, 1)) : "Credit limit: none",
                            "AMOUNT DUE: " + Trim(Amount(s.balance, 1))));
   if (s.creditLimit && s.balance > *s.creditLimit) c.push_back("The amount due is above the credit limit.");
-  if (s.recordBalance && *s.recordBalance != s.balance)
+  if (s.recordBalance && !s.recordBalance->IsZero() && *s.recordBalance != s.balance)
     c.push_back("The customer record holds a balance of " + Trim(Amount(*s.recordBalance, 1)) +
                 " (kept by the accounts program).");
   return out;

@@ -42,7 +42,7 @@ struct Statement {
   Decimal balance;                // the amount due
   std::optional<Decimal> creditLimit;  // none: unlimited
   // The balance the customer record holds (kept by the accounts program, not the counter),
-  // told when it is not the balance of the charges on file.
+  // told when it holds one that is not the balance of the charges on file.
   std::optional<Decimal> recordBalance;
 };
 

@@ -9,90 +9,17 @@
 #include "takings_report.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-
-#include "counter/posting.h"
 #include "data/journal_record.h"
-#include "flow/counter_shop.h"
+#include "flow/posting_shop.h"
 #include "ui/text_justify.h"
 
 namespace tk {
 namespace {
 
-// One posting as a transaction leaves the ticket and payment fields before it posts.
-struct Spec {
-  const char* code;
-  const char* number;
-  const char* total;
-  const char* prepaid = "0";
-  const char* method = "";
-  const char* tendered = "0";
-  const char* change = "0";
-  const char* reference = "";
-  int department = 0;
-  int pieces = 0;
-  const char* tax = "0";
-  const char* station = "1";
-  int clerk = 7;
-  const char* stamp = "1222261000";
-  const char* customer = "5550000";
-};
-
 constexpr CalendarDay kDay{2026, 12, 22};
 
-class TakingsShop : public CounterShop {
- protected:
-  void SetUp() override {
-    CounterShop::SetUp();
-    StartCounter();
-    CustomerRecord account = Customer("5550000", "ADEYEMI", "TOLU");
-    account.CustomerType = "A";
-    ctx->customerLookUp.CurrentCustomerRecord = AddCustomer(account);
-    ctx->customer = account;
-  }
-  void Post(const Spec& s) {
-    ClearTicket(*ctx);
-    TicketState& t = ctx->ticket;
-    t.TicketStatus = s.code == std::string("1") || s.code == std::string("4") ? 1 : s.code == std::string("5") ? 3 : 2;
-    t.CustomerCode = s.customer;
-    t.NameKey = "ADEYEMI TO";
-    t.TicketNumber = s.number;
-    t.DepartmentIndex = s.department;
-    t.TicketPieces = s.pieces;
-    t.TicketTotal = Money(s.total);
-    t.PrepaidAmount = Money(s.prepaid);
-    t.SalesTax = Money(s.tax);
-    t.DiscountRate = Money("1");
-    TransactionState& x = ctx->transaction;
-    x = TransactionState{};
-    x.TransactionCode = s.code;
-    x.PayMethod = s.method;
-    x.PayReference = s.reference;
-    x.AmountTendered = Money(s.tendered);
-    x.ChangeGiven = Money(s.change);
-    ctx->config.ConfigurationTable[7] = s.station;
-    ctx->shell.OperatorId = s.clerk;
-    ctx->date.Stamp = s.stamp;
-    ASSERT_EQ(RunUntilEnd([](Context& c) { PostTransaction(c); }).exitStatus, -1);
-  }
-  // A drawer exchange of a kind, as the cash drawer posts it.
-  void Exchange(int kind, const char* total, const char* change = "0", const char* station = "1") {
-    ClearTicket(*ctx);
-    ctx->ticket.DepartmentIndex = kind;
-    ctx->ticket.TicketNumber = std::to_string(kind);
-    ctx->ticket.TicketTotal = Money(total);
-    ctx->transaction = TransactionState{};
-    ctx->transaction.PayMethod = std::to_string(kind);
-    ctx->transaction.ChangeGiven = Money(change);
-    ctx->transaction.TransactionCode = "9";
-    ctx->config.ConfigurationTable[7] = station;
-    ctx->shell.OperatorId = 7;
-    ctx->date.Stamp = "1222261100";
-    ASSERT_EQ(RunUntilEnd([](Context& c) { PostTransaction(c); }).exitStatus, -1);
-  }
-};
+class TakingsDay : public PostingShop {};
 
 // What a small day comes to, worked out by hand.
 struct Expected {
@@ -109,7 +36,7 @@ struct Expected {
   const char* shortBy = "0";
 };
 
-TEST_F(TakingsShop, SmallDaysAgainstTheirFiguresWorkedOutByHand) {
+TEST_F(TakingsDay, SmallDaysAgainstTheirFiguresWorkedOutByHand) {
   struct Case {
     const char* name;
     std::vector<Spec> postings;
@@ -212,7 +139,7 @@ TEST_F(TakingsShop, SmallDaysAgainstTheirFiguresWorkedOutByHand) {
   }
 }
 
-TEST_F(TakingsShop, AShortTenderIsListedWithItsTickets) {
+TEST_F(TakingsDay, AShortTenderIsListedWithItsTickets) {
   // Two tickets of 7.00 and 5.35 paid with 10.00: 2.35 short, one tender.
   Post({.code = "3", .number = "1001", .total = "7", .method = "1", .tendered = "10", .change = "-2.35"});
   Post({.code = "3", .number = "1002", .total = "5.35", .method = "1", .tendered = "10", .change = "-2.35"});
@@ -242,7 +169,7 @@ TEST_F(TakingsShop, AShortTenderIsListedWithItsTickets) {
             std::string::npos);
 }
 
-TEST_F(TakingsShop, AWholeDayByDepartmentStationAndOperator) {
+TEST_F(TakingsDay, AWholeDayByDepartmentStationAndOperator) {
   // Drop-ins: department 1 two tickets (30.00 with 2.40 tax, 3 pieces; 21.60 with 1.60, 2
   // pieces), department 2 one (50.00 with 4.00, 5 pieces); an adjust of the first (-5.00,
   // -0.40 tax, -1 piece); a void of department 2's ticket.
@@ -367,17 +294,9 @@ TEST_F(TakingsShop, AWholeDayByDepartmentStationAndOperator) {
 
 // --- The command ------------------------------------------------------------------------
 
-class TakingsCommandShop : public TakingsShop {
+class TakingsCommandShop : public PostingShop {
  protected:
-  std::string Run(const std::string& arguments, int& status) {
-    const std::string tool = std::string(TK_BIN_DIR) + "/tkshop";
-    std::string out;
-    FILE* pipe = popen(("TK_NOW='2026-12-22 18:00' " + tool + " takings " + arguments + " 2>&1").c_str(), "r");
-    char buffer[512];
-    while (pipe && fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    status = pipe ? WEXITSTATUS(pclose(pipe)) : -1;
-    return out;
-  }
+  std::string Run(const std::string& arguments, int& status) { return RunTool("takings " + arguments, status); }
   // A ticket in the ticket master as the drop-in saved it, and its drop-in posting.
   void DropIn(const std::string& number, const char* items, const char* rate, const char* tax, const char* total,
               int status = kTicketOpen, const char* stamp = "1222260900") {
