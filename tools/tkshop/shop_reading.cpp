@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <utility>
 
 #include "command_dates.h"
@@ -156,31 +157,30 @@ bool ReadPostings(ShopContext& shop, std::vector<Posting>& postings, ReadProblem
   if (!ctx.os.files->Exists(ctx.config.DataPath)) return true;  // nothing posted yet
   if (!OpenKeyedForReading(shop, kTransactionEntry, kTransactionFile, "the daily transaction file", error))
     return false;
-  std::vector<int> records;
-  const int code = WalkIndex(*shop.kit, kTransactionFile, 1, "", [&](const std::string&, int record) {
-    records.push_back(record);
-    return true;
-  });
-  std::sort(records.begin(), records.end());
-  records.erase(std::unique(records.begin(), records.end()), records.end());
   const std::string name = DataFile(ctx, kTransactionFile)->dosPath;
-  for (int record : records) {
+  std::set<int> read;  // a record two keys lead to is one posting
+  // Each run of keys' records read once its snapshot has ended.
+  const int code = WalkIndex(*shop.kit, kTransactionFile, 1, "", [&](const std::string&, int record) {
+    if (!read.insert(record).second) return true;
     std::string bytes;
-    if (!ReadForReport(ctx, kTransactionFile, record, bytes, problems) || AllZero(bytes)) continue;
+    if (!ReadForReport(ctx, kTransactionFile, record, bytes, problems) || AllZero(bytes)) return true;
     const RecordValues values = DecodeRecordValues(bytes);
     if (values.texts.size() != static_cast<size_t>(kTransactionValues) || Trim(values.texts[2]).empty()) {
       problems.Add("record " + std::to_string(record) + " of " + name + " holds no posting (" +
                    std::to_string(values.texts.size()) + " values): left out");
-      continue;
+      return true;
     }
     postings.push_back(Posting{record, TransactionFromValues(values)});
-  }
+    return true;
+  });
   CloseKeyed(shop, kTransactionFile);
   if (!WalkEnded(code)) {
     error = "the index of " + name + " could not be read to its end (index kit code " + std::to_string(code) + ")";
     return false;
   }
-  // In the order they were posted: a freed record number may be given to a later posting.
+  // In the order they were posted: by stamp, then by record (a freed record number may be
+  // given to a later posting, and keys come in key order).
+  std::sort(postings.begin(), postings.end(), [](const Posting& a, const Posting& b) { return a.record < b.record; });
   std::stable_sort(postings.begin(), postings.end(),
                    [](const Posting& a, const Posting& b) { return StampOrder(a.r.Stamp) < StampOrder(b.r.Stamp); });
   return true;
@@ -195,31 +195,28 @@ bool ReadTickets(ShopContext& shop, TicketRange range, std::vector<FoundTicket>&
   const char first = range == TicketRange::kOpen ? '1' : range == TicketRange::kClosed ? '2' : '1';
   const char last = range == TicketRange::kOpen ? '1' : '3';
   auto inRange = [&](int status) { return status >= first - '0' && status <= last - '0'; };
-  std::vector<std::pair<std::string, int>> keys;
+  std::map<std::string, size_t> seen;  // identity -> position in tickets
+  // Each run of keys' records read once its snapshot has ended.
   const int code = WalkIndex(*shop.kit, kTicketMasterFile, 1, std::string(1, first), [&](const std::string& key, int record) {
     if (key.empty() || key[0] > last) return false;
-    keys.emplace_back(key, record);
-    return true;
-  });
-  std::map<std::string, size_t> seen;  // identity -> position in tickets
-  for (const auto& [key, record] : keys) {
     std::string bytes;
-    if (!ReadForReport(ctx, kTicketMasterFile, record, bytes, problems)) continue;
+    if (!ReadForReport(ctx, kTicketMasterFile, record, bytes, problems)) return true;
     TicketRecord t = DecodeTicket(bytes);
     // Another station may have changed it since its key was read: it is taken as it is now.
-    if (!inRange(t.TicketStatus)) continue;
+    if (!inRange(t.TicketStatus)) return true;
     const std::string damaged = DamagedTicketAmount(bytes);
     if (!damaged.empty()) {
       problems.Add("ticket " + Trim(t.TicketNumber) + " (record " + std::to_string(record) + " of " + name +
                    "): its " + damaged + " amount is damaged; left out");
-      continue;
+      return true;
     }
     const auto [it, isNew] = seen.emplace(IdentityOf(t), tickets.size());
     if (isNew)
       tickets.push_back(FoundTicket{record, std::move(t)});
     else
       tickets[it->second] = FoundTicket{record, std::move(t)};
-  }
+    return true;
+  });
   CloseKeyed(shop, kTicketMasterFile);
   if (!WalkEnded(code)) {
     error = "the ticket index could not be read to its end (index kit code " + std::to_string(code) + ")";
