@@ -129,7 +129,8 @@ std::string WaitingText(const WaitingList& list, const std::string& shopName,
   } else {
     out += "Total: " + std::to_string(list.tickets.size()) + (list.tickets.size() == 1 ? " ticket, " : " tickets, ") +
            std::to_string(list.pieces) + " pieces, balance " + Trim(FormattedAmount(list.balance, 1, 2)) +
-           "; the oldest waiting " + std::to_string(list.tickets.front().days) + " days.\n";
+           "; the oldest waiting " + std::to_string(list.tickets.front().days) +
+           (list.tickets.front().days == 1 ? " day.\n" : " days.\n");
   }
   if (!list.undated.empty()) {
     out += "Open tickets without a due date on file (not judged):";
