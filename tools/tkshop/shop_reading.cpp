@@ -61,6 +61,11 @@ bool OpenKeyedForReading(ShopContext& shop, int entry, int fileNumber, const std
   ResolveFileParameters(ctx, entry);
   const std::string dataPath = ctx.config.DataPath, indexPath = ctx.config.IndexPath;
   const int length = ctx.config.RecordLength;
+  // Opening a data file that is not there would make an empty one.
+  if (!ctx.os.files->Exists(dataPath)) {
+    error = "the shop has no " + what.substr(what.find(' ') + 1) + " " + dataPath;
+    return false;
+  }
   int record = 0;
   const int code = RunKit(*shop.kit, "O\\" + QuoteKey(indexPath) + "\\" + std::to_string(fileNumber), record);
   if (code != 0) {

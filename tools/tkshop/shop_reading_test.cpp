@@ -164,5 +164,15 @@ TEST_F(ReadingShop, ARecordThatHoldsNoPostingIsToldAndTheReportIsNotComplete) {
   EXPECT_NE(out.find(",1002,"), std::string::npos) << out;
 }
 
+TEST_F(ReadingShop, AMissingFileIsToldAndNotMade) {
+  EndStation();
+  RemoveFile("OB02.MAS");
+  int status = 0;
+  const std::string out = RunTool("waiting " + dir, status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("tkshop: the shop has no ticket master C:OB02.MAS"), std::string::npos) << out;
+  EXPECT_FALSE(FileExists("OB02.MAS"));
+}
+
 }  // namespace
 }  // namespace tk
