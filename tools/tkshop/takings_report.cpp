@@ -79,9 +79,10 @@ class Summing {
   void Add(const TransactionRecord& r) {
     const std::string station = Trim(r.Station);
     const std::string& code = r.TransactionCode;
-    if (code != transaction_code::kBilledPickUp && !(code == transaction_code::kCashPickUp ||
-                                                     code == transaction_code::kPrepayment))
-      FinishStation(station);
+    // A station posts a tender's postings one after the other: anything else ends its tenders.
+    const bool ofATender = code == transaction_code::kCashPickUp || code == transaction_code::kPrepayment ||
+                           code == transaction_code::kBilledPickUp;
+    if (!ofATender) FinishStation(station);
     if (code == transaction_code::kDropIn) {
       DepartmentSales& s = t_.sales[r.DepartmentIndex];
       s.dropIns.Add(r);
