@@ -56,12 +56,11 @@ struct Commit {
            Trim(r.PayMethod) == method && r.PayReference == reference && r.OperatorId == operatorId &&
            r.AmountTendered == tendered && r.ChangeGiven == change;
   }
-  // Whether a posting is one more of this tender: it carries the tender, and the tender is
-  // not yet made up by the balances so far (a posting of nothing always belongs).
+  // Whether a posting is one more of this tender: it carries the tender, and the balances so
+  // far do not make up the tender less its change (a posting of nothing always belongs).
   bool Takes(const TransactionRecord& r) const {
     if (!open || !Carries(r)) return false;
-    const Decimal due = tendered - change;
-    return r.PostedAmount.IsZero() || (due > Decimal() && sum < due);
+    return r.PostedAmount.IsZero() || sum != tendered - change;
   }
 };
 

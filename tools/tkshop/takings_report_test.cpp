@@ -59,6 +59,12 @@ TEST_F(TakingsDay, SmallDaysAgainstTheirFiguresWorkedOutByHand) {
        {{.code = "3", .number = "1001", .total = "12.35", .method = "1", .tendered = "10", .change = "-2.35"}},
        {},
        {.cashTaken = "10", .handedCash = "10", .drawerCash = "10", .shortTenders = 1, .shortBy = "2.35"}},
+      // 10.00 and a ticket overpaid by 5.00 (its balance -5.00) for 3.00: 2.00 short, once.
+      {"a short tender over an overpaid ticket",
+       {{.code = "3", .number = "1001", .total = "10", .method = "1", .tendered = "3", .change = "-2"},
+        {.code = "3", .number = "1002", .total = "10", .prepaid = "-15", .method = "1", .tendered = "3", .change = "-2"}},
+       {},
+       {.cashTaken = "3", .handedCash = "3", .drawerCash = "3", .shortTenders = 1, .shortBy = "2"}},
       // A check of 30.00 for 25.00: the check goes into the drawer, 5.00 of cash comes out.
       {"a check with cash back",
        {{.code = "3", .number = "1001", .total = "25", .method = "2", .tendered = "30", .change = "5"}},
