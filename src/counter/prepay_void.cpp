@@ -32,7 +32,6 @@ namespace tk {
 
 namespace {
 
-constexpr const char* kVoidPrepayReference = "*VOID PREPAY*";
 constexpr const char* kCashMethod = "1";
 constexpr const char* kPrepayListTitle =
     "   Ticket   Department      Location   Pieces  Sales Tax      Total    ";

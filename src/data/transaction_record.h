@@ -27,6 +27,9 @@ constexpr const char* kBilledPickUp = "8";
 constexpr const char* kDrawerExchange = "9";
 }  // namespace transaction_code
 
+// Payment reference of a prepayment taken back out of the day by the void of its ticket.
+constexpr const char* kVoidPrepayReference = "*VOID PREPAY*";
+
 // One transaction, in the order of its record values.
 struct TransactionRecord {
   std::string NameKey;         // 1 the ticket's name key

@@ -50,6 +50,17 @@ class CustomerShop : public DeskShop {
     return AddCustomer(Customer(code, last, first));
   }
 
+  // Makes the shop's "ObC3" files with one house account.
+  void AddHouseAccount(const std::string& customerClass, const std::string& code, const std::string& name) {
+    const std::string files = CrossReferenceName(*ctx);
+    int record = 0, position = 0;
+    IndexKit& kit = *ctx->os.kit;
+    ASSERT_EQ(kit.Run("C\\" + files + ".Idx\\1\\3\\A\\ 6", record, position), 0);
+    ASSERT_EQ(kit.Run("I\\6\\" + MakeCrossReferenceKey(customerClass, code, name), record, position), 0);
+    ASSERT_EQ(kit.Run("K\\6", record, position), 0);
+    WriteFile("ObC3.Mas", std::string(kCrossReferenceRecordLength, ' '));
+  }
+
  private:
   // The demo shop's customer master replaced by an empty one, opened as at start-up; the
   // account cross-reference removed.

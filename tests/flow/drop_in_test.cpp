@@ -584,18 +584,20 @@ TEST_F(DropInFlow, ThePrepaymentCanBeDeclinedAndTheDropInGoesOn) {
     EXPECT_EQ(Row(25).rfind("PHONE #", 0), 0u) << Row(25);
     EXPECT_NE(FileBytes("spool/station01.prn").find("1001"), std::string::npos);
     EXPECT_EQ(TicketsInMaster(), 1);
-    const Takings takings = SumTakings(TransactionsInBytes(FileBytes("OB04.TRN")), "122226");
+    const CalendarDay day{2026, 12, 22};
+    const Takings takings = SumTakings(TransactionsInBytes(FileBytes("OB04.TRN")), day, day);
     if (c.paid) {
       EXPECT_EQ(SavedTicket(1).PrepaidAmount, -SavedTicket(1).TicketTotal);
-      EXPECT_EQ(takings.cash.count, 1);
-      EXPECT_EQ(takings.cash.amount, SavedTicket(1).TicketTotal);
+      EXPECT_EQ(takings.Method("1").prepayments.count, 1);
+      EXPECT_EQ(takings.Method("1").Taken(), SavedTicket(1).TicketTotal);
       continue;
     }
     // Nothing posted, nothing counted in the takings, the ticket and customer untouched.
     EXPECT_EQ(FileBytes("OB04.TRN"), saved);
     EXPECT_EQ(FileBytes("OB01.MAS"), customers);
     EXPECT_TRUE(SavedTicket(1).PrepaidAmount.IsZero());
-    EXPECT_EQ(takings.cash.count, 0);
+    EXPECT_EQ(takings.Method("1").prepayments.count, 0);
+    EXPECT_TRUE(takings.Method("1").Taken().IsZero());
     EXPECT_TRUE(takings.stations.empty());
   }
   // Esc, then Y: the ticket is voided and asked for again.

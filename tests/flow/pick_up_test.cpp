@@ -364,11 +364,20 @@ TEST_F(PickUp, TicketClosedMeanwhileIsSkippedAndItsMoneyHandedBack) {
       EXPECT_EQ(r.ChangeGiven, Money(c.change)) << r.ChangeGiven.ToText();
       EXPECT_EQ(r.PostedAmount, Money("10"));
     }
-    // The day's takings: the money kept for the tickets closed here.
-    const Takings takings = SumTakings(all, "122226");
-    EXPECT_EQ(takings.cash.count, c.closedElsewhere ? 1 : 2);
-    EXPECT_EQ(takings.cash.amount, Money(c.closedElsewhere ? "10" : "20"));
-    EXPECT_EQ(takings.drawerCash, Money(c.closedElsewhere ? "10" : "20"));
+    // The day's takings: the money kept for the tickets closed here. When the change held
+    // money owed on the ticket closed elsewhere, what is left to collect is a short tender:
+    // only the 5.00 handed over is money taken, and the 5.00 still owed is listed.
+    const CalendarDay day{2026, 12, 22};
+    const Takings takings = SumTakings(all, day, day);
+    const bool owed = Money(c.change).IsNegative();
+    EXPECT_EQ(takings.Method("1").pickUps.count, c.closedElsewhere ? 1 : 2);
+    EXPECT_EQ(takings.Method("1").Taken(), Money(owed ? "5" : c.closedElsewhere ? "10" : "20"));
+    EXPECT_EQ(takings.DrawerCash(), Money(owed ? "5" : c.closedElsewhere ? "10" : "20"));
+    ASSERT_EQ(takings.shortTenders.size(), owed ? 1u : 0u);
+    if (owed) {
+      EXPECT_EQ(takings.shortTenders[0].shortBy, Money("5"));
+      EXPECT_EQ(takings.shortTenders[0].tickets, (std::vector<std::string>{"1002"}));
+    }
     // The ticket closed elsewhere is as the other station left it.
     if (c.closedElsewhere) {
       EXPECT_EQ(TicketOnFile(records[0]).CloseStamp, "1222260915");

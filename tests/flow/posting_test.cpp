@@ -82,16 +82,6 @@ class Posting : public CustomerShop {
     NormalizeFileName(*ctx, name);
     return LogicalRecordName(FileControlBlock(ControlBlockText(name)), 0).substr(1);
   }
-  // Makes the shop's "ObC3" files with one house account.
-  void AddHouseAccount(const std::string& customerClass, const std::string& code, const std::string& name) {
-    const std::string files = CrossReferenceName(*ctx);
-    int record = 0, position = 0;
-    IndexKit& kit = *ctx->os.kit;
-    ASSERT_EQ(kit.Run("C\\" + files + ".Idx\\1\\3\\A\\ 6", record, position), 0);
-    ASSERT_EQ(kit.Run("I\\6\\" + MakeCrossReferenceKey(customerClass, code, name), record, position), 0);
-    ASSERT_EQ(kit.Run("K\\6", record, position), 0);
-    WriteFile("ObC3.Mas", std::string(kCrossReferenceRecordLength, ' '));
-  }
 };
 
 TEST_F(Posting, PostedAmountAndTaxPartOfEachKind) {

@@ -126,11 +126,16 @@ TEST_F(PickUpStations, TicketsClosedElsewhereAfterTheyWereMarkedAreHandedBackNot
   EXPECT_EQ(kept.PostedAmount, Money("10"));
   for (const char* number : {"1001", "1002"}) EXPECT_EQ(byTicket.at(number).Station, "3") << number;
   // The day's takings: 30.00 in all, 10.00 of it at the counter station.
-  const Takings takings = SumTakings(Transactions(), kept.Stamp.substr(0, 6));
-  EXPECT_EQ(takings.cash.count, 3);
-  EXPECT_EQ(takings.cash.amount, Money("30"));
-  EXPECT_EQ(takings.stations.at("2").taken.amount, Money("10"));
-  EXPECT_EQ(takings.stations.at("3").taken.amount, Money("20"));
+  CalendarDay day;
+  ASSERT_TRUE(DayOfShopDate(kept.Stamp, day));
+  const Takings takings = SumTakings(Transactions(), day, day);
+  EXPECT_EQ(takings.Method("1").pickUps.count, 3);
+  EXPECT_EQ(takings.Method("1").Taken(), Money("30"));
+  EXPECT_EQ(takings.stations.at("2").taken, Money("10"));
+  EXPECT_EQ(takings.stations.at("3").taken, Money("20"));
+  // Each drawer: the counter's took 30.00 and gave 20.00 back, the location's 20.00.
+  EXPECT_EQ(takings.stations.at("2").cash, Money("10"));
+  EXPECT_EQ(takings.stations.at("3").cash, Money("20"));
 }
 
 }  // namespace

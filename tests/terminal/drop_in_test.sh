@@ -100,7 +100,7 @@ now=$(dd if="$TK_SHOP/OB13.MAS" bs=256 skip=19 count=1 2>/dev/null | cut -d, -f4
 # The day's takings: the first ticket's prepayment alone (6.44 in cash); the declined one
 # posted nothing.
 takings=$(TK_NOW="2026-12-22 17:00" "$TK_BIN/tkshop" takings "$TK_SHOP" --csv) || tk_fail "tkshop takings failed"
-case "$takings" in *"taken,cash,1,6.44"*) ;; *) echo "$takings"; tk_fail "the takings do not count the one prepayment" ;; esac
+case "$takings" in *"2026-12-22,payments,Cash,taken,1,6.44"*) ;; *) echo "$takings"; tk_fail "the takings do not count the one prepayment" ;; esac
 
 # The new customer is on file now: found at once by the name.
 tk_type "+"; tk_wait_row 25 "LAST,FIRST NAME"

@@ -65,8 +65,12 @@ tk_wait_row 25 "Enter Location Code"
 tk_send Escape
 tk_wait_row 25 "OPERATOR ID"
 
-# The day's takings: 44.60 for 901 and 904's balance, both cash, at station 1 by operator 1.
+# The day's takings: 44.60 for 901 and 904's balance, both cash, at station 1 by operator 1;
+# 50.00 and 41.68 handed over, 5.40 given back: the drawer holds what the tickets came to.
 takings=$(TK_NOW="2026-12-22 17:00" "$TK_BIN/tkshop" takings "$TK_SHOP" --csv) || tk_fail "tkshop takings failed"
-case "$takings" in *"taken,cash,2,86.28"*) ;; *) echo "$takings"; tk_fail "the takings do not count both pick-ups" ;; esac
-case "$takings" in *"operator taken,1,2,86.28"*) ;; *) echo "$takings"; tk_fail "operator 1's line is wrong" ;; esac
+case "$takings" in *"2026-12-22,payments,Cash,pick-ups paid,2,86.28"*) ;; *) echo "$takings"; tk_fail "the takings do not count both pick-ups" ;; esac
+case "$takings" in *"2026-12-22,operator,1 MARY JONES,taken,0,86.28"*) ;; *) echo "$takings"; tk_fail "operator 1's line is wrong" ;; esac
+case "$takings" in *"2026-12-22,drawer,cash,handed over,2,91.68"*) ;; *) echo "$takings"; tk_fail "the cash handed over is wrong" ;; esac
+case "$takings" in *"2026-12-22,drawer,cash,change given,1,-5.40"*) ;; *) echo "$takings"; tk_fail "the change given is wrong" ;; esac
+case "$takings" in *"2026-12-22,drawer,cash,beyond the float,0,86.28"*) ;; *) echo "$takings"; tk_fail "the drawer's cash is wrong" ;; esac
 tk_pass "pick-up by ticket number with cash and change, location pick-up, and the day's takings"

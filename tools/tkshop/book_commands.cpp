@@ -21,8 +21,8 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-// Writes a CSV to a file (whole, beside the old one, then renamed over it), or to standard
-// output for "-".
+}  // namespace
+
 int WriteCsv(const std::string& csv, const std::string& file, const std::string& what, const std::string& dir) {
   std::string error;
   if (file == "-") {
@@ -41,6 +41,8 @@ int WriteCsv(const std::string& csv, const std::string& file, const std::string&
   std::printf("%s of %s written to %s\n", what.c_str(), dir.c_str(), file.c_str());
   return 0;
 }
+
+namespace {
 
 // The text of a file, or of standard input for "-".
 bool ReadInput(const std::string& file, std::string& text) {

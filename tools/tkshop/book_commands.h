@@ -12,4 +12,8 @@ int ImportPricesCommand(const std::string& directory, const std::string& file);
 int ExportCustomersCommand(const std::string& directory, const std::string& file);
 int ImportCustomersCommand(const std::string& directory, const std::string& file);
 
+// Writes a CSV to a file (whole, beside the old one, then renamed over it) and says so, or
+// to standard output for "-"; what names it ("Price book"). The exit status, as above.
+int WriteCsv(const std::string& csv, const std::string& file, const std::string& what, const std::string& directory);
+
 }  // namespace tk

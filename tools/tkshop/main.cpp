@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "account_statement.h"
 #include "book_commands.h"
 #include "password_command.h"
 #include "preview_command.h"
-#include "takings_report.h"
 #include "price_change_report.h"
+#include "record_exports.h"
 #include "shop_files.h"
 #include "shop_usage.h"
+#include "takings_report.h"
+#include "waiting_list.h"
 
 // Under the leak checker: fontconfig (reached through cairo by the print preview) keeps its
 // configuration and font caches for the life of the process on purpose.
@@ -55,6 +58,14 @@ int main(int argc, char** argv) {
     return tk::PasswordCommand(argv[2], argc == 4);
   if (command == "preview") return tk::PreviewCommand(std::vector<std::string>(argv + 2, argv + argc));
   if (command == "takings") return tk::TakingsCommand(std::vector<std::string>(argv + 2, argv + argc));
+  if (command == "waiting") return tk::WaitingCommand(std::vector<std::string>(argv + 2, argv + argc));
+  if (command == "statement") return tk::StatementCommand(std::vector<std::string>(argv + 2, argv + argc));
+  if ((command == "tickets" || command == "transactions") && argc > 2 &&
+      (std::strcmp(argv[2], "export") == 0 || std::strcmp(argv[2], "--help") == 0)) {
+    std::vector<std::string> arguments(argv + 3, argv + argc);
+    if (std::strcmp(argv[2], "--help") == 0) arguments = {"--help"};
+    return command == "tickets" ? tk::TicketsExportCommand(arguments) : tk::TransactionsExportCommand(arguments);
+  }
   if (command == "prices" && argc == 5 && std::strcmp(argv[2], "export") == 0)
     return tk::ExportPricesCommand(argv[3], argv[4]);
   if (command == "prices" && argc == 5 && std::strcmp(argv[2], "import") == 0)

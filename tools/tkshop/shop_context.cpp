@@ -25,7 +25,9 @@ ShopContext::~ShopContext() {
 bool OpenShop(ShopContext& shop, const std::string& directory, std::string& error) {
   std::error_code ignored;
   const std::string path = std::filesystem::absolute(directory, ignored).lexically_normal().string();
-  const HostSettings settings = LoadHostSettings(path);
+  shop.directory = path;
+  shop.settings = LoadHostSettings(path);
+  const HostSettings& settings = shop.settings;
   IndexKitOptions options;
   if (!IndexJournalFromSettings(settings, options.journal, error)) return false;
   shop.files = std::make_unique<FileSystem>(path, settings);

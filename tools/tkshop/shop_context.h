@@ -9,12 +9,15 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/headless_console.h"
+#include "platform/host_settings.h"
 #include "platform/index_kit.h"
 #include "platform/network_shell.h"
 
 namespace tk {
 
 struct ShopContext {
+  std::string directory;  // the shop directory, as an absolute path
+  HostSettings settings;  // its host settings
   HeadlessConsole console;  // never shown; the shared routines may draw on it
   std::unique_ptr<Clock> clock = MakeClockFromEnvironment();  // TK_NOW fixes it, as at the counter
   std::unique_ptr<FileSystem> files;

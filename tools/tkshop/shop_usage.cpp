@@ -31,14 +31,27 @@ void PrintShopUsage() {
       "                                  spool file) as a PNG picture of the paper, read as\n"
       "                                  printer type N (default 1); a long file: its last\n"
       "                                  pages, or those from page N on\n"
-      "  tkshop takings DIR [--date MM/DD/YY] [--csv]\n"
-      "                                  the day's totals from the daily transactions (default\n"
-      "                                  today): cash, checks and cards taken, charges billed,\n"
-      "                                  drawer exchanges, voids, per station and per operator\n"
+      "  tkshop takings DIR [--date DATE | --from DATE --to DATE] [--float AMOUNT] [--csv]\n"
+      "                                  the day's sales, tax and pieces by department, payments by\n"
+      "                                  method, short tenders, the drawer's cash and checks, per\n"
+      "                                  station and operator, from the daily transactions (default\n"
+      "                                  today); a range of days adds the journal's tickets\n"
+      "  tkshop waiting DIR [--days N] [--csv]\n"
+      "                                  the uncollected garments: open tickets due N days ago or\n"
+      "                                  more (default 30), oldest first, with the totals\n"
+      "  tkshop tickets export DIR FILE [--open|--closed|--all] [--items]\n"
+      "                                  write the tickets as CSV (\"-\": standard output)\n"
+      "  tkshop transactions export DIR FILE [--date DATE | --from DATE --to DATE]\n"
+      "                                  write the postings as CSV (\"-\": standard output)\n"
+      "  tkshop statement DIR CODE [--from DATE] [--station N] [OUT.png|OUT.txt]\n"
+      "                                  an account's statement, printed on a station's printer,\n"
+      "                                  drawn as a picture or written as text\n"
       "  tkshop preview FILE OUT.png --tags\n"
       "                                  draw what a tag printer was sent as its tags, one\n"
       "                                  picture per tag strip (OUT-1.png, OUT-2.png ... for more)\n"
-      "  tkshop --help | --version\n");
+      "  tkshop --help | --version\n"
+      "\n"
+      "DATE is YYYY-MM-DD. takings, waiting, tickets, transactions and statement take --help.\n");
 }
 
 }  // namespace tk
