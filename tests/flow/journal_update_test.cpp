@@ -23,6 +23,7 @@
 #include "platform/network_shell.h"
 #include "platform/record_file.h"
 #include "ui/text_justify.h"
+#include "flow/shop_consistency.h"
 
 namespace tk {
 namespace {
@@ -364,6 +365,7 @@ TEST_F(JournalUpdateOfTheDemoShop, TodayAsCutOffMovesThePickedUpAndTheVoidedTick
   EXPECT_EQ(kept, std::set<std::string>(before.begin(), before.end()));
   EXPECT_EQ(Master().size(), before.size() - 2);
   ExpectNoWorkFiles();
+  ExpectShopConsistent(dir);
 }
 
 TEST_F(JournalUpdate, TicketMasterOrJournalOpenAtAnotherStationIsRefused) {

@@ -23,6 +23,7 @@
 #include "shell/start_up.h"
 #include "stations/station_process.h"
 #include "ui/text_justify.h"
+#include "flow/shop_consistency.h"
 
 namespace tk {
 namespace {
@@ -139,6 +140,7 @@ TEST_F(RackFlow, FirstLocationPostsOnceAndBlanksClearIt) {
   EXPECT_TRUE(RackPostings().empty());
   // Nothing of the ticket's lock is left behind.
   EXPECT_FALSE(seams->network->IsLocked(RecordLockName(*ctx, kTicketMasterFile, record).substr(1)));
+  ExpectShopConsistent(dir);
 }
 
 TEST_F(RackFlow, MethodMenuOnlyForAWandStation) {

@@ -302,15 +302,21 @@ class Checker {
   // --- Tickets ---
 
   // A ticket record left without keys that is no damage: a copy of a keyed record's ticket
-  // no further along than it (the copy a void used to leave behind), or an open ticket
-  // whose save never finished (no drop-in posting, in transactions begun before it).
+  // no further along than it (the copy a void used to leave behind), or a ticket no posting
+  // knows (a save that never finished: its posting undone with it, or never made). One the
+  // postings show to have been saved is damage, and so is a copy further along than the
+  // keyed record (a transaction left half done).
   bool MayGoUnkeyed(const TicketOnFile& t) const {
-    if (IsUnsavedTicket(t.t, postings_, first_)) return true;
     for (const KeyedTicket& k : keyed_)
       if (k.t->DepartmentIndex == t.t.DepartmentIndex && Number6(k.t->TicketNumber) == Number6(t.t.TicketNumber) &&
-          k.t->DropInStamp == t.t.DropInStamp && t.t.TicketStatus <= k.t->TicketStatus)
-        return true;
-    return false;
+          k.t->DropInStamp == t.t.DropInStamp)
+        return t.t.TicketStatus <= k.t->TicketStatus;
+    const std::string dropIn = SortableStamp(t.t.DropInStamp);
+    for (const Posting& p : postings_)
+      if (IsTicketCode(p.r.TransactionCode) && p.r.DepartmentIndex == t.t.DepartmentIndex &&
+          Number6(p.r.TicketNumber) == Number6(t.t.TicketNumber) && !dropIn.empty() && p.when >= dropIn)
+        return false;
+    return true;
   }
 
   void CheckTickets() {
@@ -326,9 +332,8 @@ class Checker {
     CheckKeys(
         *tickets_, expected, "ticket",
         [&](int r) {
-          const TicketOnFile* t = byRecord[r];
-          if (!MayGoUnkeyed(*t)) return false;
-          if (t->t.TicketStatus == kTicketOpen && IsUnsavedTicket(t->t, postings_, first_)) ++unsaved_;
+          if (!MayGoUnkeyed(*byRecord[r])) return false;
+          ++unkeyed_;
           return true;
         },
         [&](int r, const std::vector<std::string>& actual, const std::vector<std::string>& built) {
@@ -370,9 +375,9 @@ class Checker {
           TicketName(*same[0]->t) + (open && closed ? " is both open and closed: each record is keyed"
                                                     : " is keyed on more than one record"));
     }
-    if (unsaved_ > 0)
-      Note(std::to_string(unsaved_) + " open ticket records without keys or a drop-in posting are saves that never " +
-           "finished (not counted as tickets)");
+    if (unkeyed_ > 0)
+      Note(Counted(static_cast<size_t>(unkeyed_), "ticket record") + " without keys hold no ticket the postings " +
+           "know (saves that never finished, copies a void left): not counted as tickets");
   }
 
   // --- The daily transactions ---
@@ -764,7 +769,7 @@ class Checker {
   std::string first_;
   std::map<std::string, int> customers_;  // record by code (upper case, in 10)
   std::vector<std::pair<int, JournalRecord>> journal_;
-  int unsaved_ = 0;
+  int unkeyed_ = 0;
 };
 
 // Reads a shop and checks it once.

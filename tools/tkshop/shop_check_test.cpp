@@ -9,6 +9,11 @@
 #include <fstream>
 #include <functional>
 
+#include "counter/customer_look_up.h"
+#include "counter/pick_up.h"
+#include "counter/prepay_void.h"
+#include "counter/ticket_lists.h"
+#include "counter/ticket_save.h"
 #include "data/configuration.h"
 #include "data/customer_record.h"
 #include "data/record_values.h"
@@ -17,14 +22,26 @@
 #include "flow/desk_shop.h"
 #include "platform/file_system.h"
 #include "platform/index_kit.h"
+#include "shell/start_up.h"
+#include "shop_files.h"
 #include "shop_reading.h"
 #include "ui/text_justify.h"
 
 namespace tk {
 namespace {
 
+// A demo shop written at a fixed moment, so that a counter run on it later the same day
+// (the test clock) records its transactions after the demo's.
 class ShopCheckTest : public DeskShop {
  protected:
+  void SetUp() override {
+    TempShop::SetUp();
+    setenv("TK_NOW", "2026-12-22 08:00", 1);
+    std::string error;
+    ASSERT_TRUE(WriteDemoConfiguration(dir, error)) << error;
+    unsetenv("TK_NOW");
+  }
+
   ShopCheck Check(const CheckOptions& options = {}) {
     ShopCheck check;
     std::string error;
@@ -185,6 +202,73 @@ TEST_F(ShopCheckTest, FindsAndNamesEachKindOfDamage) {
       if (f.file == c.file && f.Text().find(c.text) != std::string::npos) named = true;
     EXPECT_TRUE(named) << AllFindings(check);
   }
+}
+
+TEST_F(ShopCheckTest, TheDemoShopAfterTheCountersTransactionsHoldsEveryInvariant) {
+  Open();
+  ASSERT_EQ(RunUntilEnd(StartUp).message, "returned");
+  Context& c = *ctx;
+  c.shell.OperatorId = 1;
+  auto serve = [&](const char* code) {
+    bool found = false;
+    FindCustomer(c, code, false, found, true);
+    ASSERT_TRUE(found) << code;
+    ReadCustomer(c, c.customerLookUp.CurrentCustomerRecord);
+  };
+  // The prepaid ticket 905 voided: its prepayment comes off the customer's sales.
+  serve("5551234WGR");
+  const int prepaid = TicketRecord("905");
+  ReadTicket(c, prepaid);
+  c.ticket.CurrentTicketRecord = prepaid;
+  EXPECT_EQ(RunUntilEnd([](Context& x) { VoidTicket(x, 1); }).message, "returned");
+  ClearSet(c);
+  // Ticket 908 billed to the house account of its guest; ticket 901 picked up for cash.
+  auto pickUp = [&](const char* code, const char* mark) {
+    serve(code);
+    CollectCustomerTickets(c, kOpenTicketStatus);
+    ASSERT_GE(c.ticketList.TicketCount, 1);
+    Decimal due;
+    for (int r = 1; r <= c.ticketList.TicketCount; ++r) {
+      c.ticketList.TicketList[r][ListMark] = mark;
+      due += Decimal::ValueOf(c.ticketList.TicketList[r][ListBalance]);
+    }
+    c.transaction.AmountTendered = std::string(mark) == kCashMark ? due : Decimal();
+    c.transaction.ChangeGiven = Decimal();
+    c.transaction.PayMethod = "1";
+    c.ticketList.ListCursor = 1;
+    EXPECT_EQ(RunUntilEnd([](Context& x) { CommitPickUps(x, 1); }).message, "returned");
+    ClearSet(c);
+  };
+  pickUp("5553030PRV", kBillMark);
+  pickUp("5550199ONM", kCashMark);
+  // A new drop-in of a customer on file.
+  serve("3426544OKA");
+  ClearTicket(c);
+  c.ticket.ItemTable[1][ItemQuantity] = 1;
+  c.ticket.ItemTable[1][CategoryNumber] = 2;
+  c.ticket.ItemTable[1][ItemNumber] = 1;
+  c.ticket.ItemTable[1][ItemPieces] = 1;
+  c.ticket.ItemTable[1][ItemDepartment] = 1;
+  c.ticket.ItemPrice[1] = *Decimal::Parse("5.95");
+  c.ticket.DiscountRate = Decimal::FromInteger(1);
+  c.ticket.DueStamp = "12242617";
+  c.dropIn.Department = 1;
+  EXPECT_EQ(RunUntilEnd(SaveTicket).message, "returned");
+  EXPECT_NE(c.screen.FieldResult, "ESC");
+  ClearSet(c);
+  CloseFiles(c);
+  CloseAllDataFiles(c);
+
+  const std::map<std::string, Decimal> fromZero;
+  CheckOptions options;
+  options.openingSales = &fromZero;
+  const ShopCheck check = Check(options);
+  EXPECT_EQ(AllFindings(check), "");
+  // The billed pick-up's charge went to the house account, and was checked against it.
+  EXPECT_EQ(FileBytes("OB09.MAS").substr(0, 18), "\"01\",\"5550100GHT\",");
+  for (const auto& [code, number] : std::vector<std::pair<const char*, const char*>>{
+           {"5", "905"}, {"8", "908"}, {"3", "901"}, {"1", "1001"}})
+    EXPECT_NE(PostingRecord(code, number), 0) << code << " " << number;
 }
 
 TEST_F(ShopCheckTest, SalesToDateAreCheckedAgainstTheOpeningFiguresGiven) {
