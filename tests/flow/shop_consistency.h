@@ -1,5 +1,6 @@
 // After a flow test's transactions: the shop's files still hold every invariant that
-// tkshop check states, its customers' sales to date included (a demo shop's open at 0).
+// tkshop check states, its customers' sales to date included: from the opening figures
+// given (taken with OpeningSales before the transactions), or from 0 (a demo shop's).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -10,10 +11,9 @@
 
 namespace tk {
 
-inline void ExpectShopConsistent(const std::string& dir) {
-  const std::map<std::string, Decimal> fromZero;
+inline void ExpectShopConsistent(const std::string& dir, const std::map<std::string, Decimal>& opening = {}) {
   CheckOptions options;
-  options.openingSales = &fromZero;
+  options.openingSales = &opening;
   ShopCheck check;
   std::string error;
   ASSERT_TRUE(CheckShop(dir, options, check, error)) << error;

@@ -101,6 +101,9 @@ bool Closes(const std::string& code) { return IsPickUp(code) || code == transact
 
 // --- The check ------------------------------------------------------------------------
 
+// A ticket as postings name it: department index, number right-justified in 6.
+using TicketId = std::pair<int, std::string>;
+
 // A keyed ticket of the ticket master and the postings of its history.
 struct KeyedTicket {
   int record = 0;
@@ -252,6 +255,7 @@ class Checker {
       k.dropIn = SortableStamp(t.t.DropInStamp);
       keyed_.push_back(k);
     }
+    for (KeyedTicket& k : keyed_) keyedByNumber_[{k.t->DepartmentIndex, Number6(k.t->TicketNumber)}].push_back(&k);
   }
 
   void ReadPostings() {
@@ -263,15 +267,19 @@ class Checker {
     // was dropped in last at or before it.
     for (const Posting& p : postings_) {
       if (!IsTicketCode(p.r.TransactionCode) || p.when.empty()) continue;
+      const TicketId id{p.r.DepartmentIndex, Number6(p.r.TicketNumber)};
+      postingsByNumber_[id].push_back(&p);
       KeyedTicket* owner = nullptr;
-      for (KeyedTicket& k : keyed_) {
-        if (k.t->DepartmentIndex != p.r.DepartmentIndex || Number6(k.t->TicketNumber) != Number6(p.r.TicketNumber) ||
-            k.dropIn.empty() || k.dropIn > p.when)
-          continue;
-        if (!owner || k.dropIn > owner->dropIn) owner = &k;
+      auto it = keyedByNumber_.find(id);
+      if (it != keyedByNumber_.end())
+        for (KeyedTicket* k : it->second)
+          if (!k->dropIn.empty() && k->dropIn <= p.when && (!owner || k->dropIn > owner->dropIn)) owner = k;
+      if (owner) {
+        owner->postings.push_back(&p);
+        ownerOf_[&p] = owner;
+      } else {
+        orphans_.push_back(&p);
       }
-      if (owner) owner->postings.push_back(&p);
-      else orphans_.push_back(&p);
     }
   }
 
@@ -307,15 +315,14 @@ class Checker {
   // postings show to have been saved is damage, and so is a copy further along than the
   // keyed record (a transaction left half done).
   bool MayGoUnkeyed(const TicketOnFile& t) const {
-    for (const KeyedTicket& k : keyed_)
-      if (k.t->DepartmentIndex == t.t.DepartmentIndex && Number6(k.t->TicketNumber) == Number6(t.t.TicketNumber) &&
-          k.t->DropInStamp == t.t.DropInStamp)
-        return t.t.TicketStatus <= k.t->TicketStatus;
+    const TicketId id{t.t.DepartmentIndex, Number6(t.t.TicketNumber)};
+    if (auto it = keyedByNumber_.find(id); it != keyedByNumber_.end())
+      for (const KeyedTicket* k : it->second)
+        if (k->t->DropInStamp == t.t.DropInStamp) return t.t.TicketStatus <= k->t->TicketStatus;
     const std::string dropIn = SortableStamp(t.t.DropInStamp);
-    for (const Posting& p : postings_)
-      if (IsTicketCode(p.r.TransactionCode) && p.r.DepartmentIndex == t.t.DepartmentIndex &&
-          Number6(p.r.TicketNumber) == Number6(t.t.TicketNumber) && !dropIn.empty() && p.when >= dropIn)
-        return false;
+    if (auto it = postingsByNumber_.find(id); it != postingsByNumber_.end() && !dropIn.empty())
+      for (const Posting* p : it->second)
+        if (p->when >= dropIn) return false;
     return true;
   }
 
@@ -539,16 +546,18 @@ class Checker {
       for (const TicketOnFile& t : onFile_)
         if (!used.count(t.record)) unkeyed.insert({t.t.DepartmentIndex, Number6(t.t.TicketNumber)});
     }
+    std::map<TicketId, std::string> lastClosed;  // the latest closing posting of each ticket in no keyed record
+    for (const Posting* q : orphans_) {
+      if (!Closes(q->r.TransactionCode)) continue;
+      std::string& last = lastClosed[{q->r.DepartmentIndex, Number6(q->r.TicketNumber)}];
+      if (q->when > last) last = q->when;
+    }
     for (const Posting* p : orphans_) {
       const int department = p->r.DepartmentIndex;
       const std::string number = Number6(p->r.TicketNumber);
       if (unkeyed.count({department, number})) continue;  // told as that record's finding
-      bool closedLater = false;
-      for (const Posting* q : orphans_)
-        if (Closes(q->r.TransactionCode) && q->r.DepartmentIndex == department && Number6(q->r.TicketNumber) == number &&
-            q->when >= p->when)
-          closedLater = true;
-      if (closedLater) continue;
+      auto closed = lastClosed.find({department, number});
+      if (closed != lastClosed.end() && closed->second >= p->when) continue;
       Add(transactions_->file.dataPath, Record(p->record),
           std::string("posts ") + CodeWord(p->r.TransactionCode) + " of " + TicketName(department, p->r.TicketNumber) +
               " at " + StampText(p->r.Stamp) +
@@ -584,19 +593,25 @@ class Checker {
     std::string firstCharge;
     for (const Charge& c : charges)
       if (!c.day.empty() && (firstCharge.empty() || c.day < firstCharge)) firstCharge = c.day;
+    // Charges by what a billed pick-up posts: department, ticket, day.
+    std::map<std::tuple<int, std::string, std::string>, std::vector<Charge*>> byTicket;
+    for (Charge& c : charges) {
+      const std::string& ref = c.c.Reference;
+      const std::string ticket = ref.size() >= 6 ? ref.substr(ref.size() - 6) : ref;
+      byTicket[{c.c.DepartmentIndex, Number6(ticket), c.c.Date}].push_back(&c);
+    }
     int billed = 0;
     for (const Posting& p : postings_) {
       if (p.r.TransactionCode != transaction_code::kBilledPickUp || p.when.empty()) continue;
       ++billed;
       Charge* match = nullptr;
-      for (Charge& c : charges) {
-        const std::string ticket = c.c.Reference.size() >= 6 ? c.c.Reference.substr(c.c.Reference.size() - 6) : c.c.Reference;
-        if (!c.matched && c.c.DepartmentIndex == p.r.DepartmentIndex && Number6(ticket) == Number6(p.r.TicketNumber) &&
-            c.c.Date == p.r.Stamp.substr(0, 6) && SameAmount(c.c.Amount, p.r.PostedAmount)) {
-          match = &c;
-          break;
-        }
-      }
+      auto it = byTicket.find({p.r.DepartmentIndex, Number6(p.r.TicketNumber), p.r.Stamp.substr(0, 6)});
+      if (it != byTicket.end())
+        for (Charge* c : it->second)
+          if (!c->matched && SameAmount(c->c.Amount, p.r.PostedAmount)) {
+            match = c;
+            break;
+          }
       if (match) match->matched = true;
       else if (!firstCharge.empty() && p.when.substr(0, 8) >= firstCharge.substr(0, 8))
         Add(transactions_->file.dataPath, Record(p.record),
@@ -649,12 +664,13 @@ class Checker {
       }
       ++journalized;
       journal_.push_back({r, jr});
-      for (const KeyedTicket& k : keyed_)
-        if (k.t->DepartmentIndex == jr.DepartmentIndex && Number6(k.t->TicketNumber) == Number6(jr.TicketNumber) &&
-            k.t->TicketStatus == jr.TicketStatus && CloseDateOf(k.t->CloseStamp) == jr.CloseDate.substr(0, 6) &&
-            SameAmount(k.t->TicketTotal, jr.TicketTotal))
-          Add(tickets_->file.dataPath, Record(k.record),
-              TicketName(*k.t) + " is in the ticket master and also in the journal (record " + std::to_string(r) + ")");
+      auto same = keyedByNumber_.find({jr.DepartmentIndex, Number6(jr.TicketNumber)});
+      if (same == keyedByNumber_.end()) continue;
+      for (const KeyedTicket* k : same->second)
+        if (k->t->TicketStatus == jr.TicketStatus && CloseDateOf(k->t->CloseStamp) == jr.CloseDate.substr(0, 6) &&
+            SameAmount(k->t->TicketTotal, jr.TicketTotal))
+          Add(tickets_->file.dataPath, Record(k->record),
+              TicketName(*k->t) + " is in the ticket master and also in the journal (record " + std::to_string(r) + ")");
     }
     out_.files.push_back(file + "  journal: " + Counted(static_cast<size_t>(journalized), "ticket"));
   }
@@ -664,12 +680,10 @@ class Checker {
   // The voided ticket of a void posting: its prepaid amount; false when neither the ticket
   // master nor the journal holds it any more.
   bool PrepaidOfVoid(const Posting& p, Decimal& prepaid) const {
-    for (const KeyedTicket& k : keyed_)
-      for (const Posting* q : k.postings)
-        if (q == &p) {
-          prepaid = k.t->PrepaidAmount;
-          return true;
-        }
+    if (auto it = ownerOf_.find(&p); it != ownerOf_.end()) {
+      prepaid = it->second->t->PrepaidAmount;
+      return true;
+    }
     for (const auto& [record, jr] : journal_)
       if (jr.TicketStatus == kTicketVoided && jr.DepartmentIndex == p.r.DepartmentIndex &&
           Number6(jr.TicketNumber) == Number6(p.r.TicketNumber) && jr.CloseDate.substr(0, 6) == CloseDateOf(p.r.Stamp)) {
@@ -766,6 +780,9 @@ class Checker {
   std::vector<KeyedTicket> keyed_;
   std::vector<Posting> postings_;
   std::vector<const Posting*> orphans_;
+  std::map<TicketId, std::vector<KeyedTicket*>> keyedByNumber_;
+  std::map<TicketId, std::vector<const Posting*>> postingsByNumber_;
+  std::map<const Posting*, const KeyedTicket*> ownerOf_;
   std::string first_;
   std::map<std::string, int> customers_;  // record by code (upper case, in 10)
   std::vector<std::pair<int, JournalRecord>> journal_;

@@ -80,6 +80,27 @@ int TailBytes(const std::string& hostPath, int recordLength) {
   return static_cast<int>(st.st_size % recordLength);
 }
 
+// A ticket's drop-in as its posting names it: department, number (right in 6), stamp.
+using DropIn = std::tuple<int, std::string, std::string>;
+
+std::set<DropIn> DropInsPosted(const std::vector<Posting>& postings) {
+  std::set<DropIn> posted;
+  for (const Posting& p : postings)
+    if (p.r.TransactionCode == transaction_code::kDropIn)
+      posted.insert({p.r.DepartmentIndex, FitText(Trim(p.r.TicketNumber), 6, Justify::kRight), p.r.Stamp});
+  return posted;
+}
+
+// Whether an open ticket record is one whose save never finished: no drop-in posting with
+// its drop-in stamp, in transactions that began at or before that stamp (firstPosting: the
+// earliest SortableStamp among them, empty when there are none).
+bool IsUnsavedTicket(const TicketRecord& t, const std::set<DropIn>& posted, const std::string& firstPosting) {
+  if (t.TicketStatus != kTicketOpen) return false;
+  const std::string when = SortableStamp(t.DropInStamp);
+  if (when.empty() || firstPosting.empty() || when < firstPosting) return false;
+  return !posted.count({t.DepartmentIndex, FitText(Trim(t.TicketNumber), 6, Justify::kRight), t.DropInStamp});
+}
+
 // Reads one keyed file: its index from one snapshot, then its records; false (with the
 // reason) only when another program holds one of its files for itself.
 bool ReadKeyed(ShopContext& shop, const KeyedFile& f, KeyedData& d, std::string& error) {
@@ -285,18 +306,6 @@ std::string FirstPostingMoment(const std::vector<Posting>& postings) {
   return first;
 }
 
-bool IsUnsavedTicket(const TicketRecord& t, const std::vector<Posting>& postings, const std::string& firstPosting) {
-  if (t.TicketStatus != kTicketOpen) return false;
-  const std::string when = SortableStamp(t.DropInStamp);
-  if (when.empty() || firstPosting.empty() || when < firstPosting) return false;
-  const std::string number = FitText(Trim(t.TicketNumber), 6, Justify::kRight);
-  for (const Posting& p : postings)
-    if (p.r.TransactionCode == transaction_code::kDropIn && p.r.DepartmentIndex == t.DepartmentIndex &&
-        FitText(Trim(p.r.TicketNumber), 6, Justify::kRight) == number && p.r.Stamp == t.DropInStamp)
-      return false;
-  return true;
-}
-
 std::map<int, std::vector<std::string>> KeysToBuild(Context& ctx, const ShopData& data, KeyedKind kind) {
   std::map<int, std::vector<std::string>> keys;
   const KeyedData* d = data.Find(kind);
@@ -311,11 +320,12 @@ std::map<int, std::vector<std::string>> KeysToBuild(Context& ctx, const ShopData
       const KeyedData* transactions = data.Find(KeyedKind::kTransactions);
       const std::vector<Posting> postings = transactions ? PostingsOf(transactions->data) : std::vector<Posting>{};
       const std::string first = FirstPostingMoment(postings);
+      const std::set<DropIn> posted = DropInsPosted(postings);
       // One record for each ticket (department, number, drop-in): the one furthest along.
       std::map<std::tuple<int, std::string, std::string>, const TicketOnFile*> chosen;
       const std::vector<TicketOnFile> tickets = TicketsOf(d->data);
       for (const TicketOnFile& t : tickets) {
-        if (IsUnsavedTicket(t.t, postings, first)) continue;
+        if (IsUnsavedTicket(t.t, posted, first)) continue;
         const auto identity = std::make_tuple(t.t.DepartmentIndex, Trim(t.t.TicketNumber), t.t.DropInStamp);
         const TicketOnFile*& kept = chosen[identity];
         if (!kept || t.t.TicketStatus > kept->t.TicketStatus) kept = &t;

@@ -120,10 +120,6 @@ std::vector<std::string> CustomerKeysOf(const std::string& bytes);
 // save never finished: no drop-in posting of it, in a transaction file that began before it.
 std::map<int, std::vector<std::string>> KeysToBuild(Context& ctx, const ShopData& data, KeyedKind kind);
 
-// Whether an open ticket record is one whose save never finished: no drop-in posting with
-// its drop-in stamp, in transactions that began at or before that stamp (firstPosting: the
-// earliest SortableStamp among them, empty when there are none).
-bool IsUnsavedTicket(const TicketRecord& t, const std::vector<Posting>& postings, const std::string& firstPosting);
 // The earliest moment among the postings; empty when there are none.
 std::string FirstPostingMoment(const std::vector<Posting>& postings);
 

@@ -1,0 +1,131 @@
+// The shop check beside real station processes: run while stations save drop-ins, it finds
+// nothing (a save under way is no damage) and the stations go on saving; and stations killed
+// in the middle of a save leave a shop that passes the check once the next station has
+// settled what they left.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "counter/ticket_save.h"
+#include "customer_book.h"
+#include "data/customer_record.h"
+#include "flow/empty_ticket_files.h"
+#include "flow/shop_consistency.h"
+#include "flow/temp_shop.h"
+#include "shell/start_up.h"
+#include "shop_check.h"
+#include "shop_context.h"
+#include "station_process.h"
+#include "station_shop.h"
+
+namespace tk {
+namespace {
+
+using testing::StationProcess;
+
+constexpr int kSavingStations = 3;
+constexpr int kSettlingStation = 5;
+
+// A shop for the drop-in helpers: their customers (the helper of connection n serves
+// 555000nST) on file, the ticket master and transactions empty.
+class ShopCheckStations : public TempShop {
+ protected:
+  void SetUp() override {
+    TempShop::SetUp();
+    std::string error;
+    ASSERT_TRUE(testing::WriteStationShop(dir, kSettlingStation, error)) << error;
+    {
+      ShopContext shop;
+      ASSERT_TRUE(OpenShop(shop, dir, error)) << error;
+      ASSERT_TRUE(OpenCustomerFiles(shop.ctx, error)) << error;
+      for (int s = 1; s <= kSettlingStation; ++s) {
+        ClearCustomer(shop.ctx);
+        CustomerRecord c = shop.ctx.customer;
+        c.CustomerCode = "555000" + std::to_string(s) + "ST";
+        c.LastName = "STATION";
+        c.FirstName = std::to_string(s);
+        int record = 0;
+        ASSERT_TRUE(AddCustomerRecord(shop.ctx, c, record, error)) << error;
+      }
+      CloseCustomerFiles(shop.ctx);
+    }
+    Open(kSettlingStation);
+    ASSERT_EQ(RunUntilEnd(StartUp).message, "returned");
+    EmptyTicketFiles(*ctx);
+    CloseFiles(*ctx);
+    CloseAllDataFiles(*ctx);
+    ctx.reset();
+    seams.reset();
+    ASSERT_TRUE(OpeningSales(dir, opening, error)) << error;
+  }
+  // Tickets in the ticket master now (its whole records).
+  int TicketRecords() const {
+    return static_cast<int>(std::filesystem::file_size(dir + "/OB02.MAS") / kTicketRecordLength);
+  }
+
+  std::map<std::string, Decimal> opening;  // the customers' sales to date before the stations
+};
+
+TEST_F(ShopCheckStations, ACheckWhileStationsSaveFindsNothingAndTheyGoOnSaving) {
+  std::vector<std::unique_ptr<StationProcess>> stations;
+  for (int s = 1; s <= kSavingStations; ++s) {
+    stations.push_back(std::make_unique<StationProcess>(dir, s, "drop_in_station_helper"));
+    ASSERT_TRUE(stations.back()->Started());
+    ASSERT_EQ(stations.back()->Reply(), "ready");
+  }
+  for (auto& station : stations) station->Send("save 100000 1");
+  ASSERT_TRUE(testing::WaitUntil([&] { return TicketRecords() >= 20; }));
+  constexpr int kChecks = 5;
+  for (int i = 0; i < kChecks; ++i) {
+    SCOPED_TRACE("check " + std::to_string(i));
+    const int before = TicketRecords();
+    ShopCheck check;
+    std::string error;
+    ASSERT_TRUE(CheckShop(dir, CheckOptions{}, check, error)) << error;
+    std::string found;
+    for (const Finding& f : check.findings) found += f.Text() + "\n";
+    EXPECT_EQ(found, "");
+    EXPECT_EQ(check.runningStations, (std::vector<int>{1, 2, 3}));
+    // The stations saved on while the check read their files.
+    EXPECT_TRUE(testing::WaitUntil([&] { return TicketRecords() > before; }));
+  }
+  for (auto& station : stations) station->Kill();
+}
+
+TEST_F(ShopCheckStations, StationsKilledInTheMiddleOfASaveLeaveAShopThatPassesOnceSettled) {
+  std::random_device device;
+  const unsigned seed = device();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<long> delay(0, 40000);  // microseconds into the save loop
+  constexpr int kRounds = 8;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    {
+      StationProcess station(dir, 1 + round % kSavingStations, "drop_in_station_helper");
+      ASSERT_TRUE(station.Started());
+      ASSERT_EQ(station.Reply(), "ready");
+      ASSERT_EQ(station.Ask("die-after " + std::to_string(delay(random))), "armed");
+      station.Send("loop 1");
+      const int status = station.WaitForEnd();
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    }
+    // The next station to take the counter lock settles what the killed one left.
+    Open(kSettlingStation);
+    ASSERT_EQ(RunUntilEnd(StartUp).message, "returned");
+    CheckUnfinishedSave(*ctx);
+    CloseFiles(*ctx);
+    CloseAllDataFiles(*ctx);
+    ctx.reset();
+    seams.reset();
+    ExpectShopConsistent(dir, opening);
+  }
+}
+
+}  // namespace
+}  // namespace tk
