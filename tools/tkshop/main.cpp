@@ -13,6 +13,7 @@
 #include "price_change_report.h"
 #include "shop_check.h"
 #include "shop_files.h"
+#include "shop_rebuild.h"
 #include "shop_usage.h"
 
 // Under the leak checker: fontconfig (reached through cairo by the print preview) keeps its
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     return tk::ImportCustomersCommand(argv[3], argv[4]);
   if (command == "price-changes" && argc == 3) return PriceChanges(argv[2]);
   if (command == "check") return tk::CheckCommand(std::vector<std::string>(argv + 2, argv + argc));
+  if (command == "rebuild") return tk::RebuildCommand(std::vector<std::string>(argv + 2, argv + argc));
   tk::PrintShopUsage();
   return command == "--help" ? 0 : 2;
 }
