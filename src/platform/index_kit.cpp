@@ -1424,12 +1424,13 @@ int IndexKit::PlaceRecord(int fileNumber, int recordNumber, const std::vector<st
   return kOk;
 }
 
-int IndexKit::BackupTo(int fileNumber, const std::string& dosPath) {
+int IndexKit::BackupTo(int fileNumber, const std::string& hostPath) {
   auto it = open_.find(fileNumber);
   if (it == open_.end()) return kNotOpen;
   OpenIndex& index = *it->second;
   if (index.heldAlone) return kBadCommand;
-  const std::string host = HostPath(dosPath), map = HostPath(IndexMapPath(dosPath));
+  const std::string& host = hostPath;
+  const std::string map = IndexMapPath(hostPath);
   std::string mapText;
   if (!ReadSmallFile(IndexMapPath(index.hostPath), mapText) || MapKeyCount(mapText) != index.keyCount)
     return kReadError;

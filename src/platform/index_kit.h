@@ -160,11 +160,12 @@ class IndexKit {
   // the number is out of range or already in use; 7, 10 as for an insert.
   int PlaceRecord(int fileNumber, int recordNumber, const std::vector<std::string>& keys);
   // Copies an open index, as its snapshot holds it when a BeginRead holds one (see
-  // StartSnapshot), into a new index file at a DOS path (replaced when it exists) with its
-  // map beside it: SQLite's backup of the pages, the copy put in the chosen journal mode
-  // and closed as one file. Code 0, 8 for a new index held alone, 23 when the copy cannot
-  // be made, 24 on a full disk, 27 when the index cannot be read.
-  int BackupTo(int fileNumber, const std::string& dosPath);
+  // StartSnapshot), into a new index file at a host path (replaced when it exists; a copy
+  // may lie outside the shop) with its map beside it: SQLite's backup of the pages, the
+  // copy put in the chosen journal mode and closed as one file. Code 0, 8 for a new index
+  // held alone, 23 when the copy cannot be made, 24 on a full disk, 27 when the index
+  // cannot be read.
+  int BackupTo(int fileNumber, const std::string& hostPath);
   // Closes every index and every kept connection. A new index not closed with "K" is
   // dropped back to empty.
   void CloseAll();

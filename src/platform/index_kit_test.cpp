@@ -1006,7 +1006,7 @@ TEST_F(IndexKit, BacksAnIndexUpAsOfItsSnapshotIntoOneFile) {
     // back until it ends).
     const bool writeAhead = journal == tk::IndexJournal::kWriteAhead;
     if (writeAhead) ASSERT_EQ(Run(other, "I\\1\\after").code, 0);
-    ASSERT_EQ(kit.BackupTo(1, "G:COPY.IDX"), 0);
+    ASSERT_EQ(kit.BackupTo(1, Host("COPY.IDX")), 0);
     kit.EndRead(1);
     if (!writeAhead) ASSERT_EQ(Run(other, "I\\1\\after").code, 0);
     EXPECT_EQ(SideFiles(dir_, "COPY.IDX"), std::set<std::string>{});

@@ -1,7 +1,8 @@
-// The shop check beside real station processes: run while stations save drop-ins, it finds
-// nothing (a save under way is no damage) and the stations go on saving; and stations killed
-// in the middle of a save leave a shop that passes the check once the next station has
-// settled what they left.
+// The shop check and the backup beside real station processes: run while stations save
+// drop-ins, the check finds nothing (a save under way is no damage), each backup passes the
+// check and, put back, is a working shop, and the stations go on saving meanwhile; stations
+// killed in the middle of a save leave a shop that passes the check once the next station
+// has settled what they left.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -18,6 +19,7 @@
 #include "flow/shop_consistency.h"
 #include "flow/temp_shop.h"
 #include "shell/start_up.h"
+#include "shop_backup.h"
 #include "shop_check.h"
 #include "shop_context.h"
 #include "station_process.h"
@@ -95,6 +97,61 @@ TEST_F(ShopCheckStations, ACheckWhileStationsSaveFindsNothingAndTheyGoOnSaving) 
     EXPECT_TRUE(testing::WaitUntil([&] { return TicketRecords() > before; }));
   }
   for (auto& station : stations) station->Kill();
+}
+
+TEST_F(ShopCheckStations, ABackupWhileStationsSavePassesTheCheckAndPutBackIsAWorkingShop) {
+  std::vector<std::unique_ptr<StationProcess>> stations;
+  for (int s = 1; s <= kSavingStations; ++s) {
+    stations.push_back(std::make_unique<StationProcess>(dir, s, "drop_in_station_helper"));
+    ASSERT_TRUE(stations.back()->Started());
+    ASSERT_EQ(stations.back()->Reply(), "ready");
+  }
+  for (auto& station : stations) station->Send("save 100000 1");
+  ASSERT_TRUE(testing::WaitUntil([&] { return TicketRecords() >= 20; }));
+  constexpr int kBackups = 3;
+  std::vector<std::string> copies;
+  for (int i = 0; i < kBackups; ++i) {
+    SCOPED_TRACE("backup " + std::to_string(i));
+    const int before = TicketRecords();
+    copies.push_back(dir + "-copy" + std::to_string(i));
+    Backup backup;
+    std::string error;
+    ASSERT_TRUE(BackupShop(dir, copies.back(), backup, error)) << error;
+    std::string found;
+    for (const Finding& f : backup.check.findings) found += f.Text() + "\n";
+    EXPECT_EQ(found, "");
+    RecordProperty("backup_" + std::to_string(i) + "_held_microseconds", static_cast<int>(backup.heldMicroseconds));
+    EXPECT_TRUE(testing::WaitUntil([&] { return TicketRecords() > before; }));
+  }
+  for (auto& station : stations) station->Kill();
+  // Each copy, put back in the place of a shop, is one a counter starts on and saves in.
+  for (const std::string& copy : copies) {
+    SCOPED_TRACE(copy);
+    const std::string shop = dir;
+    dir = copy;
+    Open(kSettlingStation);
+    ASSERT_EQ(RunUntilEnd(StartUp).message, "returned");
+    ctx->shell.OperatorId = 1;
+    ClearCustomer(*ctx);
+    ctx->customer.CustomerCode = "5550005ST";
+    ctx->customer.LastName = "STATION";
+    ctx->customer.FirstName = "5";
+    ClearTicket(*ctx);
+    ctx->ticket.ItemTable[1] = {1, 0, 0, 2, 1, 1, 1};
+    ctx->ticket.ItemPrice[1] = *Decimal::Parse("5.95");
+    ctx->ticket.DiscountRate = Decimal::FromInteger(1);
+    ctx->ticket.DueStamp = "12242617";
+    ctx->dropIn.Department = 1;
+    EXPECT_EQ(RunUntilEnd(SaveTicket).message, "returned");
+    EXPECT_NE(ctx->screen.FieldResult, "ESC");
+    CloseFiles(*ctx);
+    CloseAllDataFiles(*ctx);
+    ctx.reset();
+    seams.reset();
+    ExpectShopConsistent(copy, opening);
+    dir = shop;
+    std::filesystem::remove_all(copy);
+  }
 }
 
 TEST_F(ShopCheckStations, StationsKilledInTheMiddleOfASaveLeaveAShopThatPassesOnceSettled) {

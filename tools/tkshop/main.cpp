@@ -11,6 +11,7 @@
 #include "preview_command.h"
 #include "takings_report.h"
 #include "price_change_report.h"
+#include "shop_backup.h"
 #include "shop_check.h"
 #include "shop_files.h"
 #include "shop_rebuild.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
   if (command == "price-changes" && argc == 3) return PriceChanges(argv[2]);
   if (command == "check") return tk::CheckCommand(std::vector<std::string>(argv + 2, argv + argc));
   if (command == "rebuild") return tk::RebuildCommand(std::vector<std::string>(argv + 2, argv + argc));
+  if (command == "backup") return tk::BackupCommand(std::vector<std::string>(argv + 2, argv + argc));
   tk::PrintShopUsage();
   return command == "--help" ? 0 : 2;
 }
