@@ -152,6 +152,13 @@ bool EncodeCustomer(const CustomerRecord& c, std::string& bytes) {
   return true;
 }
 
+bool HoldsCustomer(Context& ctx, int recordNumber) {
+  std::string bytes;
+  const RecordRead read = ReadRecordInto(ctx, kCustomerMasterFile, recordNumber, bytes);
+  if (read == RecordRead::kFailed) ReadRecord(ctx, kCustomerMasterFile, recordNumber);  // told, and the program ends
+  return read == RecordRead::kWhole && !Trim(DecodeCustomer(bytes).CustomerCode).empty();
+}
+
 bool WriteCustomer(Context& ctx, int recordNumber) {
   const CustomerRecord& customer = ctx.customer;
   return RewriteRecord(ctx, kCustomerMasterFile, recordNumber, 0,

@@ -118,6 +118,21 @@ void CheckIndexJournals(Context& ctx) {
   }
 }
 
+void CheckKeyedFileLength(Context& ctx, int fileNumber) {
+  OpenDataFile* f = DataFile(ctx, fileNumber);
+  if (!f || !ctx.os.kit) return;
+  const int count = f->file.RecordCount();
+  std::string tail;
+  int highest = 0;
+  const bool cutInside = f->file.Read(count + 1, tail) == RecordRead::kPartial;
+  const bool keysPast = ctx.os.kit->HighestRecordInUse(fileNumber, highest) == index_code::kOk && highest > count + 1;
+  if (!cutInside && !keysPast) return;
+  const std::string message = " * " + f->dosPath + " Cut Short At Record " + std::to_string(count + 1) + " * ";
+  ShowMessage(ctx, message);
+  if (!MessagesHeld(ctx)) WaitEsc(ctx);
+  throw ProgramEnd{1, message, "", ""};
+}
+
 ReadWalk::ReadWalk(Context& ctx, int fileNumber)
     : ctx_(ctx), fileNumber_(fileNumber), held_(ctx.os.kit && ctx.os.kit->BeginRead(fileNumber) == 0) {}
 
