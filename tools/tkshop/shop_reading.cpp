@@ -80,25 +80,29 @@ int TailBytes(const std::string& hostPath, int recordLength) {
   return static_cast<int>(st.st_size % recordLength);
 }
 
-// A ticket's drop-in as its posting names it: department, number (right in 6), stamp.
-using DropIn = std::tuple<int, std::string, std::string>;
+// The latest moment anything of each ticket (department, number right in 6) was posted.
+using TicketNumber = std::pair<int, std::string>;
 
-std::set<DropIn> DropInsPosted(const std::vector<Posting>& postings) {
-  std::set<DropIn> posted;
-  for (const Posting& p : postings)
-    if (p.r.TransactionCode == transaction_code::kDropIn)
-      posted.insert({p.r.DepartmentIndex, FitText(Trim(p.r.TicketNumber), 6, Justify::kRight), p.r.Stamp});
-  return posted;
+std::map<TicketNumber, std::string> LastPosted(const std::vector<Posting>& postings) {
+  std::map<TicketNumber, std::string> last;
+  for (const Posting& p : postings) {
+    if (p.r.TransactionCode == transaction_code::kDrawerExchange) continue;
+    std::string& when = last[{p.r.DepartmentIndex, FitText(Trim(p.r.TicketNumber), 6, Justify::kRight)}];
+    if (p.when > when) when = p.when;
+  }
+  return last;
 }
 
-// Whether an open ticket record is one whose save never finished: no drop-in posting with
-// its drop-in stamp, in transactions that began at or before that stamp (firstPosting: the
-// earliest SortableStamp among them, empty when there are none).
-bool IsUnsavedTicket(const TicketRecord& t, const std::set<DropIn>& posted, const std::string& firstPosting) {
+// Whether an open ticket record is one whose save never finished: nothing of its number
+// posted at or after its drop-in, in transactions that began at or before it (firstPosting:
+// the earliest SortableStamp among them, empty when there are none).
+bool IsUnsavedTicket(const TicketRecord& t, const std::map<TicketNumber, std::string>& lastPosted,
+                     const std::string& firstPosting) {
   if (t.TicketStatus != kTicketOpen) return false;
   const std::string when = SortableStamp(t.DropInStamp);
   if (when.empty() || firstPosting.empty() || when < firstPosting) return false;
-  return !posted.count({t.DepartmentIndex, FitText(Trim(t.TicketNumber), 6, Justify::kRight), t.DropInStamp});
+  auto it = lastPosted.find({t.DepartmentIndex, FitText(Trim(t.TicketNumber), 6, Justify::kRight)});
+  return it == lastPosted.end() || it->second < when;
 }
 
 // Reads one keyed file: its index from one snapshot, then its records; false (with the
@@ -320,7 +324,7 @@ std::map<int, std::vector<std::string>> KeysToBuild(Context& ctx, const ShopData
       const KeyedData* transactions = data.Find(KeyedKind::kTransactions);
       const std::vector<Posting> postings = transactions ? PostingsOf(transactions->data) : std::vector<Posting>{};
       const std::string first = FirstPostingMoment(postings);
-      const std::set<DropIn> posted = DropInsPosted(postings);
+      const std::map<TicketNumber, std::string> posted = LastPosted(postings);
       // One record for each ticket (department, number, drop-in): the one furthest along.
       std::map<std::tuple<int, std::string, std::string>, const TicketOnFile*> chosen;
       const std::vector<TicketOnFile> tickets = TicketsOf(d->data);

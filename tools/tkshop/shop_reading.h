@@ -117,7 +117,8 @@ std::vector<std::string> CustomerKeysOf(const std::string& bytes);
 // alone (the index is not looked at): what a rebuild puts into a new index. A ticket record
 // is left out when it is a copy of another record's ticket (the copy a void used to leave
 // behind: the one with the highest status is kept), and when it is an open ticket whose
-// save never finished: no drop-in posting of it, in a transaction file that began before it.
+// save never finished: nothing of its number posted at or after its drop-in, in a
+// transaction file that began before it.
 std::map<int, std::vector<std::string>> KeysToBuild(Context& ctx, const ShopData& data, KeyedKind kind);
 
 // The earliest moment among the postings; empty when there are none.
