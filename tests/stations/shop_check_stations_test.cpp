@@ -73,29 +73,44 @@ class ShopCheckStations : public TempShop {
   std::map<std::string, Decimal> opening;  // the customers' sales to date before the stations
 };
 
-TEST_F(ShopCheckStations, ACheckWhileStationsSaveFindsNothingAndTheyGoOnSaving) {
+TEST_F(ShopCheckStations, ACheckWhileStationsSaveAndPickUpFindsNothingAndTheyGoOn) {
   std::vector<std::unique_ptr<StationProcess>> stations;
   for (int s = 1; s <= kSavingStations; ++s) {
     stations.push_back(std::make_unique<StationProcess>(dir, s, "drop_in_station_helper"));
     ASSERT_TRUE(stations.back()->Started());
     ASSERT_EQ(stations.back()->Reply(), "ready");
   }
+  // One more station picks up the tickets the first one drops in, during each check.
+  StationProcess pickUp(dir, kSavingStations + 1, "pick_up_station_helper");
+  ASSERT_TRUE(pickUp.Started());
+  ASSERT_EQ(pickUp.Reply(), "ready");
   for (auto& station : stations) station->Send("save 100000 1");
   ASSERT_TRUE(testing::WaitUntil([&] { return TicketRecords() >= 20; }));
   constexpr int kChecks = 5;
+  int pickedUp = 0;
   for (int i = 0; i < kChecks; ++i) {
     SCOPED_TRACE("check " + std::to_string(i));
     const int before = TicketRecords();
+    pickUp.Send("customer 5550001ST");
+    pickUp.Send("list");
+    pickUp.Send("commit 1");
     ShopCheck check;
     std::string error;
     ASSERT_TRUE(CheckShop(dir, CheckOptions{}, check, error)) << error;
     std::string found;
     for (const Finding& f : check.findings) found += f.Text() + "\n";
     EXPECT_EQ(found, "");
-    EXPECT_EQ(check.runningStations, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(check.runningStations, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(pickUp.Reply(), "found");
+    EXPECT_EQ(pickUp.Reply().rfind("listed ", 0), 0u);
+    const std::string closed = pickUp.Reply();
+    EXPECT_EQ(closed.rfind("closed ", 0), 0u) << closed;
+    if (closed.rfind("closed ", 0) == 0) pickedUp += std::stoi(closed.substr(7));
     // The stations saved on while the check read their files.
     EXPECT_TRUE(testing::WaitUntil([&] { return TicketRecords() > before; }));
   }
+  EXPECT_GT(pickedUp, 0);
+  RecordProperty("tickets_picked_up", pickedUp);
   for (auto& station : stations) station->Kill();
 }
 
