@@ -570,7 +570,6 @@ class Checker {
   void CheckCharges() {
     const KeyedData* d = data_.Find(KeyedKind::kCharges);
     if (!d) return;
-    Context scratch;
     std::map<int, std::vector<std::string>> expected;
     struct Charge {
       int record;

@@ -53,6 +53,10 @@ constexpr int kJournalReadFile = 7;
 constexpr int kCounterLockTicks = 5 * kTicksPerSecond;
 
 std::string FileText(int number) { return std::to_string(number); }
+std::string OneLineOf(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
 
 // The kit's code for a failed open or read, in words.
 std::string KitWords(int code) {
@@ -125,8 +129,10 @@ bool ReadKeyed(ShopContext& shop, const KeyedFile& f, KeyedData& d, std::string&
     int record = 0, position = 0;
     d.indexCode = kit.Run("O\\" + QuoteKey(f.indexPath) + "\\" + FileText(f.fileNumber), record, position);
     if (d.indexCode == index_code::kOk) {
+      // Keys read only in part are not compared with the records: the damage is told alone.
       d.indexCode = kit.ReadContents(f.fileNumber, d.index);
-      d.indexRead = true;
+      d.indexRead = d.indexCode == index_code::kOk;
+      if (!d.indexRead) d.problem = "index " + f.indexPath + " cannot be read whole: " + OneLineOf(d.index.problem);
       kit.Run("K\\" + FileText(f.fileNumber), record, position);
     } else {
       d.problem = "index " + f.indexPath + " cannot be opened: " +
