@@ -67,11 +67,15 @@ bool IsInside(const fs::path& path, const fs::path& folder) {
   return end == f.end();
 }
 
+// A whole file, read in one go (it is read while the stations wait).
 std::string FileBytes(const std::string& hostPath, bool& ok) {
-  std::ifstream in(hostPath, std::ios::binary);
+  std::ifstream in(hostPath, std::ios::binary | std::ios::ate);
   ok = static_cast<bool>(in);
-  std::string bytes((std::istreambuf_iterator<char>(in)), {});
-  ok = ok && !in.bad();
+  if (!ok) return "";
+  std::string bytes(static_cast<size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ok = static_cast<bool>(in);
   return bytes;
 }
 
