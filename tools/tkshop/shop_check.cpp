@@ -200,8 +200,8 @@ class Checker {
       while (j + 1 < past.size() && past[j + 1] == past[j] + 1) ++j;
       const std::string range = i == j ? Record(past[i]) : "records " + std::to_string(past[i]) + "-" + std::to_string(past[j]);
       Add(f.indexPath, range,
-          "keys lead past the end of " + f.dataPath + ", which holds " + std::to_string(count) +
-              " records: the file is cut short, or a record was keyed and never written");
+          "keys lead past the end of " + f.dataPath + ", which holds " + Counted(static_cast<size_t>(count), "record") +
+              ": the file is cut short, or a record was keyed and never written");
       i = j + 1;
     }
     const std::set<int> used(d.index.usedRecords.begin(), d.index.usedRecords.end());
