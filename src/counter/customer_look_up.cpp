@@ -68,7 +68,7 @@ void ShowAmount(Context& ctx, int row, int column, Decimal& value, int colour) {
 bool SearchExact(Context& ctx, int indexDigit, const std::string& key) {
   ctx.index.IndexKeyNumber = std::to_string(indexDigit);
   KeyedCommand(ctx, "S", kCustomerMasterFile, key);
-  return ctx.index.IndexStatus == 0;
+  return ctx.index.IndexStatus == 0 && HoldsCustomer(ctx, ctx.index.IndexRecord);
 }
 
 // The first length characters of the key the last command found.
@@ -370,17 +370,25 @@ void ShowLookAlikes(Context& ctx, bool addFlag, int& count, int indexDigit) {
     int exactLine = 0;
     CustomerRecord last;
     do {
-      ++count;
-      records[count] = ctx.index.IndexRecord;
-      if (records[count] == exactRecord) exactLine = count;
-      last = DecodeCustomer(ReadRecord(ctx, kCustomerMasterFile, records[count]));
-      lines[count] = LookAlikeLine(count, last);
+      // A key whose record holds no customer (not written yet, or never) is passed over.
+      const int record = ctx.index.IndexRecord;
+      if (HoldsCustomer(ctx, record)) {
+        ++count;
+        records[count] = record;
+        if (record == exactRecord) exactLine = count;
+        last = DecodeCustomer(ReadRecord(ctx, kCustomerMasterFile, record));
+        lines[count] = LookAlikeLine(count, last);
+      }
       const std::string whole = FoundKeyPrefix(ctx, kNameKeyLength);
       NextKeyCommand(ctx, "A", kCustomerMasterFile, whole);
       found = FoundKeyPrefix(ctx, length);
     } while (count < kLookAlikesPerPage && more());
     const bool moreToCome = more();
     walk.reset();
+    if (count == 0) {
+      count = kNoLookAlikes;
+      break;
+    }
     // 5. One customer that is exactly the one asked for is taken without a list.
     if (page == 1 && count == 1 && !moreToCome) {
       std::string nameKey;

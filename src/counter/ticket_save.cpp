@@ -22,6 +22,7 @@
 #include "data/ticket_record.h"
 #include "data/ticket_totals.h"
 #include "data/transaction_record.h"
+#include "platform/file_system.h"
 #include "platform/sequential_file.h"
 #include "station/data_files.h"
 #include "station/station.h"
@@ -57,14 +58,6 @@ constexpr const char* kDiskErrorMessage = " * Disk Error - Ticket May Not Be Kep
 // Ticket statuses a handed-out number is checked against.
 constexpr int kKeyStatuses[] = {kTicketOpen, kTicketPickedUp, kTicketVoided};
 constexpr int kNumberKeyLength = 8;  // status digit, 6 number characters, department digit
-
-// The note's DOS path: beside the department file, on its drive.
-std::string PendingSavePath(Context& ctx) {
-  ResolveFileParameters(ctx, kDepartmentEntry);
-  const std::string& data = ctx.config.DataPath;
-  const size_t end = data.find_last_of(":\\/");
-  return (end == std::string::npos ? "" : data.substr(0, end + 1)) + kPendingSaveName;
-}
 
 bool OpenPendingSave(Context& ctx) {
   if (DataFile(ctx, kPendingSaveFile)) return true;
@@ -312,6 +305,23 @@ void SettleNote(Context& ctx, const RecordValues& note) {
 }
 
 }  // namespace
+
+std::string PendingSavePath(Context& ctx) {
+  ResolveFileParameters(ctx, kDepartmentEntry);
+  const std::string& data = ctx.config.DataPath;
+  const size_t end = data.find_last_of(":\\/");
+  return (end == std::string::npos ? "" : data.substr(0, end + 1)) + kPendingSaveName;
+}
+
+std::string UnfinishedSave(Context& ctx) {
+  if (!ctx.os.files->Exists(PendingSavePath(ctx)) || !OpenPendingSave(ctx)) return "";
+  const RecordValues note = ReadRecordValues(ctx, kPendingSaveFile, 1);
+  CloseDataFile(ctx, kPendingSaveFile);
+  if (note.Text(note_value::kState) != kInFlight) return "";
+  return "ticket " + Trim(note.Text(note_value::kTicketNumber)) + " of department " +
+         std::to_string(note.Integer(note_value::kDepartmentIndex) + 1) + ", station " +
+         Trim(note.Text(note_value::kStation));
+}
 
 void FinishUnfinishedSave(Context& ctx) {
   if (!OpenPendingSave(ctx)) return;

@@ -3,6 +3,7 @@
 // record and posts it, with a pending-save note that lets the next station finish or undo a
 // save whose station died part-way.
 #pragma once
+#include <string>
 
 namespace tk {
 
@@ -26,5 +27,11 @@ void FinishUnfinishedSave(Context& ctx);
 // Takes the counter lock for the pending-save check alone, without waiting, and runs
 // FinishUnfinishedSave; nothing when another station holds the lock (its own save will).
 void CheckUnfinishedSave(Context& ctx);
+// The pending-save note's DOS path: beside the department file.
+std::string PendingSavePath(Context& ctx);
+// The ticket of a save a station left unfinished, as its pending-save note names it ("ticket
+// 1001 of department 1, station 2"); empty when no save is pending (or there is no note).
+// Read under the counter lock by the caller, so that no save is under way meanwhile.
+std::string UnfinishedSave(Context& ctx);
 
 }  // namespace tk

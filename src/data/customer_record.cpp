@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-#include "data/record_layer.h"
 #include "data/configuration.h"
 #include "data/index_layer.h"
 #include "data/record_fields.h"
+#include "data/record_layer.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "station/data_files.h"
@@ -150,6 +150,13 @@ bool EncodeCustomer(const CustomerRecord& c, std::string& bytes) {
   }
   bytes = out;
   return true;
+}
+
+bool HoldsCustomer(RecordLayer& ctx, int recordNumber) {
+  std::string bytes;
+  const RecordRead read = ReadRecordInto(ctx, kCustomerMasterFile, recordNumber, bytes);
+  if (read == RecordRead::kFailed) ReadRecord(ctx, kCustomerMasterFile, recordNumber);  // told, and the program ends
+  return read == RecordRead::kWhole && !Trim(DecodeCustomer(bytes).CustomerCode).empty();
 }
 
 bool WriteCustomer(RecordLayer& ctx, int recordNumber) {

@@ -63,6 +63,11 @@ void OpenCustomerMaster(RecordLayer& ctx);
 // Reads a record of the customer master into the current customer (no lock is taken), as
 // ReadRecord (a read that fails ends the program).
 void ReadCustomer(RecordLayer& ctx, int recordNumber);
+// Whether a record of the customer master holds a customer: the record whole on file, with
+// a code. A key whose record does not (an add another station has keyed and not yet
+// written, or one that stopped half way) names no customer. A read that fails ends the
+// program, as ReadCustomer.
+bool HoldsCustomer(RecordLayer& ctx, int recordNumber);
 // Writes the current customer at a record number under the record update protocol, with
 // (file 1, record 0) as the lock name; the lock outcome is ignored. False when nothing was written.
 bool WriteCustomer(RecordLayer& ctx, int recordNumber);

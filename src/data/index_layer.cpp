@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "data/record_layer.h"
 #include "data/configuration.h"
+#include "data/record_layer.h"
 #include "platform/index_kit.h"
 #include "platform/program_end.h"
 #include "station/data_files.h"
@@ -116,6 +116,21 @@ void CheckIndexJournals(RecordLayer& ctx) {
     if (colon != std::string::npos) ShowAt(ctx, 11, 1, problem.substr(colon + 2), 1);
     throw ProgramEnd{2, problem, "", ""};
   }
+}
+
+void CheckKeyedFileLength(RecordLayer& ctx, int fileNumber) {
+  OpenDataFile* f = DataFile(ctx, fileNumber);
+  if (!f || !ctx.os.kit) return;
+  const int count = f->file.RecordCount();
+  std::string tail;
+  int highest = 0;
+  const bool cutInside = f->file.Read(count + 1, tail) == RecordRead::kPartial;
+  const bool keysPast = ctx.os.kit->HighestRecordInUse(fileNumber, highest) == index_code::kOk && highest > count + 1;
+  if (!cutInside && !keysPast) return;
+  const std::string message = " * " + f->dosPath + " Cut Short At Record " + std::to_string(count + 1) + " * ";
+  ShowMessage(ctx, message);
+  if (!MessagesHeld(ctx)) WaitEsc(ctx);
+  throw ProgramEnd{1, message, "", ""};
 }
 
 ReadWalk::ReadWalk(RecordLayer& ctx, int fileNumber)

@@ -46,6 +46,13 @@ void ReadFoundKey(RecordLayer& ctx, int& position, int length);
 // first that cannot ends the program with the reason on the screen.
 void CheckIndexJournals(RecordLayer& ctx);
 
+// Start-up check of a keyed file opened under a file number (its index and data file): a
+// data file that ends inside a record, or whose keys lead more than one record past its end,
+// is cut short. " * C:OB01.MAS Cut Short At Record 11 * " (the first record missing) is
+// shown on the message bar, Esc awaited, and the program ends. One record keyed past the end
+// is no damage: another station may be writing it (or stopped before it could).
+void CheckKeyedFileLength(RecordLayer& ctx, int fileNumber);
+
 // A run of keyed reads of one file that belong together (a page of look-alikes, a ticket
 // list, a pass over an index): while it lives, the reads of that file's index come from one
 // snapshot, so the run sees the index as it stood at its first read, whatever other

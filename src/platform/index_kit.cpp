@@ -399,6 +399,8 @@ struct IndexKit::OpenIndex {
   // Read snapshots: how many BeginRead are open, and whether the read transaction is.
   int readHolds = 0;
   bool inSnapshot = false;
+  // A build with PlaceRecord: the highest number handed out so far (-1: not yet read).
+  sqlite3_int64 placedHighest = -1;
 
   // A number that changes with every command committed to the index by any station: the
   // wal-index header's transaction counter with the write-ahead log, the file change
@@ -1215,12 +1217,13 @@ int IndexKit::Find(OpenIndex& index, char command, int keyNumber, const std::str
   }
 }
 
-std::string IndexKit::CheckIndex(int fileNumber) {
-  auto it = open_.find(fileNumber);
-  if (it == open_.end()) return "no index open under that file number";
-  OpenIndex& index = *it->second;
-  const std::string keys = std::to_string(index.keyCount);
-  const std::string limit = std::to_string(options_.recordLimit);
+namespace {
+
+// What is wrong with an index: SQLite's integrity check, then the layout the kit keeps
+// (each record with one key of each number, numbers in use or free); empty when sound.
+std::string IndexProblems(sqlite3* db, int keyCount, int recordLimit) {
+  const std::string keys = std::to_string(keyCount);
+  const std::string limit = std::to_string(recordLimit);
   struct Check {
     std::string sql;
     const char* problem;
@@ -1240,21 +1243,20 @@ std::string IndexKit::CheckIndex(int fileNumber) {
   };
   sqlite3_stmt* s = nullptr;
   std::string result;
-  if (sqlite3_prepare_v2(index.db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
+  if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
       sqlite3_step(s) == SQLITE_ROW) {
     const unsigned char* text = sqlite3_column_text(s, 0);
     std::string answer = text ? reinterpret_cast<const char*>(text) : "";
     if (answer != "ok") result = "integrity check: " + answer;
   } else {
-    result = std::string("integrity check failed: ") + sqlite3_errmsg(index.db);
+    result = std::string("integrity check failed: ") + sqlite3_errmsg(db);
   }
   sqlite3_finalize(s);
   for (const Check& check : checks) {
     if (!result.empty()) break;
     s = nullptr;
-    if (sqlite3_prepare_v2(index.db, check.sql.c_str(), -1, &s, nullptr) != SQLITE_OK ||
-        sqlite3_step(s) != SQLITE_ROW) {
-      result = std::string("check failed: ") + sqlite3_errmsg(index.db);
+    if (sqlite3_prepare_v2(db, check.sql.c_str(), -1, &s, nullptr) != SQLITE_OK || sqlite3_step(s) != SQLITE_ROW) {
+      result = std::string("check failed: ") + sqlite3_errmsg(db);
     } else if (sqlite3_column_int(s, 0) != 0) {
       result = check.problem;
     }
@@ -1266,14 +1268,216 @@ std::string IndexKit::CheckIndex(int fileNumber) {
     const char* sql =
         "SELECT (SELECT count(*) FROM used_numbers) + (SELECT count(*) FROM free_numbers),"
         " coalesce((SELECT max(rec) FROM (SELECT rec FROM used_numbers UNION ALL SELECT rec FROM free_numbers)), 0)";
-    if (sqlite3_prepare_v2(index.db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
       if (sqlite3_column_int(s, 0) != sqlite3_column_int(s, 1)) result = "a record number neither in use nor free";
     } else {
-      result = std::string("check failed: ") + sqlite3_errmsg(index.db);
+      result = std::string("check failed: ") + sqlite3_errmsg(db);
     }
     sqlite3_finalize(s);
   }
   return result;
+}
+
+// The highest number an index has handed out (in use or free), by one statement; -1 when
+// it cannot be read.
+sqlite3_int64 HighestHandedOut(sqlite3* db) {
+  sqlite3_stmt* s = nullptr;
+  sqlite3_int64 highest = -1;
+  const char* sql =
+      "SELECT coalesce((SELECT max(rec) FROM (SELECT rec FROM used_numbers UNION ALL SELECT rec FROM free_numbers)), 0)";
+  if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+    highest = sqlite3_column_int64(s, 0);
+  sqlite3_finalize(s);
+  return highest;
+}
+
+}  // namespace
+
+std::string IndexKit::CheckIndex(int fileNumber) {
+  auto it = open_.find(fileNumber);
+  if (it == open_.end()) return "no index open under that file number";
+  return IndexProblems(it->second->db, it->second->keyCount, options_.recordLimit);
+}
+
+int IndexKit::StartSnapshot(int fileNumber) {
+  auto it = open_.find(fileNumber);
+  if (it == open_.end()) return kNotOpen;
+  OpenIndex& index = *it->second;
+  ++index.readHolds;
+  int rc = index.EnterSnapshot();
+  if (rc != SQLITE_DONE) return CodeFor(index.db, rc, false);
+  // BEGIN alone takes no snapshot yet: the first read does.
+  if (index.inSnapshot) sqlite3_exec(index.db, "SELECT 1 FROM meta LIMIT 1", nullptr, nullptr, nullptr);
+  return kOk;
+}
+
+int IndexKit::ReadContents(int fileNumber, IndexContents& contents) {
+  contents = IndexContents{};
+  auto it = open_.find(fileNumber);
+  if (it == open_.end()) return kNotOpen;
+  OpenIndex& index = *it->second;
+  contents.keyCount = index.keyCount;
+  // The caller's snapshot when it holds one; otherwise a read transaction of its own.
+  bool own = false;
+  if (!index.heldAlone) {
+    if (index.readHolds > 0) {
+      if (int rc = index.EnterSnapshot(); rc != SQLITE_DONE) return CodeFor(index.db, rc, false);
+    } else if (sqlite3_get_autocommit(index.db)) {
+      if (index.Step(kBeginRead) != SQLITE_DONE) return kReadError;
+      own = true;
+    }
+  }
+  contents.problem = IndexProblems(index.db, index.keyCount, options_.recordLimit);
+  int code = kOk;
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(index.db, "SELECT k, key, rec FROM keys ORDER BY k, key, rec", -1, &s, nullptr);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+    IndexContents::Key key;
+    key.keyNumber = sqlite3_column_int(s, 0);
+    const void* bytes = sqlite3_column_blob(s, 1);
+    const int length = sqlite3_column_bytes(s, 1);
+    if (bytes && length > 0) key.key.assign(static_cast<const char*>(bytes), static_cast<size_t>(length));
+    const sqlite3_int64 record = sqlite3_column_int64(s, 2);
+    key.record = IsRecordNumber(record) ? static_cast<int>(record) : 0;
+    contents.keys.push_back(std::move(key));
+    rc = SQLITE_OK;
+  }
+  if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  sqlite3_finalize(s);
+  s = nullptr;
+  if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(index.db, "SELECT rec FROM used_numbers ORDER BY rec", -1, &s, nullptr);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+    const sqlite3_int64 record = sqlite3_column_int64(s, 0);
+    contents.usedRecords.push_back(IsRecordNumber(record) ? static_cast<int>(record) : 0);
+    rc = SQLITE_OK;
+  }
+  if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  sqlite3_finalize(s);
+  if (rc != SQLITE_OK) {
+    code = kReadError;
+    if (contents.problem.empty()) contents.problem = std::string("cannot be read: ") + sqlite3_errmsg(index.db);
+  }
+  if (own && !sqlite3_get_autocommit(index.db)) index.Step(kCommit);
+  return code;
+}
+
+int IndexKit::HighestRecordInUse(int fileNumber, int& highest) {
+  highest = 0;
+  auto it = open_.find(fileNumber);
+  if (it == open_.end()) return kNotOpen;
+  OpenIndex& index = *it->second;
+  if (int rc = index.EnterSnapshot(); rc != SQLITE_DONE) return CodeFor(index.db, rc, false);
+  sqlite3_stmt* s = nullptr;
+  int code = kReadError;
+  if (sqlite3_prepare_v2(index.db, "SELECT coalesce(max(rec), 0) FROM used_numbers", -1, &s, nullptr) == SQLITE_OK &&
+      sqlite3_step(s) == SQLITE_ROW) {
+    const sqlite3_int64 found = sqlite3_column_int64(s, 0);
+    if (found == 0 || IsRecordNumber(found)) {
+      highest = static_cast<int>(found);
+      code = kOk;
+    }
+  }
+  sqlite3_finalize(s);
+  return code;
+}
+
+int IndexKit::PlaceRecord(int fileNumber, int recordNumber, const std::vector<std::string>& keys) {
+  auto it = open_.find(fileNumber);
+  if (it == open_.end()) return kNotOpen;
+  OpenIndex& index = *it->second;
+  if (!index.heldAlone) return kBadCommand;
+  if (index.broken) return kWriteError;
+  if (static_cast<int>(keys.size()) != index.keyCount) return kWrongKeyCount;
+  if (recordNumber < 1 || recordNumber > options_.recordLimit) return kBadCommand;
+  for (const std::string& key : keys)
+    if (key.size() > kIndexMaxKeyLength) return kKeyTooLarge;
+  if (index.placedHighest < 0) {
+    index.placedHighest = HighestHandedOut(index.db);
+    if (index.placedHighest < 0) return index.Fail(SQLITE_ERROR);
+  }
+  int rc = SQLITE_DONE;
+  if (recordNumber > index.placedHighest) {
+    // The numbers passed over are free, as if handed out and given back.
+    for (sqlite3_int64 n = index.placedHighest + 1; n < recordNumber && rc == SQLITE_DONE; ++n) {
+      sqlite3_bind_int64(index.stmt[kFree], 1, n);
+      rc = index.Step(kFree);
+    }
+    if (rc != SQLITE_DONE) return index.Fail(rc);
+    index.placedHighest = recordNumber;
+  } else {
+    // A number below the highest is free, or already in use.
+    sqlite3_bind_int64(index.stmt[kTakeFree], 1, recordNumber);
+    rc = index.Step(kTakeFree);
+    if (rc != SQLITE_DONE) return index.Fail(rc);
+    if (sqlite3_changes(index.db) == 0) return kBadCommand;
+  }
+  Bind(index.stmt[kUse], 1, recordNumber);
+  rc = index.Step(kUse);
+  for (size_t i = 0; i < keys.size() && rc == SQLITE_DONE; ++i) {
+    sqlite3_stmt* s = index.stmt[kInsertKey];
+    Bind(s, 1, static_cast<int>(i) + 1);
+    Bind(s, 2, keys[i]);
+    Bind(s, 3, recordNumber);
+    rc = index.Step(kInsertKey);
+  }
+  if (rc != SQLITE_DONE) return index.Fail(rc);
+  return kOk;
+}
+
+int IndexKit::BackupTo(int fileNumber, const std::string& hostPath) {
+  auto it = open_.find(fileNumber);
+  if (it == open_.end()) return kNotOpen;
+  OpenIndex& index = *it->second;
+  if (index.heldAlone) return kBadCommand;
+  const std::string& host = hostPath;
+  const std::string map = IndexMapPath(hostPath);
+  std::string mapText;
+  if (!ReadSmallFile(IndexMapPath(index.hostPath), mapText) || MapKeyCount(mapText) != index.keyCount)
+    return kReadError;
+  // The caller's moment when a snapshot is held.
+  if (index.readHolds > 0) {
+    if (int rc = index.EnterSnapshot(); rc != SQLITE_DONE) return CodeFor(index.db, rc, false);
+  }
+  ::unlink(host.c_str());
+  for (const char* side : kSideFiles) ::unlink((host + side).c_str());
+  sqlite3* copy = nullptr;
+  int rc = sqlite3_open_v2(host.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           RoomVfs());
+  if (rc == SQLITE_OK) {
+    sqlite3_extended_result_codes(copy, 1);
+    rc = sqlite3_exec(copy, IndexConnectionSettings(IndexJournal::kRollback).c_str(), nullptr, nullptr, nullptr);
+  }
+  bool readFailed = false;
+  if (rc == SQLITE_OK) {
+    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", index.db, "main");
+    if (!backup) {
+      rc = sqlite3_errcode(copy);
+    } else {
+      rc = sqlite3_backup_step(backup, -1);
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
+      const int finished = sqlite3_backup_finish(backup);
+      if (rc == SQLITE_OK) rc = finished;
+      // A failure of the source's pages is the index's damage, not the copy's.
+      readFailed = rc != SQLITE_OK && (rc & 0xff) != SQLITE_FULL && (rc & 0xff) != SQLITE_IOERR;
+    }
+  }
+  // The copy in the chosen mode, closed as one file.
+  if (rc == SQLITE_OK)
+    rc = sqlite3_exec(copy, IndexConnectionSettings(options_.journal).c_str(), nullptr, nullptr, nullptr);
+  int code = kOk;
+  if (rc != SQLITE_OK) {
+    const int err = copy ? sqlite3_system_errno(copy) : errno;
+    const bool full = (rc & 0xff) == SQLITE_FULL || err == ENOSPC || err == EDQUOT || err == EFBIG;
+    code = full ? kDiskFull : readFailed ? kReadError : kCreateFailed;
+  }
+  if (copy) sqlite3_close(copy);
+  if (code == kOk && !WriteWholeFile(map, mapText)) code = errno == ENOSPC ? kDiskFull : kCreateFailed;
+  if (code != kOk) {
+    ::unlink(host.c_str());
+    for (const char* side : kSideFiles) ::unlink((host + side).c_str());
+    ::unlink(map.c_str());
+  }
+  return code;
 }
 
 }  // namespace tk

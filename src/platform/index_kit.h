@@ -108,6 +108,19 @@ struct IndexKitOptions {
 // again only for the same file still in the chosen journal mode; a file put in its place
 // is opened afresh. A program that replaces an index file calls CloseKept first.
 //
+// Everything an index holds, as ReadContents reads it from one snapshot.
+struct IndexContents {
+  struct Key {
+    int keyNumber = 0;
+    std::string key;
+    int record = 0;
+  };
+  int keyCount = 0;               // keys each record has
+  std::vector<Key> keys;          // in key-number, key and record order
+  std::vector<int> usedRecords;   // record numbers in use, ascending
+  std::string problem;            // what SQLite's integrity check or the layout check found; empty when sound
+};
+
 // Replacing an index file by rename (as the journal update does with a rebuilt index):
 //   1. take the index out of shared use (SetFileAttributes without the shareable bit on
 //      the index and its data file) so that no other station has it open;
@@ -135,6 +148,24 @@ class IndexKit {
   virtual const std::string& KeyArea() const { return keyArea_; }
   // Consistency check of an open index: empty when sound, otherwise what is wrong.
   std::string CheckIndex(int fileNumber);
+  // Reads an open index whole: its consistency check and every key and record number in
+  // use, all from one snapshot (the one a BeginRead holds, else its own). Code 11 when
+  // nothing is open under the number, 27 when the rows cannot be read (problem says why).
+  int ReadContents(int fileNumber, IndexContents& contents);
+  // The highest record number in use in an open index (0 when none): code 0, 11 or 27.
+  int HighestRecordInUse(int fileNumber, int& highest);
+  // Adds a record under the number it already has, with its keys in key-number order, to a
+  // new index held alone (made with "C"): for an index rebuilt beside its data file. Every
+  // number below it not in use stays free. Code 8 when the index is not one being built or
+  // the number is out of range or already in use; 7, 10 as for an insert.
+  int PlaceRecord(int fileNumber, int recordNumber, const std::vector<std::string>& keys);
+  // Copies an open index, as its snapshot holds it when a BeginRead holds one (see
+  // StartSnapshot), into a new index file at a host path (replaced when it exists; a copy
+  // may lie outside the shop) with its map beside it: SQLite's backup of the pages, the
+  // copy put in the chosen journal mode and closed as one file. Code 0, 8 for a new index
+  // held alone, 23 when the copy cannot be made, 24 on a full disk, 27 when the index
+  // cannot be read.
+  int BackupTo(int fileNumber, const std::string& hostPath);
   // Closes every index and every kept connection. A new index not closed with "K" is
   // dropped back to empty.
   void CloseAll();
@@ -157,6 +188,8 @@ class IndexKit {
   // back every other station's writes), so it must never outlast a wait for the clerk.
   // BeginRead returns the code of the file number (11 when not open).
   int BeginRead(int fileNumber);
+  // BeginRead with the snapshot taken at once: the moment its reads (and BackupTo) see.
+  int StartSnapshot(int fileNumber);
   void EndRead(int fileNumber);
   void EndSnapshots();
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "flow/file_size_limit.h"
-#include "platform/file_claims.h"
 #include "platform/durable_files.h"
+#include "platform/file_claims.h"
 #include "platform/file_system.h"
 #include "platform/sync_batch.h"
 
@@ -898,3 +898,128 @@ TEST(IndexMapPath, SitsBesideTheIndex) {
 }
 
 }  // namespace
+
+namespace {
+
+// The keys of contents as "number:key@record" texts, in their order.
+std::vector<std::string> KeyTexts(const tk::IndexContents& contents) {
+  std::vector<std::string> texts;
+  for (const auto& k : contents.keys) texts.push_back(std::to_string(k.keyNumber) + ":" + k.key + "@" + std::to_string(k.record));
+  return texts;
+}
+
+}  // namespace
+
+TEST_F(IndexKit, ReadsAWholeIndexFromOneSnapshotWithItsCheck) {
+  MakeIndex(kFixture);
+  tk::IndexContents contents;
+  EXPECT_EQ(kit_->ReadContents(7, contents), code::kNotOpen);
+  ASSERT_EQ(kit_->ReadContents(2, contents), 0);
+  EXPECT_EQ(contents.keyCount, 3);
+  EXPECT_EQ(contents.problem, "");
+  EXPECT_EQ(contents.usedRecords, (std::vector<int>{1, 2, 3, 4}));
+  ASSERT_EQ(contents.keys.size(), 12u);
+  EXPECT_EQ(KeyTexts(contents)[0], "1:1  1010@1");
+  EXPECT_EQ(KeyTexts(contents)[11], "3:2SMITH@4");
+  int highest = -1;
+  EXPECT_EQ(kit_->HighestRecordInUse(2, highest), 0);
+  EXPECT_EQ(highest, 4);
+
+  // Inside a snapshot another station's insert is not seen; outside it is.
+  tk::IndexKit other(files_.get());
+  ASSERT_EQ(Run(other, "O\\G:TEST.IDX\\2").code, 0);
+  ASSERT_EQ(kit_->StartSnapshot(2), 0);
+  ASSERT_EQ(Run(other, "I\\2\\1  2000\\1XY  2000\\1LATE").record, 5);
+  ASSERT_EQ(kit_->ReadContents(2, contents), 0);
+  EXPECT_EQ(contents.usedRecords.size(), 4u);
+  kit_->EndRead(2);
+  ASSERT_EQ(kit_->ReadContents(2, contents), 0);
+  EXPECT_EQ(contents.usedRecords.size(), 5u);
+
+  // A key taken out behind the kit's back is told, and the rest is still read.
+  ASSERT_EQ(Run("K\\2").code, 0);
+  ASSERT_EQ(Run(other, "K\\2").code, 0);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(Host("TEST.IDX").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "DELETE FROM keys WHERE k=2 AND rec=3", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  ASSERT_EQ(Run("O\\G:TEST.IDX\\2").code, 0);
+  ASSERT_EQ(kit_->ReadContents(2, contents), 0);
+  EXPECT_EQ(contents.problem, "a record without exactly one key of each number");
+  EXPECT_EQ(contents.keys.size(), 14u);
+}
+
+TEST_F(IndexKit, ReadingADamagedIndexTellsItsDamage) {
+  ASSERT_EQ(Run("C\\G:HURT.IDX\\1\\3\\A\\ 1").code, 0);
+  for (int i = 0; i < 3000; ++i) ASSERT_EQ(Run("I\\1\\KEY" + std::to_string(i) + std::string(40, '.')).code, 0);
+  ASSERT_EQ(Run("K\\1").code, 0);
+  {
+    std::fstream f(Host("HURT.IDX"), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(4096 * 6);
+    std::string junk(4096 * 8, '\xA5');
+    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+  }
+  ASSERT_EQ(Run("O\\G:HURT.IDX\\1").code, 0);
+  tk::IndexContents contents;
+  const int read = kit_->ReadContents(1, contents);
+  EXPECT_TRUE(read == code::kOk || read == code::kReadError) << read;
+  EXPECT_NE(contents.problem, "");
+}
+
+TEST_F(IndexKit, PlacesRecordsAtTheirOwnNumbersInANewIndex) {
+  ASSERT_EQ(Run("C\\G:PLACE.IDX\\2\\3\\A\\ 1").code, 0);
+  EXPECT_EQ(kit_->PlaceRecord(1, 5, {"e1", "e2"}), 0);
+  EXPECT_EQ(kit_->PlaceRecord(1, 2, {"b1", "b2"}), 0);
+  EXPECT_EQ(kit_->PlaceRecord(1, 9, {"i1", "i2"}), 0);
+  EXPECT_EQ(kit_->PlaceRecord(1, 5, {"x1", "x2"}), code::kBadCommand);  // in use
+  EXPECT_EQ(kit_->PlaceRecord(1, 0, {"x1", "x2"}), code::kBadCommand);
+  EXPECT_EQ(kit_->PlaceRecord(1, 32767, {"x1", "x2"}), code::kBadCommand);
+  EXPECT_EQ(kit_->PlaceRecord(1, 3, {"x1"}), code::kWrongKeyCount);
+  EXPECT_EQ(kit_->PlaceRecord(1, 3, {"x1", std::string(65, 'k')}), code::kKeyTooLarge);
+  ASSERT_EQ(Run("K\\1").code, 0);
+
+  ASSERT_EQ(Run("O\\G:PLACE.IDX\\1").code, 0);
+  EXPECT_EQ(kit_->CheckIndex(1), "");
+  EXPECT_EQ(Run("S\\1\\1\\e1").record, 5);
+  EXPECT_EQ(Run("S\\2\\1\\i2").record, 9);
+  // The numbers passed over are free: an insert takes the lowest of them.
+  EXPECT_EQ(Run("I\\1\\n1\\n2").record, 1);
+  EXPECT_EQ(Run("I\\1\\m1\\m2").record, 3);
+  // Only a new index is built this way.
+  EXPECT_EQ(kit_->PlaceRecord(1, 20, {"y1", "y2"}), code::kBadCommand);
+  EXPECT_EQ(kit_->PlaceRecord(4, 20, {"y1", "y2"}), code::kNotOpen);
+}
+
+TEST_F(IndexKit, BacksAnIndexUpAsOfItsSnapshotIntoOneFile) {
+  for (tk::IndexJournal journal : {tk::IndexJournal::kWriteAhead, tk::IndexJournal::kRollback}) {
+    const std::string mode = tk::IndexJournalText(journal);
+    SCOPED_TRACE(mode);
+    tk::IndexKit kit(files_.get(), nullptr, InMode(journal));
+    tk::IndexKit other(files_.get(), nullptr, InMode(journal));
+    ASSERT_EQ(Run(kit, "C\\G:LIVE.IDX\\1\\3\\A\\ 1").code, 0);
+    ASSERT_EQ(Run(kit, "I\\1\\before").code, 0);
+    ASSERT_EQ(Run(kit, "K\\1").code, 0);
+    ASSERT_EQ(Run(kit, "O\\G:LIVE.IDX\\1").code, 0);
+    ASSERT_EQ(Run(other, "O\\G:LIVE.IDX\\1").code, 0);
+    ASSERT_EQ(kit.StartSnapshot(1), 0);
+    // Another station writes on meanwhile (with the rollback journal the snapshot holds it
+    // back until it ends).
+    const bool writeAhead = journal == tk::IndexJournal::kWriteAhead;
+    if (writeAhead) ASSERT_EQ(Run(other, "I\\1\\after").code, 0);
+    ASSERT_EQ(kit.BackupTo(1, Host("COPY.IDX")), 0);
+    kit.EndRead(1);
+    if (!writeAhead) ASSERT_EQ(Run(other, "I\\1\\after").code, 0);
+    EXPECT_EQ(SideFiles(dir_, "COPY.IDX"), std::set<std::string>{});
+    EXPECT_EQ(JournalInHeader(Host("COPY.IDX")), mode);
+    EXPECT_EQ(FileText(Host("COPY.MAP")), FileText(Host("LIVE.MAP")));
+
+    tk::IndexKit reader(files_.get(), nullptr, InMode(journal));
+    ASSERT_EQ(Run(reader, "O\\G:COPY.IDX\\1").code, 0);
+    EXPECT_EQ(reader.CheckIndex(1), "");
+    EXPECT_EQ(Run(reader, "S\\1\\1\\before").record, 1);
+    EXPECT_EQ(Run(reader, "S\\1\\1\\after").code, code::kSearchMiss);
+    ASSERT_EQ(Run(reader, "K\\1").code, 0);
+    ASSERT_EQ(Run(kit, "K\\1").code, 0);
+    ASSERT_EQ(Run(other, "K\\1").code, 0);
+  }
+}

@@ -109,6 +109,16 @@ bool SetRangeLock(int fd, long long offset, RangeLock kind) {
   return result == 0;
 }
 
+bool RangeLockHeldElsewhere(int fd, long long offset, RangeLock kind) {
+  if (fd < 0 || kind == RangeLock::kNone) return false;
+  struct flock lock = ByteLock(offset, kind);
+  int result;
+  do {
+    result = fcntl(fd, F_OFD_GETLK, &lock);
+  } while (result != 0 && errno == EINTR);
+  return result == 0 && lock.l_type != F_UNLCK;
+}
+
 LockWait WaitRangeLock(int fd, long long offset, RangeLock kind,
                        std::optional<std::chrono::steady_clock::time_point> deadline) {
   if (fd < 0) return LockWait::kFailed;

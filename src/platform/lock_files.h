@@ -23,6 +23,9 @@ enum class RangeLock { kShared, kExclusive, kNone };
 // Sets the open-file-description lock of one byte at offset, without waiting; false
 // when another open of the file holds a conflicting lock (or on any error).
 bool SetRangeLock(int fd, long long offset, RangeLock kind);
+// Whether another open of the file holds a lock on the byte at offset that a lock of this
+// kind would conflict with; asks without taking any lock. False on any error.
+bool RangeLockHeldElsewhere(int fd, long long offset, RangeLock kind);
 // Outcomes of WaitRangeLock.
 enum class LockWait { kTaken, kTimedOut, kFailed };
 // Sets the lock of one byte at offset, asleep in the kernel while another open holds a

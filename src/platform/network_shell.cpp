@@ -3,6 +3,7 @@
 // shop/locks/files.
 #include "platform/network_shell.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -107,6 +108,19 @@ bool NetworkShell::ClaimStation(int stationNumber) {
   stationFd_ = fd;
   stationClaimed_ = stationNumber;
   return true;
+}
+
+std::vector<int> NetworkShell::RunningStations() const {
+  std::vector<int> running;
+  for (int station = 1; station <= kHighestConnection; ++station) {
+    if (station == stationClaimed_ && stationFd_ >= 0) continue;
+    const std::string path = stationDirectory_ + "/station" + std::to_string(station) + ".lock";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (RangeLockHeldElsewhere(fd, 0, RangeLock::kExclusive)) running.push_back(station);
+    ::close(fd);
+  }
+  return running;
 }
 
 std::string NetworkShell::LockFolderProblem(int error) const {

@@ -58,6 +58,9 @@ class NetworkShell {
   // that station, or when the lock folder cannot be used (ClaimProblem then says why). The
   // claim ends with the process, however it ends.
   bool ClaimStation(int stationNumber);
+  // The station numbers other processes run as now (their station claims held), ascending;
+  // asks without taking any claim, so a station starting meanwhile is never refused.
+  std::vector<int> RunningStations() const;
   // Why the last ClaimStation failed other than by another station running as that one,
   // in the shop's words ("The locks folder ... is not a folder"); empty when it did not.
   const std::string& ClaimProblem() const { return claimProblem_; }

@@ -267,6 +267,21 @@ TEST_F(NetworkShellLocks, AStationNumberIsClaimedByOneShellAtATime) {
   EXPECT_TRUE(b_->ClaimStation(2));
 }
 
+TEST_F(NetworkShellLocks, TellsWhichStationsOtherProcessesRunAs) {
+  NetworkShell owner(shop_, 0);
+  EXPECT_EQ(owner.RunningStations(), std::vector<int>{});
+  ASSERT_TRUE(a_->ClaimStation(2));
+  ASSERT_TRUE(b_->ClaimStation(12));
+  EXPECT_EQ(owner.RunningStations(), (std::vector<int>{2, 12}));
+  EXPECT_EQ(a_->RunningStations(), std::vector<int>{12});  // its own claim is not another's
+  // Asking takes no claim: the station can still be started.
+  b_.reset();
+  NetworkShell starting(shop_, 12);
+  EXPECT_TRUE(starting.ClaimStation(12));
+  a_.reset();
+  EXPECT_EQ(owner.RunningStations(), std::vector<int>{12});
+}
+
 TEST_F(NetworkShellLocks, ALocksFolderThatCannotBeUsedIsToldApartFromARunningStation) {
   std::filesystem::remove_all(shop_ + "/locks");
   { std::ofstream(shop_ + "/locks") << "a file"; }

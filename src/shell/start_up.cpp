@@ -40,6 +40,9 @@ void OpenFilesAndLoadTables(Context& ctx) {
   CheckIndexJournals(ctx);
   OpenTicketMaster(ctx);
   OpenCustomerMaster(ctx);
+  // A master cut short is told now, before any of its records is taken for a customer or a ticket.
+  CheckKeyedFileLength(ctx, kTicketMasterFile);
+  CheckKeyedFileLength(ctx, kCustomerMasterFile);
 }
 
 void CloseFiles(Context& ctx) {

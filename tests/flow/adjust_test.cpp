@@ -12,6 +12,7 @@
 #include "data/price_changes.h"
 #include "data/record_values.h"
 #include "data/ticket_record.h"
+#include "flow/shop_consistency.h"
 #include "platform/key_texts.h"
 #include "text/text_justify.h"
 #include "ticket_shop.h"
@@ -89,6 +90,7 @@ TEST_F(AdjustFlow, PriceOfALineWithoutDiscountOrTaxPostsTheDifference) {
   EXPECT_EQ(PriceChange(2), (std::vector<std::string>{"-1", "-1", "-1", "0", "1", "1", "0", "0", "0", "0", "0", "0"}));
   EXPECT_TRUE(PriceChange(1).empty());
   EXPECT_FALSE(FileExists("spool/station01.prn"));  // no reprint
+  ExpectShopConsistent(dir);
 }
 
 TEST_F(AdjustFlow, ReprintAnsweredYesPrintsTheTicketAsSaved) {
@@ -176,6 +178,7 @@ TEST_F(AdjustFlow, DiscountAndTaxDifferencesAreTheChangeOfTheTicketsOwnTotals) {
     EXPECT_EQ(t.SalesTax, D(c.salesTax)) << t.SalesTax.ToText();
     EXPECT_EQ(t.TicketTotal, D(c.total)) << t.TicketTotal.ToText();
   }
+  ExpectShopConsistent(dir);
 }
 
 TEST_F(AdjustFlow, PriceTheRecordCannotHoldIsRefusedWithTheBell) {

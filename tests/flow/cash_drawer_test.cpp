@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "counter_shop.h"
+#include "flow/shop_consistency.h"
 
 namespace tk {
 namespace {
@@ -65,6 +66,7 @@ TEST_F(CashDrawerFlow, EachExchangeIsPostedAsTypeNine) {
     EXPECT_EQ(r.Stamp, "1222260930");
     EXPECT_EQ(console->KeysLeft(), 0);
   }
+  ExpectShopConsistent(dir);
 }
 
 TEST_F(CashDrawerFlow, EscGoesBackOneStepAndNothingIsPosted) {

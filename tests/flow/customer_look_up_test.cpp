@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <vector>
 
 #include "customer_shop.h"
@@ -179,6 +181,22 @@ TEST_F(CustomerLookUp, SecondPageShowsTheEleventhAlone) {
   EXPECT_EQ(ListedCodes(), std::vector<std::string>{"5550121SM"});
   ExpectCells({{9, 2, "1 5550121SM"}});
   EXPECT_EQ(console->Row(22).find("<Space>"), std::string::npos);
+}
+
+TEST_F(CustomerLookUp, AKeyWhoseRecordIsNotOnFileIsNoCustomer) {
+  // The last customer keyed and its record not (yet) written: another station's add under
+  // way, or one that stopped half way.
+  Start();
+  Settings("0", "7", 0, "PICK UP");
+  AddCustomer("5550111SM", "SMITH", "JOHN 1");
+  AddCustomer("5550112SM", "SMITH", "JOHN 2");
+  AddCustomer("5550113SM", "SMITH", "JOHN 3");
+  std::filesystem::resize_file(dir + "/OB01.MAS", 248 * 2);
+  ASSERT_FALSE(Find("SMITH  JO", {}));
+  EXPECT_EQ(ListedCodes(), (std::vector<std::string>{"5550111SM", "5550112SM"}));
+  ASSERT_TRUE(Find("5550113SM", {kEsc}, false, true));
+  EXPECT_FALSE(found_);
+  EXPECT_EQ(Trim(console->Row(22)), "* Customer 5550113SM Not Found *");
 }
 
 TEST_F(CustomerLookUp, ComparedLengthsOfTheStationDecideTheLookAlikes) {

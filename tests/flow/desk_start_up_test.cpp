@@ -1,6 +1,7 @@
 // Flow tests of the counter program's start-up, sign-on and menus through the headless console.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -16,6 +17,7 @@
 #include "shell/start_up.h"
 #include "shop_files.h"
 #include "station/station.h"
+#include "text/text_justify.h"
 
 namespace tk {
 namespace {
@@ -250,6 +252,38 @@ TEST_F(DeskFileTable, MasterRecordsTooShortForTheirLayoutEndStartUp) {
     EXPECT_NE(end.exitStatus, 0);
     EXPECT_EQ(console->Text(10, 10, 12), "Ob1.Mas entr");
     EXPECT_EQ(console->Row(1), std::string(80, ' '));
+  }
+}
+
+TEST_F(DeskStartUp, AMasterCutShortIsNamedAtStartUpAndTheCounterEnds) {
+  const struct {
+    const char* cut;
+    const char* file;
+    std::uintmax_t size;  // bytes left
+    const char* message;  // empty: the counter starts
+  } cases[] = {
+      {"customers lost from the end", "OB01.MAS", 248 * 10, " * C:OB01.MAS Cut Short At Record 11 * "},
+      {"a customer record cut in two", "OB01.MAS", 248 * 21 + 100, " * C:OB01.MAS Cut Short At Record 22 * "},
+      {"tickets lost from the end", "OB02.MAS", 256 * 5, " * C:OB02.MAS Cut Short At Record 6 * "},
+      {"a ticket record cut in two", "OB02.MAS", 256 * 8 + 17, " * C:OB02.MAS Cut Short At Record 9 * "},
+      // The last record alone may be one another station keyed a moment ago and is writing.
+      {"the last customer not yet written", "OB01.MAS", 248 * 21, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cut);
+    SetUp();
+    std::filesystem::resize_file(dir + "/" + c.file, c.size);
+    Open();
+    console->PushKeys({"27"});
+    ProgramEnd end = RunUntilEnd(StartUp);
+    if (*c.message == '\0') {
+      EXPECT_EQ(end.message, "returned");
+      continue;
+    }
+    EXPECT_EQ(end.message, c.message);
+    EXPECT_NE(end.exitStatus, 0);
+    EXPECT_EQ(Trim(console->Row(22)), Trim(c.message));  // on the message bar
+    EXPECT_EQ(console->KeysLeft(), 0);  // Esc awaited
   }
 }
 

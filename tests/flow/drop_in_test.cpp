@@ -24,6 +24,7 @@
 #include "data/ticket_record.h"
 #include "data/transaction_record.h"
 #include "empty_ticket_files.h"
+#include "flow/shop_consistency.h"
 #include "platform/key_texts.h"
 #include "stations/drop_in_check.h"
 #include "stations/station_process.h"
@@ -154,6 +155,7 @@ TEST_F(DropInFlow, ANewCustomerIsWrittenAndLockedWithTheFirstTicket) {
   EXPECT_EQ(Trim(ctx->customer.Reference), "REF");
   EXPECT_EQ(Trim(SavedTicket(1).CustomerCode), "5559876");
   EXPECT_EQ(TicketsInMaster(), 1);
+  ExpectShopConsistent(dir);
 }
 
 // --- Ticket count -----------------------------------------------------------------------
@@ -606,6 +608,7 @@ TEST_F(DropInFlow, ThePrepaymentCanBeDeclinedAndTheDropInGoesOn) {
   EXPECT_EQ(Row(25).rfind("Select Ticketing Department", 0), 0u) << Row(25);
   EXPECT_EQ(Row(23), "DROP IN 1 OF 1 VOIDED");
   EXPECT_EQ(SavedTicket(1).TicketStatus, kTicketVoided);
+  ExpectShopConsistent(dir);
 }
 
 TEST_F(DropInFlow, AfterAPickUpTheDropInIsItsOwnAgain) {
@@ -674,6 +677,7 @@ TEST_F(DropInFlow, TheSavedTicketAndItsPostingHoldWhatTheClerkTyped) {
   EXPECT_EQ(posted.find_first_not_of(' ', values.size()), std::string::npos);
   CloseDataFile(*ctx, kTransactionFile);
   FileCommand(*ctx, "K", kTransactionFile);
+  ExpectShopConsistent(dir);
 }
 
 TEST_F(DropInFlow, TheNextCustomersDropInPostingCarriesNoPaymentOfTheCustomerBefore) {
@@ -972,6 +976,7 @@ TEST_F(CounterLockFlow, ASaveCutShortIsFinishedOrUndoneByTheNextStation) {
     EXPECT_EQ(check.problem, "");
     EXPECT_EQ(check.tickets, c.ticketsAfter);
     EXPECT_EQ(Counter(kTicketCounterRecord), " 1002");  // a number handed out is never given again
+    ExpectShopConsistent(dir);
     TearDown();
   }
 }

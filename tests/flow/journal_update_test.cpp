@@ -18,6 +18,7 @@
 #include "flow/file_size_limit.h"
 #include "flow/journal_shop.h"
 #include "flow/record_shop.h"
+#include "flow/shop_consistency.h"
 #include "journal/journal_update.h"
 #include "platform/durable_files.h"
 #include "platform/network_shell.h"
@@ -364,6 +365,7 @@ TEST_F(JournalUpdateOfTheDemoShop, TodayAsCutOffMovesThePickedUpAndTheVoidedTick
   EXPECT_EQ(kept, std::set<std::string>(before.begin(), before.end()));
   EXPECT_EQ(Master().size(), before.size() - 2);
   ExpectNoWorkFiles();
+  ExpectShopConsistent(dir);
 }
 
 TEST_F(JournalUpdate, TicketMasterOrJournalOpenAtAnotherStationIsRefused) {

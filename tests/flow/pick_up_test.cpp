@@ -11,6 +11,7 @@
 #include "counter/ticket_lists.h"
 #include "counter_shop.h"
 #include "data/index_layer.h"
+#include "flow/shop_consistency.h"
 #include "platform/network_shell.h"
 #include "platform/sequential_file.h"
 #include "station/station.h"
@@ -211,6 +212,7 @@ TEST_F(PickUp, CashPickUpWithChangeClosesAndPostsEachTicket) {
   }
   EXPECT_EQ(TicketStatusOf(records[2]), kTicketOpen);
   EXPECT_TRUE(KeyOnFile(1, "1  10030"));
+  ExpectShopConsistent(dir);
 }
 
 TEST_F(PickUp, NeverRackedTicketIsCompletedOnTheWay) {
@@ -234,6 +236,7 @@ TEST_F(PickUp, NeverRackedTicketIsCompletedOnTheWay) {
   EXPECT_EQ(t.CompleteStamp, "1222260930");
   EXPECT_EQ(t.CompleteOperator, 0);
   EXPECT_EQ(t.TicketStatus, kTicketPickedUp);
+  ExpectShopConsistent(dir);
 }
 
 TEST_F(PickUp, BilledTicketsAloneSkipThePaymentMethod) {
@@ -255,6 +258,7 @@ TEST_F(PickUp, BilledTicketsAloneSkipThePaymentMethod) {
   EXPECT_EQ(c.PiecesToDate, Money("4"));
   EXPECT_EQ(c.LastVisit, "122226");
   for (int record : records) EXPECT_EQ(TicketStatusOf(record), kTicketPickedUp);
+  ExpectShopConsistent(dir);
 }
 
 TEST_F(PickUp, EscapesFromThePaymentKeepTheMarks) {

@@ -15,6 +15,7 @@
 #include "data/ticket_record.h"
 #include "desk_shop.h"
 #include "devices/printer_texts.h"
+#include "flow/shop_consistency.h"
 #include "platform/key_texts.h"
 #include "platform/network_shell.h"
 #include "serial/pseudo_terminal.h"
@@ -139,6 +140,7 @@ TEST_F(RackFlow, FirstLocationPostsOnceAndBlanksClearIt) {
   EXPECT_TRUE(RackPostings().empty());
   // Nothing of the ticket's lock is left behind.
   EXPECT_FALSE(seams->network->IsLocked(RecordLockName(*ctx, kTicketMasterFile, record).substr(1)));
+  ExpectShopConsistent(dir);
 }
 
 TEST_F(RackFlow, MethodMenuOnlyForAWandStation) {

@@ -33,32 +33,6 @@ namespace {
 
 constexpr int kKillPoints = 50;
 
-// Runs a program to its end; its output in `output`, its wait status returned.
-int RunProgram(const std::vector<std::string>& arguments, std::string& output) {
-  int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
-  std::vector<std::string> args = arguments;
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-  pid_t pid = -1;
-  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeFds[1]);
-  output.clear();
-  char chunk[512];
-  for (ssize_t n; spawned == 0 && (n = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;) output.append(chunk, n);
-  ::close(pipeFds[0]);
-  if (spawned != 0) return -1;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return status;
-}
-
 // What a shop holds: the tickets of the ticket master and those of the journal.
 struct ShopState {
   std::vector<std::string> master;   // identities, sorted
@@ -78,11 +52,11 @@ class JournalUpdateCrash : public ::testing::TestWithParam<const char*> {
     base = pattern;
     helper = testing::HelperDirectory() + "/journal_update_helper";
     std::string output;
-    ASSERT_EQ(RunProgram({testing::HelperDirectory() + "/tkshop", "init", Pristine()}, output), 0) << output;
+    ASSERT_EQ(testing::RunProgram({testing::HelperDirectory() + "/tkshop", "init", Pristine()}, output), 0) << output;
     // 12 tickets: 3 open, 3 picked up and 3 voided before the cut-off, 3 picked up after;
     // the journal already holds 2.
     std::ofstream(Pristine() + "/tkhost.cfg", std::ios::app) << "index_journal = " << GetParam() << "\n";
-    ASSERT_EQ(RunProgram({helper, "fill", Pristine(), "12", "2"}, output), 0) << output;
+    ASSERT_EQ(testing::RunProgram({helper, "fill", Pristine(), "12", "2"}, output), 0) << output;
   }
   void TearDown() override { std::filesystem::remove_all(base); }
 
@@ -147,7 +121,7 @@ TEST_P(JournalUpdateCrash, KilledAtAnyFileOperationTheNextStartLeavesTheOldOrThe
   ASSERT_EQ(before.master.size(), 12u);
   ASSERT_EQ(before.journal.size(), 2u);
   const std::string whole = Copy("whole");
-  ASSERT_EQ(RunProgram({helper, "update", whole, "063094"}, output), 0);
+  ASSERT_EQ(testing::RunProgram({helper, "update", whole, "063094"}, output), 0);
   ASSERT_NE(output.find("next JRNPRN"), std::string::npos) << output;
   const long operations = std::stol(output.substr(output.find("operations ") + 11));
   ASSERT_GE(operations, kKillPoints) << output;
@@ -166,7 +140,7 @@ TEST_P(JournalUpdateCrash, KilledAtAnyFileOperationTheNextStartLeavesTheOldOrThe
     const long n = 1 + k * (operations - 1) / (kKillPoints - 1);
     SCOPED_TRACE("killed after operation " + std::to_string(n) + " of " + std::to_string(operations));
     const std::string dir = Copy("kill" + std::to_string(n));
-    int status = RunProgram({helper, "update", dir, "063094", std::to_string(n)}, output);
+    int status = testing::RunProgram({helper, "update", dir, "063094", std::to_string(n)}, output);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << output;
     // The next start: jrnprn for one half, the counter for the other.
     ShopState state = StartAndRead(dir, k % 2 == 1, message, problem);

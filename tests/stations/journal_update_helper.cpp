@@ -8,7 +8,6 @@
 //   journal_update_helper update <shop> <MMDDYY> [<kill after N operations>]
 //       prints "operations N" and "next PROGRAM" when it ends without being killed
 #include <signal.h>
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +27,7 @@
 #include "platform/headless_console.h"
 #include "platform/program_end.h"
 #include "platform/seam_set.h"
+#include "stations/file_operation_counter.h"
 
 namespace {
 
@@ -36,107 +36,6 @@ long killAfter = 0;
 
 void CountOperation(const char*, const std::string&) {
   if (++operations == killAfter) raise(SIGKILL);
-}
-
-// Beneath SQLite: every write, sync, truncation and removal of an index file is one
-// operation too, counted by the same hook.
-struct CountingFile {
-  sqlite3_file base;
-  sqlite3_file* real;  // the system layer's file, right after this one
-  const char* name;
-};
-sqlite3_vfs* systemVfs = nullptr;
-sqlite3_vfs countingVfs;
-
-CountingFile* Counting(sqlite3_file* f) { return reinterpret_cast<CountingFile*>(f); }
-sqlite3_file* Real(sqlite3_file* f) { return Counting(f)->real; }
-int Counted(sqlite3_file* f, const char* what, int rc) {
-  if (rc == SQLITE_OK) tk::NoteFileOperation(what, Counting(f)->name);
-  return rc;
-}
-
-int CountingClose(sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); }
-int CountingRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
-  return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
-}
-int CountingWrite(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
-  return Counted(f, "write", Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset));
-}
-int CountingTruncate(sqlite3_file* f, sqlite3_int64 size) {
-  return Counted(f, "truncate", Real(f)->pMethods->xTruncate(Real(f), size));
-}
-int CountingSync(sqlite3_file* f, int flags) { return Counted(f, "sync", Real(f)->pMethods->xSync(Real(f), flags)); }
-int CountingFileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
-int CountingLock(sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); }
-int CountingUnlock(sqlite3_file* f, int level) { return Real(f)->pMethods->xUnlock(Real(f), level); }
-int CountingCheckReservedLock(sqlite3_file* f, int* out) {
-  return Real(f)->pMethods->xCheckReservedLock(Real(f), out);
-}
-int CountingFileControl(sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); }
-int CountingSectorSize(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); }
-int CountingDeviceCharacteristics(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); }
-int CountingShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
-  return Real(f)->pMethods->xShmMap(Real(f), page, size, extend, out);
-}
-int CountingShmLock(sqlite3_file* f, int offset, int n, int flags) {
-  return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
-}
-void CountingShmBarrier(sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); }
-int CountingShmUnmap(sqlite3_file* f, int deleteFlag) { return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag); }
-int CountingFetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
-  return Real(f)->pMethods->xFetch(Real(f), offset, amount, out);
-}
-int CountingUnfetch(sqlite3_file* f, sqlite3_int64 offset, void* page) {
-  return Real(f)->pMethods->xUnfetch(Real(f), offset, page);
-}
-
-constexpr sqlite3_io_methods kCountingMethods = {
-    3,
-    CountingClose,
-    CountingRead,
-    CountingWrite,
-    CountingTruncate,
-    CountingSync,
-    CountingFileSize,
-    CountingLock,
-    CountingUnlock,
-    CountingCheckReservedLock,
-    CountingFileControl,
-    CountingSectorSize,
-    CountingDeviceCharacteristics,
-    CountingShmMap,
-    CountingShmLock,
-    CountingShmBarrier,
-    CountingShmUnmap,
-    CountingFetch,
-    CountingUnfetch,
-};
-
-int CountingOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
-  CountingFile* counting = Counting(file);
-  counting->real = reinterpret_cast<sqlite3_file*>(counting + 1);
-  counting->name = name ? name : "";
-  int rc = systemVfs->xOpen(systemVfs, name, counting->real, flags, outFlags);
-  counting->base.pMethods = rc == SQLITE_OK && counting->real->pMethods ? &kCountingMethods : nullptr;
-  return rc;
-}
-
-int CountingDelete(sqlite3_vfs*, const char* name, int syncDirectory) {
-  int rc = systemVfs->xDelete(systemVfs, name, syncDirectory);
-  if (rc == SQLITE_OK) tk::NoteFileOperation("remove", name);
-  return rc;
-}
-
-// Puts the counting layer beneath every SQLite connection the process opens from now on.
-void InstallCountingLayer() {
-  systemVfs = sqlite3_vfs_find(nullptr);
-  countingVfs = *systemVfs;
-  countingVfs.zName = "tk-counting";
-  countingVfs.szOsFile = static_cast<int>(sizeof(CountingFile)) + systemVfs->szOsFile;
-  countingVfs.xOpen = CountingOpen;
-  countingVfs.xDelete = CountingDelete;
-  countingVfs.pNext = nullptr;
-  sqlite3_vfs_register(&countingVfs, 1);
 }
 
 std::unique_ptr<tk::SeamSet> ShopSeams(const std::string& shop, std::unique_ptr<tk::HeadlessConsole> console) {
@@ -185,7 +84,7 @@ int Fill(const std::string& shop, int count, int journalTickets) {
 }
 
 int Update(const std::string& shop, const std::string& cutOff) {
-  InstallCountingLayer();
+  tk::testing::InstallCountingLayer();
   auto console = std::make_unique<tk::HeadlessConsole>();
   console->Type(cutOff + "+");
   for (int i = 0; i < 8; ++i) console->PushKeys({"27"});

@@ -160,6 +160,32 @@ class StationProcess {
   std::string buffer_;
 };
 
+// Runs a program to its end; its output in `output`, its wait status returned.
+inline int RunProgram(const std::vector<std::string>& arguments, std::string& output) {
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
+  std::vector<std::string> args = arguments;
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+  pid_t pid = -1;
+  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeFds[1]);
+  output.clear();
+  char chunk[512];
+  for (ssize_t n; spawned == 0 && (n = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;) output.append(chunk, n);
+  ::close(pipeFds[0]);
+  if (spawned != 0) return -1;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
 // Polls a state every millisecond until it holds; false when it does not within the limit.
 inline bool WaitUntil(const std::function<bool()>& state, int limitMs = 20000) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);

@@ -12,7 +12,10 @@
 #include "preview_command.h"
 #include "price_change_report.h"
 #include "record_exports.h"
+#include "shop_backup.h"
+#include "shop_check.h"
 #include "shop_files.h"
+#include "shop_rebuild.h"
 #include "shop_usage.h"
 #include "takings_report.h"
 #include "waiting_list.h"
@@ -75,6 +78,9 @@ int main(int argc, char** argv) {
   if (command == "customers" && argc == 5 && std::strcmp(argv[2], "import") == 0)
     return tk::ImportCustomersCommand(argv[3], argv[4]);
   if (command == "price-changes" && argc == 3) return PriceChanges(argv[2]);
+  if (command == "check") return tk::CheckCommand(std::vector<std::string>(argv + 2, argv + argc));
+  if (command == "rebuild") return tk::RebuildCommand(std::vector<std::string>(argv + 2, argv + argc));
+  if (command == "backup") return tk::BackupCommand(std::vector<std::string>(argv + 2, argv + argc));
   tk::PrintShopUsage();
   return command == "--help" ? 0 : 2;
 }

@@ -49,9 +49,17 @@ void PrintShopUsage() {
       "  tkshop preview FILE OUT.png --tags\n"
       "                                  draw what a tag printer was sent as its tags, one\n"
       "                                  picture per tag strip (OUT-1.png, OUT-2.png ... for more)\n"
+      "  tkshop check DIR                check every invariant of the shop (keys, tickets and their\n"
+      "                                  postings, charges, the journal, every index); runs while\n"
+      "                                  stations work; exit status 0 only when all hold\n"
+      "  tkshop rebuild DIR [FILE]       build the index of FILE (or of every keyed file) anew from\n"
+      "                                  its data records; refused while a station runs\n"
+      "  tkshop backup DIR OUT           copy the running shop, as of one moment, into the new folder\n"
+      "                                  OUT and check the copy\n"
       "  tkshop --help | --version\n"
       "\n"
-      "DATE is YYYY-MM-DD. takings, waiting, tickets, transactions and statement take --help.\n");
+      "DATE is YYYY-MM-DD. takings, waiting, tickets, transactions, statement, check, rebuild\n"
+      "and backup take --help.\n");
 }
 
 }  // namespace tk
