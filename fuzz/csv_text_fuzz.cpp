@@ -1,6 +1,6 @@
 // Fuzz target of the CSV texts the shop tool imports: any text read record by record, each
 // readable record written back as the exports write fields and read again unchanged, and
-// the way from CP437 to UTF-8 the exports take undone by the import's ToCp437.
+// the exports' FromCp437 undone by the import's ToCp437.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,7 +8,6 @@
 
 #include "csv_text.h"
 #include "fuzz_shop.h"
-#include "platform/cp437.h"
 
 namespace {
 
@@ -49,13 +48,13 @@ void ConvertBothWays(const std::string& text) {
   std::string cp437, reason;
   if (tk::ToCp437(text, cp437, reason)) {
     std::string again;
-    TK_FUZZ_CHECK(tk::ToCp437(tk::Cp437ToUtf8(cp437), again, reason), "an imported text exports importably");
+    TK_FUZZ_CHECK(tk::ToCp437(tk::FromCp437(cp437), again, reason), "an imported text exports importably");
     TK_FUZZ_CHECK(again == cp437, "an imported text exports as itself");
   } else {
     TK_FUZZ_CHECK(!reason.empty(), "a refused text has a reason");
   }
   std::string stored = text, back;
-  TK_FUZZ_CHECK(tk::ToCp437(tk::Cp437ToUtf8(stored), back, reason), "any stored text exports importably");
+  TK_FUZZ_CHECK(tk::ToCp437(tk::FromCp437(stored), back, reason), "any stored text exports importably");
   for (char& c : stored)
     if (c == '\0') c = ' ';
   TK_FUZZ_CHECK(back == stored, "any stored text exports as itself");

@@ -124,6 +124,13 @@ bool ToCp437(const std::string& utf8, std::string& out, std::string& reason) {
   return true;
 }
 
+std::string FromCp437(const std::string& cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (unsigned char code : cp437) AppendUtf8(out, Cp437ToUnicode(code));
+  return out;
+}
+
 std::string Quoted(const std::string& utf8) {
   if (utf8.size() <= kQuotedLength) return "\"" + utf8 + "\"";
   size_t cut = kQuotedLength;
