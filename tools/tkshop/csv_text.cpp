@@ -12,6 +12,13 @@ namespace {
 constexpr size_t kQuotedLength = 40;
 constexpr size_t kMostRefusalsShown = 20;
 
+// A field without the blanks and tabs around it (the import takes a tab as a blank).
+std::string TrimField(const std::string& field) {
+  const size_t first = field.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  return field.substr(first, field.find_last_not_of(" \t") - first + 1);
+}
+
 }  // namespace
 
 std::string CsvField(const std::string& text) {
@@ -166,7 +173,7 @@ int ReadCsvRows(const std::string& csv, const std::vector<std::string>& columns,
       if (atHeader) return rows;
       continue;
     }
-    for (std::string& f : fields) f = Trim(f);
+    for (std::string& f : fields) f = TrimField(f);
     if (atHeader) {
       atHeader = false;
       bool matches = fields.size() >= columns.size();

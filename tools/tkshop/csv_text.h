@@ -64,7 +64,7 @@ struct Refusals {
 // the column names, in any case (without it the columns are unknown: a spreadsheet may have
 // used ";"). A record that does not read, a wrong header and an empty file are refused as
 // "line N: ..." (after a wrong header nothing more is read). Empty rows are skipped; every
-// other row goes to row with its line and its fields trimmed. Returns how many rows went.
+// other row goes to row with its line and its fields trimmed (of blanks and tabs). Returns how many rows went.
 int ReadCsvRows(const std::string& csv, const std::vector<std::string>& columns, Refusals& refusals,
                 const std::function<void(int line, const std::vector<std::string>& fields)>& row);
 

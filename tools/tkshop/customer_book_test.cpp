@@ -184,6 +184,27 @@ TEST_F(CustomerBook, SymbolsOfTheControlCodesComeBackFromTheirOwnExport) {
   EXPECT_EQ(Bytes("OB01.MAS"), master);
 }
 
+// A tab is a blank, and blanks around a value are dropped: tabs around a value too (a
+// spreadsheet may leave one), so that the value is stored as the counter types it and the
+// export of the customer imports again changing nothing.
+TEST_F(CustomerBook, TabsAroundAValueAreDroppedAsBlanksAre) {
+  const std::string csv = std::string(kCustomerBookHeader) + "\r\n" +
+                          "5551004TB,TABB,\tTOM,\t4 ELM STREET \t,,SPRINGFIELD,\tIL,62701,,C,,,,,,,,,,,,\r\n";
+  CustomerBookImport result;
+  ASSERT_TRUE(ImportCustomerBook(dir, csv, result)) << result.errors.Lines()[0];
+  EXPECT_EQ(result.added, 1);
+  CustomerRecord c;
+  ASSERT_TRUE(Lookup(2, "TABB   TOM", c));
+  EXPECT_EQ(c.FirstName, "TOM" + std::string(12, ' '));
+  EXPECT_EQ(c.AddressLine1, "4 ELM STREET");
+  EXPECT_EQ(c.StateCode, "IL");
+  const std::string master = Bytes("OB01.MAS");
+  CustomerBookImport back;
+  ASSERT_TRUE(ImportCustomerBook(dir, Export(), back)) << back.errors.Lines()[0];
+  EXPECT_EQ(back.updated, 0);
+  EXPECT_EQ(Bytes("OB01.MAS"), master);
+}
+
 TEST_F(CustomerBook, AnyBadRowRefusesTheWholeFileWithItsLine) {
   const std::string header = std::string(kCustomerBookHeader) + "\r\n";
   const std::string good = "5551000NEW,NEW,ANN,,,,,,,C,,,,,,,,,,,,\r\n";

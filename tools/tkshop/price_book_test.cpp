@@ -142,6 +142,25 @@ TEST_F(PriceBook, SymbolsOfTheControlCodesComeBackFromTheirOwnExport) {
   EXPECT_EQ(Bytes("ObP0.Trn"), names);
 }
 
+// Tabs around a value are dropped as blanks are: the department is found, the names are
+// stored without them, and the export imports again changing nothing.
+TEST_F(PriceBook, TabsAroundAValueAreDroppedAsBlanksAre) {
+  std::vector<std::string> lines = Lines();
+  lines[LineWith(lines, "Dress Shirt,2.95")] = "\tSHIRT LAUNDRY,SHIRTS\t,\tDress Shirt \t,2.95,1";
+  PriceBookImport result;
+  ASSERT_TRUE(ImportPriceBook(dir, Join(lines), result)) << (result.errors.Empty() ? "" : result.errors.shown[0]);
+  EXPECT_EQ(Category(2, 1).Text(category_value::ItemName(1)), "Dress Shirt");
+  EXPECT_EQ(CategoryName(2, 1), "SHIRTS");
+  const std::string categories = Bytes("OBP1.MAS"), names = Bytes("ObP0.Trn");
+  std::string again, error;
+  ASSERT_TRUE(ExportPriceBook(dir, again, error)) << error;
+  PriceBookImport back;
+  ASSERT_TRUE(ImportPriceBook(dir, again, back)) << (back.errors.Empty() ? "" : back.errors.shown[0]);
+  EXPECT_EQ(back.recordsChanged, 0);
+  EXPECT_EQ(Bytes("OBP1.MAS"), categories);
+  EXPECT_EQ(Bytes("ObP0.Trn"), names);
+}
+
 TEST_F(PriceBook, ACategoryIsItsDepartmentAndNameWhereverItsRowsStand) {
   const std::string header = std::string(kPriceBookHeader) + "\r\n";
   struct Case {
