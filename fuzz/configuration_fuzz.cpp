@@ -9,7 +9,6 @@
 #include <string>
 
 #include "data/configuration.h"
-#include "data/departments.h"
 #include "fuzz_shop.h"
 #include "platform/program_end.h"
 #include "shop_context.h"
