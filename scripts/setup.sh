@@ -3,6 +3,8 @@
 TK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 TK_PACKAGES="build-essential cmake ninja-build pkg-config libncurses-dev libsqlite3-dev libsodium-dev
 googletest libgtest-dev libbenchmark-dev tmux libcairo2-dev fonts-dejavu-core zbar-tools socat"
+# What scripts/fuzz needs besides: clang with its sanitizer and libFuzzer runtimes (not for ./test).
+TK_FUZZ_PACKAGES="clang libclang-rt-14-dev"
 
 # Packages of TK_PACKAGES that are not installed.
 tk_missing_packages() {

@@ -49,7 +49,6 @@ constexpr int kDepartmentTitleWidth = 22;
 constexpr int kHoursPerDay = 24;
 constexpr int kHoursPerMonth = 720;
 
-constexpr const char* kWeekdays[] = {"MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY", "SUNDAY"};
 constexpr const char* kSaveOptionLines[] = {"1  Print Ticket only     ", "2  Print/Repeat customer ",
                                             "3  Print/Prepay customer ", "4  Print/Pick-Up customer"};
 

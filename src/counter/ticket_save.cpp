@@ -57,7 +57,6 @@ constexpr const char* kNoteFailedMessage = " * Error Saving Ticket - Ticket Not 
 constexpr const char* kDiskErrorMessage = " * Disk Error - Ticket May Not Be Kept * ";
 // Ticket statuses a handed-out number is checked against.
 constexpr int kKeyStatuses[] = {kTicketOpen, kTicketPickedUp, kTicketVoided};
-constexpr int kNumberKeyLength = 8;  // status digit, 6 number characters, department digit
 
 bool OpenPendingSave(Context& ctx) {
   if (DataFile(ctx, kPendingSaveFile)) return true;

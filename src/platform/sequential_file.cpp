@@ -41,9 +41,10 @@ std::string SequentialReader::ReadText() {
   std::string value;
   if (text_[pos_] == '"') {
     size_t close = text_.find('"', pos_ + 1);
+    // A quote never closed takes the rest of the text.
     if (close == std::string::npos) close = text_.size();
     value = text_.substr(pos_ + 1, close - pos_ - 1);
-    pos_ = close + 1;
+    pos_ = std::min(close + 1, text_.size());
     // Anything up to the separator after a quoted value is dropped.
     while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '\n' && text_[pos_] != '\r') ++pos_;
   } else {

@@ -60,6 +60,19 @@ TEST(SequentialReader, ReadingPastTheEndEndsTheProgramNamingTheFile) {
   EXPECT_NE(RunUntilEnd([&] { in.ReadInteger(); }).exitStatus, -1);
 }
 
+// A quote never closed takes the rest of the text; nothing is left to read after it, and
+// the bytes left (the bound the key tables hold their counts to) are none, not a wrapped
+// count beyond the text.
+TEST(SequentialReader, AQuoteNeverClosedEndsTheText) {
+  SequentialReader in;
+  in.OpenText("7,\"2 tables", "OB3.MAS");
+  EXPECT_EQ(in.ReadText(), "7");
+  EXPECT_EQ(in.BytesLeft(), 9u);
+  EXPECT_EQ(in.ReadText(), "2 tables");
+  EXPECT_EQ(in.BytesLeft(), 0u);
+  EXPECT_TRUE(in.AtEnd());
+}
+
 TEST(SequentialReader, NumbersReadFromText) {
   const struct {
     std::string text;

@@ -12,6 +12,13 @@ namespace {
 constexpr size_t kQuotedLength = 40;
 constexpr size_t kMostRefusalsShown = 20;
 
+// A field without the blanks and tabs around it (the import takes a tab as a blank).
+std::string TrimField(const std::string& field) {
+  const size_t first = field.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  return field.substr(first, field.find_last_not_of(" \t") - first + 1);
+}
+
 }  // namespace
 
 std::string CsvField(const std::string& text) {
@@ -124,6 +131,13 @@ bool ToCp437(const std::string& utf8, std::string& out, std::string& reason) {
   return true;
 }
 
+std::string FromCp437(const std::string& cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (unsigned char code : cp437) AppendUtf8(out, Cp437ToUnicode(code));
+  return out;
+}
+
 std::string Quoted(const std::string& utf8) {
   if (utf8.size() <= kQuotedLength) return "\"" + utf8 + "\"";
   size_t cut = kQuotedLength;
@@ -159,7 +173,7 @@ int ReadCsvRows(const std::string& csv, const std::vector<std::string>& columns,
       if (atHeader) return rows;
       continue;
     }
-    for (std::string& f : fields) f = Trim(f);
+    for (std::string& f : fields) f = TrimField(f);
     if (atHeader) {
       atHeader = false;
       bool matches = fields.size() >= columns.size();

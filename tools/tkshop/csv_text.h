@@ -40,6 +40,11 @@ class CsvReader {
 // no CP437 code or the text is not UTF-8.
 bool ToCp437(const std::string& utf8, std::string& out, std::string& reason);
 
+// CP437 bytes as UTF-8 text for an export: every code as the character the counter shows
+// for it, the symbols of codes 1-31 and 127 included (code 0, shown as a blank, as a blank),
+// so that ToCp437 takes the text back as it was.
+std::string FromCp437(const std::string& cp437);
+
 // A value as a refusal quotes it: in double quotes, cut to a readable length (with "..."),
 // never in the middle of a UTF-8 character.
 std::string Quoted(const std::string& utf8);
@@ -59,7 +64,7 @@ struct Refusals {
 // the column names, in any case (without it the columns are unknown: a spreadsheet may have
 // used ";"). A record that does not read, a wrong header and an empty file are refused as
 // "line N: ..." (after a wrong header nothing more is read). Empty rows are skipped; every
-// other row goes to row with its line and its fields trimmed. Returns how many rows went.
+// other row goes to row with its line and its fields trimmed (of blanks and tabs). Returns how many rows went.
 int ReadCsvRows(const std::string& csv, const std::vector<std::string>& columns, Refusals& refusals,
                 const std::function<void(int line, const std::vector<std::string>& fields)>& row);
 

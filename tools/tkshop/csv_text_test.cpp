@@ -47,6 +47,19 @@ TEST(CsvReader, RecordsWithTheirLines) {
   }
 }
 
+// Every code the counter stores comes back from its export as itself (code 0, shown as a
+// blank, as the blank); the control range is written as the symbols the screen shows.
+TEST(CsvText, EveryStoredCodeComesBackFromItsExport) {
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE(code);
+    const std::string stored(1, static_cast<char>(code));
+    std::string back, reason;
+    ASSERT_TRUE(ToCp437(FromCp437(stored), back, reason)) << reason;
+    EXPECT_EQ(back, code == 0 ? " " : stored);
+  }
+  EXPECT_EQ(FromCp437("A\x01\x0D\x7F\x81"), "A\u263A\u266A\u2302\u00FC");
+}
+
 TEST(CsvText, QuotedValuesAreCutAndRefusalsHeldToAScreenful) {
   EXPECT_EQ(Quoted("SUITS"), "\"SUITS\"");
   const std::string long40(40, 'x');

@@ -132,7 +132,7 @@ std::vector<std::string> CustomerFields(const CustomerRecord& c) {
       value = column.kind == Kind::kPieces ? (c.*column.amount).ToText() : AmountText(c.*column.amount);
     else
       value = TrimRight(c.*column.text);  // only the first name and a name code keep blanks
-    fields.push_back(Cp437ToUtf8(value));
+    fields.push_back(FromCp437(value));
   }
   return fields;
 }

@@ -161,6 +161,50 @@ TEST_F(CustomerBook, AccentedNamesGoInAsTheCounterTypesThem) {
   EXPECT_NE(Export().find("5551000MJ,MÜLLER,JÜRGEN,Hauptstraße 1,,München,"), std::string::npos);
 }
 
+// Symbols the counter shows for codes 1-31 and 127 go in as those codes and come out of
+// the export as the same symbols, so that the export imports again changing nothing.
+TEST_F(CustomerBook, SymbolsOfTheControlCodesComeBackFromTheirOwnExport) {
+  const std::string csv = std::string(kCustomerBookHeader) + "\r\n" +
+                          "5551003SY,SYMBOL,ANN,Flat \u263A \u2302,\u25D8\u25D9 Rear,Town \u266A,,,,C,,,,,,,,,,,,\r\n";
+  CustomerBookImport result;
+  ASSERT_TRUE(ImportCustomerBook(dir, csv, result)) << result.errors.Lines()[0];
+  CustomerRecord c;
+  ASSERT_TRUE(Lookup(1, "5551003SY", c));
+  EXPECT_EQ(c.AddressLine1, "Flat \x01 \x7F");
+  EXPECT_EQ(c.AddressLine2, "\x08\x0A Rear");
+  EXPECT_EQ(c.City, "Town \x0D");
+  const std::string master = Bytes("OB01.MAS");
+
+  const std::string exported = Export();
+  EXPECT_NE(exported.find("5551003SY,SYMBOL,ANN,Flat \u263A \u2302,\u25D8\u25D9 Rear,Town \u266A,"), std::string::npos);
+  CustomerBookImport back;
+  ASSERT_TRUE(ImportCustomerBook(dir, exported, back)) << back.errors.Lines()[0];
+  EXPECT_EQ(back.added, 0);
+  EXPECT_EQ(back.updated, 0);
+  EXPECT_EQ(Bytes("OB01.MAS"), master);
+}
+
+// A tab is a blank, and blanks around a value are dropped: tabs around a value too (a
+// spreadsheet may leave one), so that the value is stored as the counter types it and the
+// export of the customer imports again changing nothing.
+TEST_F(CustomerBook, TabsAroundAValueAreDroppedAsBlanksAre) {
+  const std::string csv = std::string(kCustomerBookHeader) + "\r\n" +
+                          "5551004TB,TABB,\tTOM,\t4 ELM STREET \t,,SPRINGFIELD,\tIL,62701,,C,,,,,,,,,,,,\r\n";
+  CustomerBookImport result;
+  ASSERT_TRUE(ImportCustomerBook(dir, csv, result)) << result.errors.Lines()[0];
+  EXPECT_EQ(result.added, 1);
+  CustomerRecord c;
+  ASSERT_TRUE(Lookup(2, "TABB   TOM", c));
+  EXPECT_EQ(c.FirstName, "TOM" + std::string(12, ' '));
+  EXPECT_EQ(c.AddressLine1, "4 ELM STREET");
+  EXPECT_EQ(c.StateCode, "IL");
+  const std::string master = Bytes("OB01.MAS");
+  CustomerBookImport back;
+  ASSERT_TRUE(ImportCustomerBook(dir, Export(), back)) << back.errors.Lines()[0];
+  EXPECT_EQ(back.updated, 0);
+  EXPECT_EQ(Bytes("OB01.MAS"), master);
+}
+
 TEST_F(CustomerBook, AnyBadRowRefusesTheWholeFileWithItsLine) {
   const std::string header = std::string(kCustomerBookHeader) + "\r\n";
   const std::string good = "5551000NEW,NEW,ANN,,,,,,,C,,,,,,,,,,,,\r\n";

@@ -68,7 +68,7 @@ std::string CategoryName(Context& ctx, int department, int category) {
 void AddRow(std::string& csv, const std::array<std::string, kColumns>& fields) {
   for (int i = 0; i < kColumns; ++i) {
     if (i > 0) csv += ',';
-    csv += CsvField(Cp437ToUtf8(fields[i]));
+    csv += CsvField(FromCp437(fields[i]));
   }
   csv += "\r\n";
 }

@@ -118,6 +118,49 @@ TEST_F(PriceBook, AnEditedBookChangesExactlyWhatWasEdited) {
   EXPECT_EQ(again.find("Drapes"), std::string::npos);
 }
 
+// The counter shows codes 1-31 and 127 as symbols (code 1 a smiling face, 14 a pair of
+// notes, 127 a house), and the import stores them so; the export writes them as those
+// symbols, so that the owner's own export goes back in unchanged.
+TEST_F(PriceBook, SymbolsOfTheControlCodesComeBackFromTheirOwnExport) {
+  std::vector<std::string> lines = Lines();
+  lines[LineWith(lines, "Dress Shirt,2.95")] = "SHIRT LAUNDRY,SHIRTS,Shirt \u263A\u266B,2.95,1";
+  lines[LineWith(lines, ",Vest,")] = "DRY CLEANING,SUITS & JACKETS,Vest \u2302 \u25D8\u25D9,4.75,1";
+  PriceBookImport result;
+  ASSERT_TRUE(ImportPriceBook(dir, Join(lines), result)) << (result.errors.Empty() ? "" : result.errors.shown[0]);
+  EXPECT_EQ(Category(2, 1).Text(category_value::ItemName(1)), "Shirt \x01\x0E");
+  EXPECT_EQ(Category(1, 1).Text(category_value::ItemName(6)), "Vest \x7F \x08\x0A");
+  const std::string categories = Bytes("OBP1.MAS"), names = Bytes("ObP0.Trn");
+
+  std::string again, error;
+  ASSERT_TRUE(ExportPriceBook(dir, again, error)) << error;
+  EXPECT_NE(again.find("SHIRT LAUNDRY,SHIRTS,Shirt \u263A\u266B,2.95,1\r\n"), std::string::npos);
+  EXPECT_NE(again.find("DRY CLEANING,SUITS & JACKETS,Vest \u2302 \u25D8\u25D9,4.75,1\r\n"), std::string::npos);
+  PriceBookImport back;
+  ASSERT_TRUE(ImportPriceBook(dir, again, back)) << (back.errors.Empty() ? "" : back.errors.shown[0]);
+  EXPECT_EQ(back.recordsChanged, 0);
+  EXPECT_EQ(Bytes("OBP1.MAS"), categories);
+  EXPECT_EQ(Bytes("ObP0.Trn"), names);
+}
+
+// Tabs around a value are dropped as blanks are: the department is found, the names are
+// stored without them, and the export imports again changing nothing.
+TEST_F(PriceBook, TabsAroundAValueAreDroppedAsBlanksAre) {
+  std::vector<std::string> lines = Lines();
+  lines[LineWith(lines, "Dress Shirt,2.95")] = "\tSHIRT LAUNDRY,SHIRTS\t,\tDress Shirt \t,2.95,1";
+  PriceBookImport result;
+  ASSERT_TRUE(ImportPriceBook(dir, Join(lines), result)) << (result.errors.Empty() ? "" : result.errors.shown[0]);
+  EXPECT_EQ(Category(2, 1).Text(category_value::ItemName(1)), "Dress Shirt");
+  EXPECT_EQ(CategoryName(2, 1), "SHIRTS");
+  const std::string categories = Bytes("OBP1.MAS"), names = Bytes("ObP0.Trn");
+  std::string again, error;
+  ASSERT_TRUE(ExportPriceBook(dir, again, error)) << error;
+  PriceBookImport back;
+  ASSERT_TRUE(ImportPriceBook(dir, again, back)) << (back.errors.Empty() ? "" : back.errors.shown[0]);
+  EXPECT_EQ(back.recordsChanged, 0);
+  EXPECT_EQ(Bytes("OBP1.MAS"), categories);
+  EXPECT_EQ(Bytes("ObP0.Trn"), names);
+}
+
 TEST_F(PriceBook, ACategoryIsItsDepartmentAndNameWhereverItsRowsStand) {
   const std::string header = std::string(kPriceBookHeader) + "\r\n";
   struct Case {
