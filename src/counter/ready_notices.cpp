@@ -69,9 +69,13 @@ bool QueueReadyNotice(Context& ctx) {
   ReadyNotice notice;
   if (!ReadyNoticeOfTicket(ctx, notice)) return true;
   std::string error;
+  const std::string line = EncodeOutboxLine(notice);
+  // A line of the same completion starts with the same tag and id: each line of a long
+  // outbox is compared by that start alone.
+  const std::string start = line.substr(0, line.find('\t', line.find('\t') + 1) + 1);
   const AppendOutcome outcome = AppendCheckedLine(
-      NoticeOutboxPath(ctx), EncodeOutboxLine(notice),
-      [&notice](const std::string& line) { return NoticeIdOfLine(line) == notice.id; }, error);
+      NoticeOutboxPath(ctx), line, [&start](const std::string& other) { return other.compare(0, start.size(), start) == 0; },
+      error);
   if (outcome != AppendOutcome::kFailed) return true;
   SoundBell(ctx);
   ReportToClerk(ctx, " * Ticket " + notice.ticketNumber + " Saved - Ready Notice Not Queued: Disk Error * ");

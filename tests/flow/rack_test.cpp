@@ -415,5 +415,19 @@ TEST_F(RackFlow, AWandBatchQueuesANoticePerTicketItCompletes) {
   EXPECT_TRUE(lines.damaged.empty());
 }
 
+// An outbox that cannot take the notice: the clerk is told, the location stays recorded.
+TEST_F(RackFlow, AnOutboxThatCannotTakeTheNoticeIsToldToTheClerk) {
+  Start(false);
+  const int record = AddTicket("42", 2);
+  std::filesystem::create_directory(dir + "/" + kNoticeOutboxFile);
+  Answer("42");
+  Answer("b7");
+  ASSERT_FALSE(Rack());  // waits for the clerk's Esc
+  EXPECT_EQ(Trim(console->Row(22)), "* Ticket 42 Saved - Ready Notice Not Queued: Disk Error *");
+  EXPECT_EQ(console->Beeps(), 1);
+  EXPECT_EQ(Trim(OnFile(record).Location), "B7");
+  EXPECT_EQ(RackPostings(), std::vector<std::string>{"42"});
+}
+
 }  // namespace
 }  // namespace tk
