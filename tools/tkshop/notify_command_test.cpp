@@ -218,6 +218,25 @@ TEST_F(NotifyCommandTest, TwoRunsAtOnceSendEachNoticeOnce) {
   EXPECT_EQ(SentMarks().size(), queued.size());
 }
 
+// A run killed while its command is sending: nothing was marked, so the next run sends
+// every notice; none is lost.
+TEST_F(NotifyCommandTest, ARunKilledWhileSendingLosesNoNotice) {
+  std::vector<ReadyNotice> queued;
+  for (int i = 0; i < 3; ++i) queued.push_back(Queue(std::to_string(301 + i)));
+  WriteFile("slow.sh", "cat > /dev/null\ntouch started\nwhile [ ! -e go ]; do sleep 0.01; done\n");
+  Settings("sh slow.sh");
+  const pid_t run = Start({"notify", dir}, "run.log");
+  ASSERT_TRUE(testing::WaitUntil([&] { return std::filesystem::exists(dir + "/started"); }));
+  kill(run, SIGKILL);
+  const int status = WaitFor(run);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  WriteFile("go", "");  // the orphaned command ends too
+  EXPECT_TRUE(SentMarks().empty());
+  Settings("cat >> got.txt");
+  EXPECT_EQ(Run({dir}), 0) << told;
+  EXPECT_EQ(FileBytes("got.txt"), NoticeTabLine(queued[0]) + NoticeTabLine(queued[1]) + NoticeTabLine(queued[2]));
+}
+
 // --watch sends what is there, then each new notice as it comes, until it is stopped.
 TEST_F(NotifyCommandTest, WatchSendsNewNoticesAsTheyCome) {
   const ReadyNotice a = Queue("101");
