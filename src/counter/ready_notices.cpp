@@ -74,7 +74,7 @@ bool QueueReadyNotice(Context& ctx) {
   // outbox is compared by that start alone.
   const std::string start = line.substr(0, line.find('\t', line.find('\t') + 1) + 1);
   const AppendOutcome outcome = AppendCheckedLine(
-      NoticeOutboxPath(ctx), line, [&start](const std::string& other) { return other.compare(0, start.size(), start) == 0; },
+      NoticeOutboxPath(ctx), line, [&start](std::string_view other) { return other.compare(0, start.size(), start) == 0; },
       error);
   if (outcome != AppendOutcome::kFailed) return true;
   SoundBell(ctx);

@@ -5,6 +5,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tk {
@@ -24,12 +25,12 @@ bool ReadCheckedLines(const std::string& hostPath, CheckedLines& out, std::strin
 // How an append ended.
 enum class AppendOutcome { kAppended, kAlreadyThere, kFailed };
 
-// Appends text (one line, without its line end) unless a line already in the file is the
-// same for sameKey; waits for the file's lock while another append or read holds it. The line is synced before kAppended is given, and
+// Appends text (one line, without its line end) unless a line already in the file, passing
+// its check, is the same for sameKey (given the line's text without its check); waits for the file's lock while another append or read holds it. The line is synced before kAppended is given, and
 // the directory too when the file is new. A damaged tail left by an append cut short is
 // ended first, so the new line never joins it. kFailed with a reason in error.
 AppendOutcome AppendCheckedLine(const std::string& hostPath, const std::string& text,
-                                const std::function<bool(const std::string& line)>& sameKey, std::string& error);
+                                const std::function<bool(std::string_view line)>& sameKey, std::string& error);
 
 // The check of a line's text as the file holds it: "~" and sixteen hexadecimal digits.
 std::string LineCheck(const std::string& text);

@@ -43,7 +43,7 @@ class CheckedLinesFile : public ::testing::Test {
   AppendOutcome Append(const std::string& text) {
     std::string error;
     const std::string key = text.substr(0, text.find(' '));
-    return AppendCheckedLine(path, text, [&key](const std::string& line) { return line.substr(0, line.find(' ')) == key; },
+    return AppendCheckedLine(path, text, [&key](std::string_view line) { return line.substr(0, line.find(' ')) == key; },
                              error);
   }
   CheckedLines Read() {
@@ -96,6 +96,35 @@ TEST_F(CheckedLinesFile, DamagedLinesAreNamedAndACutTailStaysApart) {
                                                      "line 3: fails its check, left out"}));
 }
 
+// A line of the same key that fails its check (an append cut short by a crash) holds
+// nothing: the append made again goes in.
+TEST_F(CheckedLinesFile, ADamagedLineOfTheSameKeyDoesNotStopTheAppend) {
+  AppendRaw("a torn\t" + LineCheck("a whole") + "\n");
+  AppendRaw("a cut sh");
+  EXPECT_EQ(Append("a whole"), AppendOutcome::kAppended);
+  EXPECT_EQ(Append("a again"), AppendOutcome::kAlreadyThere);
+  EXPECT_EQ(Read().lines, std::vector<std::string>{"a whole"});
+}
+
+// A file longer than the blocks it is read in: every line is found again, also one that
+// spans two blocks.
+TEST_F(CheckedLinesFile, EveryLineOfALongFileIsRecognised) {
+  constexpr int kLines = 3000;
+  std::string bytes;
+  for (int i = 0; i < kLines; ++i) {
+    const std::string text = "k" + std::to_string(i) + " " + std::string(40 + i % 23, 'x');
+    bytes += text + "\t" + LineCheck(text) + "\n";
+  }
+  ASSERT_GT(bytes.size(), 3u * 65536);
+  AppendRaw(bytes);
+  for (int i = 0; i < kLines; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(Append("k" + std::to_string(i) + " again"), AppendOutcome::kAlreadyThere);
+  }
+  EXPECT_EQ(Append("k" + std::to_string(kLines) + " new"), AppendOutcome::kAppended);
+  EXPECT_EQ(Read().lines.size(), static_cast<size_t>(kLines + 1));
+}
+
 TEST_F(CheckedLinesFile, AppendsOfManyProcessesAtOnceAreAllWholeAndNoKeyTwice) {
   constexpr int kProcesses = 8, kEach = 25;
   std::vector<pid_t> children;
@@ -110,7 +139,7 @@ TEST_F(CheckedLinesFile, AppendsOfManyProcessesAtOnceAreAllWholeAndNoKeyTwice) {
         const std::string key = "k" + std::to_string(i);
         const AppendOutcome outcome = AppendCheckedLine(
             path, key + " from " + std::to_string(p),
-            [&key](const std::string& line) { return line.substr(0, line.find(' ')) == key; }, error);
+            [&key](std::string_view line) { return line.substr(0, line.find(' ')) == key; }, error);
         ok = ok && outcome != AppendOutcome::kFailed;
       }
       _exit(ok ? 0 : 1);

@@ -30,12 +30,15 @@ FileWatch::~FileWatch() {
 
 bool FileWatch::Wait(std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
+  // The events already queued are always looked at, even with no time to wait.
+  for (bool first = true;; first = false) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() < 0) left = std::chrono::milliseconds(0);
+    if (!first && left.count() == 0) return false;
     if (fd_ < 0) {
       // Nothing to watch with: the time is waited out in poll's sleep.
       poll(nullptr, 0, static_cast<int>(left.count()));
+      if (left.count() == 0) return false;
       continue;
     }
     struct pollfd p {fd_, POLLIN, 0};

@@ -18,7 +18,8 @@ class FileWatch {
   // Whether changes can be watched at all (else Wait only waits out its time).
   bool Watching() const { return fd_ >= 0; }
   // Waits until the file has been written, made, renamed into place or removed since the
-  // last Wait (or since the watch began), or until the time limit; true when it changed.
+  // last Wait (or since the watch began), or until the time limit; true when it changed. A
+  // limit of 0 only looks at what has happened so far.
   bool Wait(std::chrono::milliseconds limit);
 
  private:

@@ -1033,7 +1033,9 @@ TEST_F(CounterLockFlow, ASaveCutShortGetsItsReadyNoticeOnceFromTheNextStation) {
     ctx->files.afterSaved = nullptr;
     ClearSet(*ctx);
     EXPECT_FALSE(std::filesystem::exists(dir + "/" + kNoticeOutboxFile));
-    if (queuedBeforeTheCut) EXPECT_TRUE(QueueReadyNotice(*ctx));
+    if (queuedBeforeTheCut) {
+      EXPECT_TRUE(QueueReadyNotice(*ctx));
+    }
     const std::string number = Trim(ctx->ticket.TicketNumber);
     CheckUnfinishedSave(*ctx);
     CheckedLines lines;

@@ -135,7 +135,7 @@ NotifyPass SendReadyNotices(const std::string& shopDirectory, const std::string&
       return pass;
     }
     const AppendOutcome marked = AppendCheckedLine(
-        sentPath, n.id, [&n](const std::string& mark) { return mark == n.id; }, error);
+        sentPath, n.id, [&n](std::string_view mark) { return mark == n.id; }, error);
     if (marked == AppendOutcome::kFailed) {
       // Sent but not marked: it would go again, so nothing more goes until the marks can be written.
       fail("notice " + n.id + " was sent but its mark cannot be written (" + error + ")" + left);

@@ -20,7 +20,7 @@ extern char** environ;
 namespace tk {
 namespace {
 
-class NotifyCommandTest : public DeskShop {
+class TkshopNotify : public DeskShop {
  protected:
   // A notice of a ticket number for the demo customer, put into the outbox.
   ReadyNotice Queue(const std::string& ticket, const std::string& name = "BENJAMIN OKAFOR") {
@@ -89,7 +89,7 @@ class NotifyCommandTest : public DeskShop {
   std::string said, told;
 };
 
-TEST_F(NotifyCommandTest, EveryNoticeIsSentOnceInOutboxOrder) {
+TEST_F(TkshopNotify, EveryNoticeIsSentOnceInOutboxOrder) {
   const ReadyNotice a = Queue("101"), b = Queue("102"), c = Queue("103");
   Settings("cat >> got.txt");
   EXPECT_EQ(Run({dir}), 0) << told;
@@ -111,7 +111,7 @@ TEST_F(NotifyCommandTest, EveryNoticeIsSentOnceInOutboxOrder) {
   EXPECT_EQ(FileBytes("got.json"), NoticeJsonLine(e));
 }
 
-TEST_F(NotifyCommandTest, AFailedCommandLeavesItsNoticeAndTheLaterOnes) {
+TEST_F(TkshopNotify, AFailedCommandLeavesItsNoticeAndTheLaterOnes) {
   const ReadyNotice a = Queue("101"), b = Queue("102"), c = Queue("103");
   Settings("cat >> tried.txt; exit 5");
   EXPECT_EQ(Run({dir}), 1);
@@ -134,7 +134,7 @@ TEST_F(NotifyCommandTest, AFailedCommandLeavesItsNoticeAndTheLaterOnes) {
   EXPECT_EQ(SentMarks(), (std::vector<std::string>{a.id, b.id, c.id}));
 }
 
-TEST_F(NotifyCommandTest, FieldTextsReachTheCommandOnlyAsData) {
+TEST_F(TkshopNotify, FieldTextsReachTheCommandOnlyAsData) {
   const std::string hostile = std::string("O'BRIEN \"Q\" $(touch pwned) `touch pwned2`\t; touch pwned3\n");
   const ReadyNotice n = Queue("101", hostile);
   for (const char* form : {"tab", "json"}) {
@@ -158,7 +158,7 @@ TEST_F(NotifyCommandTest, FieldTextsReachTheCommandOnlyAsData) {
   EXPECT_EQ(NoticeIdOfLine(EncodeOutboxLine(n)), n.id);
 }
 
-TEST_F(NotifyCommandTest, HelpWrongArgumentsAndSettings) {
+TEST_F(TkshopNotify, HelpWrongArgumentsAndSettings) {
   EXPECT_EQ(Run({"--help"}), 0);
   EXPECT_EQ(said.rfind("tkshop notify DIR [--watch]\n", 0), 0u) << said;
   EXPECT_EQ(Run({}), 2);
@@ -185,7 +185,7 @@ TEST_F(NotifyCommandTest, HelpWrongArgumentsAndSettings) {
   EXPECT_FALSE(std::filesystem::exists(dir + "/" + kNoticesSentFile));
 }
 
-TEST_F(NotifyCommandTest, DamagedOutboxLinesAreNamedAndTheOthersSent) {
+TEST_F(TkshopNotify, DamagedOutboxLinesAreNamedAndTheOthersSent) {
   const ReadyNotice a = Queue("101");
   std::ofstream(Outbox(), std::ios::app | std::ios::binary) << "R1\ttorn";
   const ReadyNotice b = Queue("102");
@@ -197,7 +197,7 @@ TEST_F(NotifyCommandTest, DamagedOutboxLinesAreNamedAndTheOthersSent) {
 
 // Two runs at once, real processes: the first holds the claim while its command waits for a
 // go; the second waits for the claim; each notice reaches the command exactly once.
-TEST_F(NotifyCommandTest, TwoRunsAtOnceSendEachNoticeOnce) {
+TEST_F(TkshopNotify, TwoRunsAtOnceSendEachNoticeOnce) {
   std::vector<ReadyNotice> queued;
   for (int i = 0; i < 6; ++i) queued.push_back(Queue(std::to_string(201 + i)));
   WriteFile("slow.sh",
@@ -220,7 +220,7 @@ TEST_F(NotifyCommandTest, TwoRunsAtOnceSendEachNoticeOnce) {
 
 // A run killed while its command is sending: nothing was marked, so the next run sends
 // every notice; none is lost.
-TEST_F(NotifyCommandTest, ARunKilledWhileSendingLosesNoNotice) {
+TEST_F(TkshopNotify, ARunKilledWhileSendingLosesNoNotice) {
   std::vector<ReadyNotice> queued;
   for (int i = 0; i < 3; ++i) queued.push_back(Queue(std::to_string(301 + i)));
   WriteFile("slow.sh", "cat > /dev/null\ntouch started\nwhile [ ! -e go ]; do sleep 0.01; done\n");
@@ -238,7 +238,7 @@ TEST_F(NotifyCommandTest, ARunKilledWhileSendingLosesNoNotice) {
 }
 
 // --watch sends what is there, then each new notice as it comes, until it is stopped.
-TEST_F(NotifyCommandTest, WatchSendsNewNoticesAsTheyCome) {
+TEST_F(TkshopNotify, WatchSendsNewNoticesAsTheyCome) {
   const ReadyNotice a = Queue("101");
   Settings("cat >> got.txt");
   const pid_t watch = Start({"notify", dir, "--watch"}, "watch.log");
