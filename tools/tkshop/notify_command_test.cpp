@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "data/ready_notice.h"
@@ -74,19 +75,30 @@ class TkshopNotify : public DeskShop {
     pid_t pid = -1;
     EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
+    if (pid > 0) running.push_back(pid);
     return pid;
   }
-  static int WaitFor(pid_t pid) {
+  int WaitFor(pid_t pid) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    running.erase(std::remove(running.begin(), running.end(), pid), running.end());
     return status;
+  }
+  // A test that stopped half way leaves no run of its own behind.
+  void TearDown() override {
+    for (pid_t pid : std::vector<pid_t>(running)) {
+      kill(pid, SIGKILL);
+      WaitFor(pid);
+    }
+    DeskShop::TearDown();
   }
   size_t LinesOf(const std::string& name) {
     const std::string bytes = FileBytes(name);
     return static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
   }
   std::string said, told;
+  std::vector<pid_t> running;  // runs started and not yet waited for
 };
 
 TEST_F(TkshopNotify, EveryNoticeIsSentOnceInOutboxOrder) {
@@ -201,7 +213,8 @@ TEST_F(TkshopNotify, TwoRunsAtOnceSendEachNoticeOnce) {
   std::vector<ReadyNotice> queued;
   for (int i = 0; i < 6; ++i) queued.push_back(Queue(std::to_string(201 + i)));
   WriteFile("slow.sh",
-            "line=$(cat)\ntouch started\nwhile [ ! -e go ]; do sleep 0.01; done\nprintf '%s\\n' \"$line\" >> got.txt\n");
+            "line=$(cat)\ntouch started\nwhile [ ! -e go ] && [ -e slow.sh ]; do sleep 0.01; done\n"
+            "printf '%s\\n' \"$line\" >> got.txt\n");
   Settings("sh slow.sh");
   const pid_t first = Start({"notify", dir}, "first.log");
   ASSERT_TRUE(testing::WaitUntil([&] { return std::filesystem::exists(dir + "/started"); }));
@@ -223,7 +236,9 @@ TEST_F(TkshopNotify, TwoRunsAtOnceSendEachNoticeOnce) {
 TEST_F(TkshopNotify, ARunKilledWhileSendingLosesNoNotice) {
   std::vector<ReadyNotice> queued;
   for (int i = 0; i < 3; ++i) queued.push_back(Queue(std::to_string(301 + i)));
-  WriteFile("slow.sh", "cat > /dev/null\ntouch started\nwhile [ ! -e go ]; do sleep 0.01; done\n");
+  // It ends once told to go (or once the shop is gone), and says so by removing "started".
+  WriteFile("slow.sh",
+            "cat > /dev/null\ntouch started\nwhile [ ! -e go ] && [ -e slow.sh ]; do sleep 0.01; done\nrm -f started\n");
   Settings("sh slow.sh");
   const pid_t run = Start({"notify", dir}, "run.log");
   ASSERT_TRUE(testing::WaitUntil([&] { return std::filesystem::exists(dir + "/started"); }));
@@ -231,6 +246,7 @@ TEST_F(TkshopNotify, ARunKilledWhileSendingLosesNoNotice) {
   const int status = WaitFor(run);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
   WriteFile("go", "");  // the orphaned command ends too
+  EXPECT_TRUE(testing::WaitUntil([&] { return !std::filesystem::exists(dir + "/started"); }));
   EXPECT_TRUE(SentMarks().empty());
   Settings("cat >> got.txt");
   EXPECT_EQ(Run({dir}), 0) << told;
