@@ -62,14 +62,17 @@ void SplitLines(const std::string& bytes, CheckedLines& out) {
     const size_t end = bytes.find('\n', at);
     if (end == std::string::npos) {
       out.damaged.push_back("line " + std::to_string(number) + ": cut short (no line end), left out");
+      out.damagedNumbers.push_back(number);
       return;
     }
     SplitCheck(bytes.substr(at, end - at), text, check);
     at = end + 1;
-    if (Passes(text, check))
+    if (Passes(text, check)) {
       out.lines.push_back(text);
-    else
+    } else {
       out.damaged.push_back("line " + std::to_string(number) + ": fails its check, left out");
+      out.damagedNumbers.push_back(number);
+    }
   }
 }
 

@@ -14,6 +14,7 @@ namespace tk {
 struct CheckedLines {
   std::vector<std::string> lines;    // the lines that passed their check, without it
   std::vector<std::string> damaged;  // "line N: ..." for each line that did not
+  std::vector<int> damagedNumbers;   // the N of each, counted from 1
 };
 
 // Reads a checked-line file under a shared lock (so no append is seen half made); a missing
@@ -26,9 +27,10 @@ bool ReadCheckedLines(const std::string& hostPath, CheckedLines& out, std::strin
 enum class AppendOutcome { kAppended, kAlreadyThere, kFailed };
 
 // Appends text (one line, without its line end) unless a line already in the file, passing
-// its check, is the same for sameKey (given the line's text without its check); waits for the file's lock while another append or read holds it. The line is synced before kAppended is given, and
-// the directory too when the file is new. A damaged tail left by an append cut short is
-// ended first, so the new line never joins it. kFailed with a reason in error.
+// its check, is the same for sameKey (given the line's text without its check); waits for
+// the file's lock while another append or read holds it. The line is synced before kAppended
+// is given, and the directory too when the file is new. A damaged tail left by an append cut
+// short is ended first, so the new line never joins it. kFailed with a reason in error.
 AppendOutcome AppendCheckedLine(const std::string& hostPath, const std::string& text,
                                 const std::function<bool(std::string_view line)>& sameKey, std::string& error);
 

@@ -23,6 +23,8 @@ namespace {
 
 constexpr const char* kPipePrefix = "pipe:";
 constexpr const char* kClaimFile = "locks/notify.claim";
+// The mark of a damaged outbox line already named, followed by its line number.
+constexpr const char* kDamagedMark = "damaged line ";
 // How long --watch waits before it looks at the outbox again without being told of a change
 // (a change made from another host) and before it tries a failed notice again.
 constexpr std::chrono::seconds kWatchLimit{60};
@@ -112,9 +114,18 @@ NotifyPass SendReadyNotices(const std::string& shopDirectory, const std::string&
     fail(error);
     return pass;
   }
-  for (const std::string& d : outbox.damaged) fail(std::string(kNoticeOutboxFile) + " " + d);
   for (const std::string& d : sentMarks.damaged) fail(std::string(kNoticesSentFile) + " " + d);
   const std::set<std::string> sent(sentMarks.lines.begin(), sentMarks.lines.end());
+  // A damaged line of the outbox is named once: its mark among the sent ones says it was.
+  // The outbox is only appended to, so a line keeps its number.
+  for (size_t i = 0; i < outbox.damaged.size(); ++i) {
+    const std::string mark = kDamagedMark + std::to_string(outbox.damagedNumbers[i]);
+    if (sent.count(mark)) continue;
+    fail(std::string(kNoticeOutboxFile) + " " + outbox.damaged[i]);
+    if (AppendCheckedLine(sentPath, mark, [&mark](std::string_view m) { return m == mark; }, error) ==
+        AppendOutcome::kFailed)
+      fail(error);
+  }
   std::vector<ReadyNotice> unsent;
   std::set<std::string> seen;
   for (size_t i = 0; i < outbox.lines.size(); ++i) {

@@ -205,6 +205,17 @@ TEST_F(TkshopNotify, DamagedOutboxLinesAreNamedAndTheOthersSent) {
   EXPECT_EQ(Run({dir}), 1);
   EXPECT_EQ(told, "tkshop: TKNOTICE.OUT line 2: fails its check, left out\n");
   EXPECT_EQ(FileBytes("got.txt"), NoticeTabLine(a) + NoticeTabLine(b));
+  // Named once: the next runs send on without naming it again; a new damage is named.
+  EXPECT_EQ(Run({dir}), 0);
+  EXPECT_EQ(told, "");
+  const ReadyNotice c = Queue("103");
+  std::ofstream(Outbox(), std::ios::app | std::ios::binary) << "R1\tcut";
+  EXPECT_EQ(Run({dir}), 1);
+  EXPECT_EQ(told, "tkshop: TKNOTICE.OUT line 5: cut short (no line end), left out\n");
+  EXPECT_EQ(FileBytes("got.txt"), NoticeTabLine(a) + NoticeTabLine(b) + NoticeTabLine(c));
+  EXPECT_EQ(Run({dir}), 0);
+  EXPECT_EQ(told, "");
+  EXPECT_EQ(SentMarks(), (std::vector<std::string>{"damaged line 2", a.id, b.id, "damaged line 5", c.id}));
 }
 
 // Two runs at once, real processes: the first holds the claim while its command waits for a
