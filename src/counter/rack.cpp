@@ -7,6 +7,7 @@
 
 #include "context/program_context.h"
 #include "counter/posting.h"
+#include "counter/ready_notices.h"
 #include "counter/ticket_detail.h"
 #include "data/index_layer.h"
 #include "data/transaction_record.h"
@@ -94,7 +95,8 @@ int CountErrors(const WandState& w, int count) {
   return errors;
 }
 
-// Posts a first location as a rack transaction; a location recorded again is only shown. A
+// Posts a first location as a rack transaction and queues its ready notice; a location
+// recorded again is only shown. A
 // ticket that could not be written is told to the clerk and nothing is posted for it.
 void AfterRecording(Context& ctx, bool written, bool hadLocation) {
   if (!written) {
@@ -108,6 +110,7 @@ void AfterRecording(Context& ctx, bool written, bool hadLocation) {
   }
   ctx.transaction.TransactionCode = transaction_code::kRack;
   PostTransaction(ctx);
+  QueueReadyNotice(ctx);
 }
 
 // ---- Manual entry ----

@@ -13,6 +13,7 @@
 
 #include "context/program_context.h"
 #include "counter/posting.h"
+#include "counter/ready_notices.h"
 #include "data/configuration.h"
 #include "data/customer_record.h"
 #include "data/departments.h"
@@ -293,6 +294,9 @@ void SettleNote(Context& ctx, const RecordValues& note) {
   for (int record : RecordsOfKey(ctx, kTicketMasterFile, note.Text(note_value::kNumberKey))) {
     if (RecordMatchesNote(DecodeTicket(ReadRecord(ctx, kTicketMasterFile, record)), note)) {
       if (!SettlePosting(ctx, note, false)) PostForNote(ctx, record, note);
+      // Its ready notice, when the station stopped before it was queued.
+      ReadTicket(ctx, record);
+      QueueReadyNotice(ctx);
       return;
     }
     // The delete takes the keys only from the record that holds all three of them.
@@ -413,6 +417,9 @@ void SaveTicket(Context& ctx) {
     ctx.screen.FieldResult = "ESC";
     return;
   }
+  // A ticket complete from its drop-in gets its ready notice before the note goes, so that
+  // a station stopped in between leaves the notice to the next one's settling of the note.
+  QueueReadyNotice(ctx);
   // 7. The other stations may save again.
   ClearNote(ctx);
   ReleaseCounterLock(ctx);

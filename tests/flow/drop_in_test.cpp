@@ -14,21 +14,25 @@
 #include <vector>
 
 #include "counter/drop_in.h"
+#include "counter/ready_notices.h"
 #include "counter/ticket_detail.h"
 #include "counter/ticket_save.h"
 #include "counter_shop.h"
 #include "customer_shop.h"
 #include "data/departments.h"
+#include "data/ready_notice.h"
 #include "data/record_fields.h"
 #include "data/record_values.h"
 #include "data/ticket_record.h"
 #include "data/transaction_record.h"
 #include "empty_ticket_files.h"
 #include "flow/shop_consistency.h"
+#include "platform/checked_lines.h"
 #include "platform/key_texts.h"
 #include "stations/drop_in_check.h"
 #include "stations/station_process.h"
 #include "takings_report.h"
+#include "text/format_amount.h"
 #include "text/text_justify.h"
 
 namespace tk {
@@ -432,6 +436,37 @@ TEST_F(DropInFlow, LocationAndTheCompleteStamp) {
     const std::string bytes = ReadRecord(*ctx, kTicketMasterFile, 1);
     EXPECT_EQ(bytes.substr(66, 6), c.stored);
     EXPECT_EQ(bytes.substr(42, 10), c.completeStamp);
+    TearDown();
+  }
+}
+
+// A ticket dropped in with a location is complete: its ready notice is in the outbox once the
+// save is; without a location, or for a customer without a phone, there is none.
+TEST_F(DropInFlow, ADropInWithALocationQueuesItsReadyNotice) {
+  const Keys upToLocation = Keys{K(kCr), T("1")} + kPants + Keys{K(kCr)};
+  EXPECT_EQ(Run(kOkafor + upToLocation + Keys{T("b7"), K(kCr), T("+")}), 99);
+  const TicketRecord saved = SavedTicket(1);
+  ASSERT_EQ(Trim(saved.Location), "B7");
+  const std::string number = Trim(saved.TicketNumber);
+  const std::string text = "R1\t" + number + "-1-1222260930\t3426544OKB\tBENJAMIN OKAFOR\t342-6544\t" + number +
+                           "\t1\tDRY CLEANING\t1\t" + Trim(FormattedAmount(saved.TicketTotal, 1, 2)) +
+                           "\tB7\t2026-12-22 09:30";
+  EXPECT_EQ(FileBytes(kNoticeOutboxFile), text + "\t" + LineCheck(text) + "\n");
+  EXPECT_FALSE(saved.TicketTotal.IsZero());
+  struct Case {
+    const char* name;
+    Keys keys;
+  } cases[] = {
+      {"no location", kOkafor + upToLocation + Keys{K(kCr), T("+")}},
+      {"a customer known by name alone", Keys{K(kPlus), T("DOE,JANE"), K(kCr), T("REF"), K(kCr), T("R1"), K(kCr)} +
+                                             upToLocation + Keys{T("b7"), K(kCr), T("+")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    EXPECT_EQ(Run(c.keys), 99);
+    EXPECT_EQ(TicketsInMaster(), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/" + kNoticeOutboxFile));
     TearDown();
   }
 }
@@ -977,6 +1012,42 @@ TEST_F(CounterLockFlow, ASaveCutShortIsFinishedOrUndoneByTheNextStation) {
     EXPECT_EQ(check.tickets, c.ticketsAfter);
     EXPECT_EQ(Counter(kTicketCounterRecord), " 1002");  // a number handed out is never given again
     ExpectShopConsistent(dir);
+    TearDown();
+  }
+}
+
+// A save cut short after its ticket was whole but before its ready notice was queued: the
+// next station's settling queues it; when it was queued already, it stays the only one.
+TEST_F(CounterLockFlow, ASaveCutShortGetsItsReadyNoticeOnceFromTheNextStation) {
+  for (const bool queuedBeforeTheCut : {false, true}) {
+    SCOPED_TRACE(queuedBeforeTheCut ? "queued before the cut" : "cut before it was queued");
+    SetUp();
+    PrepareTicket();
+    ctx->ticket.Location = "B7";
+    ctx->ticket.CompleteStamp = "1222260930";
+    int syncs = 0;
+    ctx->files.afterSaved = [&] {
+      if (++syncs == 2) throw ProgramEnd{9, "cut", "", ""};
+    };
+    EXPECT_EQ(RunUntilEnd(SaveTicket).exitStatus, 9);
+    ctx->files.afterSaved = nullptr;
+    ClearSet(*ctx);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/" + kNoticeOutboxFile));
+    if (queuedBeforeTheCut) {
+      EXPECT_TRUE(QueueReadyNotice(*ctx));
+    }
+    const std::string number = Trim(ctx->ticket.TicketNumber);
+    CheckUnfinishedSave(*ctx);
+    CheckedLines lines;
+    std::string error;
+    ASSERT_TRUE(ReadCheckedLines(dir + "/" + kNoticeOutboxFile, lines, error)) << error;
+    ASSERT_EQ(lines.lines.size(), 1u);
+    ReadyNotice notice;
+    ASSERT_TRUE(DecodeOutboxLine(lines.lines[0], notice));
+    EXPECT_EQ(notice.id, number + "-1-1222260930");
+    EXPECT_EQ(notice.location, "B7");
+    EXPECT_EQ(notice.balance, "6.44");  // 5.95 and its tax
+    EXPECT_EQ(notice.pieces, 1);
     TearDown();
   }
 }

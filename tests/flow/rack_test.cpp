@@ -12,10 +12,12 @@
 #include "counter/rack.h"
 #include "data/customer_record.h"
 #include "data/record_values.h"
+#include "data/ready_notice.h"
 #include "data/ticket_record.h"
 #include "desk_shop.h"
 #include "devices/printer_texts.h"
 #include "flow/shop_consistency.h"
+#include "platform/checked_lines.h"
 #include "platform/key_texts.h"
 #include "platform/network_shell.h"
 #include "serial/pseudo_terminal.h"
@@ -82,6 +84,14 @@ class RackFlow : public DeskShop {
   }
   // Runs the rack function; true when it returned before the keys were used up.
   bool Rack() { return RunUntilEnd(RackTickets).exitStatus == -1; }
+  // The outbox line of a ready notice of the demo customer, as the file holds it.
+  static std::string NoticeLine(const std::string& ticket, int department, const std::string& departmentName,
+                                const std::string& location) {
+    const std::string text = "R1\t" + ticket + "-" + std::to_string(department) + "-1222260930\t3426544OKB\t" +
+                             "BENJAMIN OKAFOR\t342-6544\t" + ticket + "\t" + std::to_string(department) + "\t" +
+                             departmentName + "\t0\t0.00\t" + location + "\t2026-12-22 09:30";
+    return text + "\t" + LineCheck(text) + "\n";
+  }
 
   PseudoTerminal pty;
   size_t postedBefore = 0;
@@ -359,6 +369,64 @@ TEST_F(RackFlow, LocationIsWrittenUnderTheTicketsLockKeepingAnotherStationsChang
   EXPECT_EQ(Trim(t.Location), "12");
   EXPECT_EQ(t.CompleteStamp, "1222261015");
   EXPECT_EQ(t.PrepaidAmount, *Decimal::Parse("-5"));
+}
+
+// A first location by hand queues one ready notice; recording it again, or once more after
+// blanks within the same minute (the same completion), queues none.
+TEST_F(RackFlow, AFirstLocationByHandQueuesOneReadyNotice) {
+  Start(false);
+  AddTicket("42", 2);
+  Answer("42");
+  Answer("b7");
+  Keys({kEsc});
+  ASSERT_TRUE(Rack());
+  const std::string one = NoticeLine("42", 2, "SHIRT LAUNDRY", "B7");
+  EXPECT_EQ(FileBytes(kNoticeOutboxFile), one);
+  Start(false);
+  Answer("42");
+  Keys({kPlus});
+  Answer("c9");
+  Answer("42");
+  Keys({kPlus});
+  Answer("   ");
+  Answer("42");
+  Answer("d4");
+  Keys({kEsc});
+  ASSERT_TRUE(Rack());
+  EXPECT_EQ(FileBytes(kNoticeOutboxFile), one);
+}
+
+// A wand batch queues a notice for each ticket it completes, in scan order, none for a
+// ticket that had a location or one not on file.
+TEST_F(RackFlow, AWandBatchQueuesANoticePerTicketItCompletes) {
+  Start(true);
+  AddTicket("123456", 1);
+  AddTicket("654321", 2, "9");
+  AddTicket("777", 3);
+  pty.Send(FormOne({"12", "1234560A", "0099", "6543211A", "7", "5555550A", "0031", "   7772A"}));
+  ASSERT_TRUE(pty.SlaveReadable());
+  Keys({"49", "49", kPlus, kCr, "51", "78", kEsc});
+  ASSERT_TRUE(Rack());
+  EXPECT_EQ(FileBytes(kNoticeOutboxFile), NoticeLine("123456", 1, "DRY CLEANING", "12") +
+                                              NoticeLine("777", 3, Trim(ctx->departments.DepartmentName[3]), "31"));
+  CheckedLines lines;
+  std::string error;
+  ASSERT_TRUE(ReadCheckedLines(dir + "/" + kNoticeOutboxFile, lines, error)) << error;
+  EXPECT_TRUE(lines.damaged.empty());
+}
+
+// An outbox that cannot take the notice: the clerk is told, the location stays recorded.
+TEST_F(RackFlow, AnOutboxThatCannotTakeTheNoticeIsToldToTheClerk) {
+  Start(false);
+  const int record = AddTicket("42", 2);
+  std::filesystem::create_directory(dir + "/" + kNoticeOutboxFile);
+  Answer("42");
+  Answer("b7");
+  ASSERT_FALSE(Rack());  // waits for the clerk's Esc
+  EXPECT_EQ(Trim(console->Row(22)), "* Ticket 42 Saved - Ready Notice Not Queued: Disk Error *");
+  EXPECT_EQ(console->Beeps(), 1);
+  EXPECT_EQ(Trim(OnFile(record).Location), "B7");
+  EXPECT_EQ(RackPostings(), std::vector<std::string>{"42"});
 }
 
 }  // namespace

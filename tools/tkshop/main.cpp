@@ -8,6 +8,7 @@
 
 #include "account_statement.h"
 #include "book_commands.h"
+#include "notify_command.h"
 #include "password_command.h"
 #include "preview_command.h"
 #include "price_change_report.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     return tk::PasswordCommand(argv[2], argc == 4);
   if (command == "preview") return tk::PreviewCommand(std::vector<std::string>(argv + 2, argv + argc));
   if (command == "takings") return tk::TakingsCommand(std::vector<std::string>(argv + 2, argv + argc));
+  if (command == "notify") return tk::NotifyCommand(std::vector<std::string>(argv + 2, argv + argc));
   if (command == "waiting") return tk::WaitingCommand(std::vector<std::string>(argv + 2, argv + argc));
   if (command == "statement") return tk::StatementCommand(std::vector<std::string>(argv + 2, argv + argc));
   if ((command == "tickets" || command == "transactions") && argc > 2 &&

@@ -200,7 +200,12 @@ bool WriteHostSettings(const std::string& dir, std::string& error) {
          "# Journal of the index files: wal (a write-ahead log, one sync per commit; the shop\n"
          "# directory on a disk of this host) or rollback (for a shop directory on a network\n"
          "# file system, where wal cannot work). Stop every station before changing it.\n"
-         "# index_journal = wal\n",
+         "# index_journal = wal\n"
+         "# Ready-for-pick-up notices: the command tkshop notify runs once per notice, the\n"
+         "# notice as one line on its standard input (tab-separated, or JSON with\n"
+         "# notify_format = json); unset = no notices are sent. For example:\n"
+         "# notify = pipe:/srv/shop/bin/notify-text.sh\n"
+         "# notify_format = tab\n",
          error);
 }
 
