@@ -28,6 +28,7 @@
 #include "platform/seam_set.h"
 #include "platform/terminal_console.h"
 #include "pseudo_terminal.h"
+#include "scripted_terminal.h"
 #include "shop_files.h"
 
 namespace {
@@ -38,30 +39,6 @@ constexpr double kTargetMs = 1000;
 constexpr int kTickets = tk::kIndexRecordLimit;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// The real terminal console drawing on the pseudo-terminal, its keys from a script.
-class ScriptedTerminal : public tk::TerminalConsole {
- public:
-  ScriptedTerminal(int fd, const std::string& typed) : TerminalConsole("journal_update_bench", fd, fd, "xterm-256color") {
-    for (unsigned char c : typed) keys_.push_back(std::to_string(c));
-  }
-  std::string ReadKey() override {
-    Refresh();
-    if (keys_.empty()) throw tk::ProgramEnd{99, "key script used up", "", ""};
-    std::string key = keys_.front();
-    keys_.pop_front();
-    return key;
-  }
-  std::string ReadKeyWithin(int) override { return ReadKey(); }
-  void Refresh() override {
-    ++refreshes;
-    TerminalConsole::Refresh();
-  }
-  int refreshes = 0;
-
- private:
-  std::deque<std::string> keys_;
-};
 
 // The full shop: a quarter open, a quarter picked up and a quarter voided before the
 // cut-off, a quarter picked up after it.
@@ -94,8 +71,8 @@ bool MakeShop(const std::string& dir) {
 
 // jrnupd from its start to its hand-over, on a terminal; the refreshes it made.
 double RunUpdate(const std::string& shop, bench::Terminal& terminal, int& refreshes, bool& ok) {
-  auto console = std::make_unique<ScriptedTerminal>(terminal.slave, "063094+");
-  ScriptedTerminal* screen = console.get();
+  auto console = std::make_unique<bench::ScriptedTerminal>("journal_update_bench", terminal.slave, "063094+");
+  bench::ScriptedTerminal* screen = console.get();
   auto t0 = Clock::now();
   auto seams = tk::MakeSeams(shop, std::move(console),
                              std::make_unique<tk::FixedClock>(tk::ClockReading{2026, 12, 22, 9, 30, 0}), 1);

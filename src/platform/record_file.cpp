@@ -116,11 +116,14 @@ void RecordFile::Close() {
   fd_ = -1;
 }
 
-RecordRead RecordFile::Read(int recordNumber, std::string& bytes) const {
-  bytes.assign(static_cast<size_t>(recordLength_ > 0 ? recordLength_ : 0), '\0');
+RecordRead RecordFile::Read(int recordNumber, std::string& bytes) const { return ReadRun(recordNumber, 1, bytes); }
+
+RecordRead RecordFile::ReadRun(int firstRecord, int count, std::string& bytes) const {
+  const size_t length = static_cast<size_t>(recordLength_ > 0 ? recordLength_ : 0);
+  bytes.assign(length * static_cast<size_t>(count > 0 ? count : 0), '\0');
   if (fd_ < 0) return RecordRead::kFailed;
-  if (recordNumber < 1) return RecordRead::kAbsent;
-  off_t offset = static_cast<off_t>(recordNumber - 1) * recordLength_;
+  if (firstRecord < 1 || count < 1) return RecordRead::kAbsent;
+  off_t offset = static_cast<off_t>(firstRecord - 1) * recordLength_;
   size_t done = 0;
   while (done < bytes.size()) {
     const int injected = readFault ? readFault(path_) : 0;
