@@ -45,6 +45,9 @@ class RecordFile {
   // Writes record n (a shorter text zero-filled to the record length); false on failure and
   // for a text longer than a record, which is never cut.
   bool Write(int recordNumber, const std::string& bytes);
+  // Writes records from firstRecord on in one go: bytes a whole number of records long
+  // (false for any other length, nothing written).
+  bool WriteRun(int firstRecord, const std::string& bytes);
   // Number of whole records in the file.
   int RecordCount() const;
   // Puts what this open wrote since the last sync on stable storage (fdatasync: the

@@ -175,5 +175,21 @@ TEST_F(RecordFileRead, ReadsARunOfRecordsInOneGoAsEachAlone) {
   }
 }
 
+TEST_F(RecordFileRead, WritesARunOfWholeRecordsInOneGoAndRefusesAnyOtherLength) {
+  std::ofstream(path_, std::ios::binary) << "AAAABBBB";
+  RecordFile f;
+  ASSERT_TRUE(f.Open(path_, 4));
+  for (const char* refused : {"", "CCC", "CCCCD", "CCCCDDDDE"}) {
+    SCOPED_TRACE(refused);
+    EXPECT_FALSE(f.WriteRun(2, refused));
+  }
+  EXPECT_FALSE(f.WriteRun(0, "CCCC"));
+  EXPECT_TRUE(f.WriteRun(2, "CCCCDDDDEEEE"));
+  std::string bytes;
+  EXPECT_EQ(f.ReadRun(1, 4, bytes), RecordRead::kWhole);
+  EXPECT_EQ(bytes, "AAAACCCCDDDDEEEE");
+  EXPECT_TRUE(f.HasUnsyncedWrites());
+}
+
 }  // namespace
 }  // namespace tk

@@ -94,6 +94,11 @@ bool WriteRecord(StationLayer& ctx, int fileNumber, int recordNumber, const std:
   return f && f->file.Write(recordNumber, bytes);
 }
 
+bool WriteRecordRun(StationLayer& ctx, int fileNumber, int firstRecord, const std::string& bytes) {
+  OpenDataFile* f = DataFile(ctx, fileNumber);
+  return f && f->file.WriteRun(firstRecord, bytes);
+}
+
 bool SaveRecordWrites(StationLayer& ctx, int fileNumber) {
   OpenDataFile* f = DataFile(ctx, fileNumber);
   if (!f || !f->file.Sync()) return false;

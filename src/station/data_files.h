@@ -48,6 +48,8 @@ std::string ReadRecordRun(StationLayer& ctx, int fileNumber, int firstRecord, in
 // " * Read Error In C:OB02.MAS Record 12 * ": the message of a read of a file that failed.
 std::string ReadErrorMessage(StationLayer& ctx, int fileNumber, int recordNumber);
 bool WriteRecord(StationLayer& ctx, int fileNumber, int recordNumber, const std::string& bytes);
+// Writes whole records from firstRecord on in one write, as RecordFile::WriteRun.
+bool WriteRecordRun(StationLayer& ctx, int fileNumber, int firstRecord, const std::string& bytes);
 // The open file of a number, or null.
 OpenDataFile* DataFile(StationLayer& ctx, int fileNumber);
 
