@@ -39,7 +39,7 @@ using bench::Times;
 using bench::Us;
 constexpr double kTargetRatio = 1.2;        // kit against direct SQLite, median of the runs
 constexpr double kWalkTargetRatio = 1.5;   // a key of a walk against a stepping cursor
-constexpr double kDurableTargetRatio = 2.5;  // durable insert against one durable record write
+constexpr double kDurableTargetRatio = 1.2;  // durable insert against one durable record write
 constexpr int kRuns = 5;
 constexpr int kReadOps = 8192;   // reads per run
 constexpr int kWriteOps = 120;   // durable writes per run

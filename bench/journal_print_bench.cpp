@@ -6,6 +6,8 @@
 // pages included, through one buffered stream. The two sides alternate, each on a fresh
 // copy of the same shop; min, median and max of the ratio of each round are shown.
 //   journal_print_bench [runs]   (default 5)
+//   journal_print_bench --make-shop DIR   only makes the benchmark's shop in DIR (to run the built program
+//                        on it, under strace -f -c say)
 // The path measured is the program's: `strace -f -c` of the built jrnprn printing this
 // journal counts one read of the journal and of each tag file and a write per 8 KiB of
 // report (see docs/benchmarks.md).
@@ -170,6 +172,7 @@ double RunBaseline(const std::string& shop, size_t& printed) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--make-shop") return MakeShop(argv[2]) ? 0 : 1;
   int runs = argc > 1 ? std::atoi(argv[1]) : 5;
   if (runs < 1) runs = 5;
   char pattern[] = "/tmp/tk_journal_print_bench_XXXXXX";

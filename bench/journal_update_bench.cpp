@@ -7,6 +7,8 @@
 // sides alternate, each on a fresh copy of the same shop; min, median and max of the ratio
 // of each round are shown.
 //   journal_update_bench [runs] [wal|rollback]   (default 5 runs, the shop's default journal mode)
+//   journal_update_bench --make-shop DIR   only makes the benchmark's shop in DIR (to run the built program
+//                        on it, under strace -f -c say)
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -184,6 +186,7 @@ double RunBaseline(const std::string& shop, long cutOff, long& checksum) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--make-shop") return MakeShop(argv[2]) ? 0 : 1;
   int runs = argc > 1 ? std::atoi(argv[1]) : 5;
   if (runs < 1) runs = 5;
   const std::string journal = argc > 2 ? argv[2] : "";
