@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,15 @@ std::string NumberText(long n) { return n < 0 ? std::to_string(n) : " " + std::t
 
 // --- The print's state ----------------------------------------------------------------------
 
+// A journal record with the texts the report shows of it, each made once.
+struct PrintRecord {
+  JournalRecord record;
+  std::string name;        // the name key, trimmed
+  std::string department;  // the department's name
+  std::string date;        // MM/DD/YY
+  std::string closer;      // the short name of the operator who closed the ticket
+};
+
 struct JournalPrint {
   std::string journal;  // DOS path
   int recordLength = 0;
@@ -127,8 +137,8 @@ struct JournalPrint {
   // journal's records, each decoded once (record n at n - 1), and the record of zero
   // bytes that a number the journal does not hold reads as.
   std::string tags[3];
-  std::vector<JournalRecord> records;
-  JournalRecord none;
+  std::vector<PrintRecord> records;
+  std::unique_ptr<PrintRecord> none;
   // Printer bytes not yet sent: the report goes to the printer a chunk at a time.
   std::string pending;
 };
@@ -151,17 +161,17 @@ void Line(Context& ctx, JournalPrint& p, const std::string& bytes) {
 
 // One row of the report: the journal records its three tag files name at that row.
 struct ReportRow {
-  const JournalRecord &byCustomer, &byDate, &byTicket;
+  const PrintRecord &byCustomer, &byDate, &byTicket;
 };
 
 // The journal record a tag file names at a row; a number the journal does not hold reads
 // as a record of zero bytes.
-const JournalRecord& RecordOfTag(const JournalPrint& p, int order, int row) {
+const PrintRecord& RecordOfTag(const JournalPrint& p, int order, int row) {
   const std::string& tags = p.tags[order];
   const size_t at = static_cast<size_t>(row - 1) * kTagRecordLength;
   int recordNumber = 0;
   if (row >= 1 && at + kTagRecordLength <= tags.size()) recordNumber = GetInt16(tags.substr(at, kTagRecordLength), 0);
-  if (recordNumber < 1 || recordNumber > static_cast<int>(p.records.size())) return p.none;
+  if (recordNumber < 1 || recordNumber > static_cast<int>(p.records.size())) return *p.none;
   return p.records[static_cast<size_t>(recordNumber - 1)];
 }
 
@@ -229,29 +239,26 @@ void PrintSubtotal(Context& ctx, JournalPrint& p, const Section& s) {
 
 void PrintRow(Context& ctx, JournalPrint& p, const Section& s, const ReportRow& row) {
   // Customer column: a new customer first closes the last one's subtotal.
-  const JournalRecord& c = row.byCustomer;
-  const std::string name = Trim(c.NameKey);
-  if (name != p.customer) {
+  const PrintRecord& c = row.byCustomer;
+  if (c.name != p.customer) {
     PrintSubtotal(ctx, p, s);
-    p.customer = name;
+    p.customer = c.name;
   }
-  p.subtotal += c.TicketTotal;
-  p.lastTotal = c.TicketTotal;
-  std::string line = FormatPicture(kCustomerPicture, {name, DepartmentName(p, c), c.TicketNumber, ShownDate(c),
-                                                      OperatorShortName(ctx, c.CloseOperator), c.TicketTotal});
+  p.subtotal += c.record.TicketTotal;
+  p.lastTotal = c.record.TicketTotal;
+  std::string line =
+      FormatPicture(kCustomerPicture, {c.name, c.department, c.record.TicketNumber, c.date, c.closer, c.record.TicketTotal});
   // Date column: each day's date once.
-  const JournalRecord& d = row.byDate;
-  const std::string date = ShownDate(d);
-  line += FormatPicture(kDatePicture, {date == p.previousDate ? "" : date, d.TicketNumber, Trim(d.NameKey),
-                                       d.TicketTotal});
-  p.previousDate = date;
+  const PrintRecord& d = row.byDate;
+  line += FormatPicture(kDatePicture, {d.date == p.previousDate ? "" : d.date, d.record.TicketNumber, d.name,
+                                       d.record.TicketTotal});
+  p.previousDate = d.date;
   // Ticket column.
-  const JournalRecord& t = row.byTicket;
-  line += FormatPicture(kTicketPicture, {t.TicketNumber, DepartmentName(p, t), OperatorShortName(ctx, t.CloseOperator),
-                                         t.TicketTotal});
+  const PrintRecord& t = row.byTicket;
+  line += FormatPicture(kTicketPicture, {t.record.TicketNumber, t.department, t.closer, t.record.TicketTotal});
   Line(ctx, p, line);
   ++p.count;
-  p.total += t.TicketTotal;
+  p.total += t.record.TicketTotal;
   CountLine(ctx, p, s);
 }
 
@@ -264,12 +271,12 @@ int PrintSection(Context& ctx, JournalPrint& p, const Section& s, int row, Progr
   p.previousDate.clear();
   Send(ctx, p, ctx.printer.FormLengthPage + ctx.printer.PitchCompressed);
   PrintPageHeading(ctx, p, s);
-  p.customer = row <= p.rows ? Trim(RecordOfTag(p, 0, row).NameKey) : "";
+  p.customer = row <= p.rows ? RecordOfTag(p, 0, row).name : "";
   for (; row <= p.rows; ++row) {
     ShowAt(ctx, 14, 26, "Printing Record" + NumberText(row), 1);
     if (pace.Due()) pace.Show();
     ReportRow r = ReadRow(p, row);
-    if (r.byCustomer.TicketStatus != s.status) break;
+    if (r.byCustomer.record.TicketStatus != s.status) break;
     PrintRow(ctx, p, s, r);
   }
   PrintSubtotal(ctx, p, s);
@@ -327,9 +334,23 @@ void ReadWholeFiles(Context& ctx, JournalPrint& p) {
   const std::string bytes = journal ? ReadRecordRun(ctx, kJournalFile, 1, count) : "";
   const size_t length = static_cast<size_t>(p.recordLength);
   p.records.clear();
-  p.records.reserve(static_cast<size_t>(count));
-  for (int r = 0; r < count; ++r) p.records.push_back(DecodeJournalRecord(bytes.substr(static_cast<size_t>(r) * length, length)));
-  p.none = DecodeJournalRecord(std::string(length, '\0'));
+  p.records.resize(static_cast<size_t>(count));
+  for (int r = 0; r < count; ++r)
+    p.records[static_cast<size_t>(r)].record = DecodeJournalRecord(bytes.substr(static_cast<size_t>(r) * length, length));
+  p.none = std::make_unique<PrintRecord>();
+  p.none->record = DecodeJournalRecord(std::string(length, '\0'));
+}
+
+// The texts of every record, once the department names and the operators are read.
+void MakeRecordTexts(Context& ctx, JournalPrint& p) {
+  auto make = [&](PrintRecord& r) {
+    r.name = Trim(r.record.NameKey);
+    r.department = DepartmentName(p, r.record);
+    r.date = ShownDate(r.record);
+    r.closer = OperatorShortName(ctx, r.record.CloseOperator);
+  };
+  for (PrintRecord& r : p.records) make(r);
+  make(*p.none);
 }
 
 void ReadDepartmentNames(Context& ctx, JournalPrint& p) {
@@ -378,6 +399,7 @@ bool PrintJournal(Context& ctx) {
   ReadWholeFiles(ctx, p);
   ReadDepartmentNames(ctx, p);
   LoadOperatorTable(ctx);
+  MakeRecordTexts(ctx, p);
   ShowMessage(ctx, " Printing Pick Up Journal ");
   ShowAt(ctx, 12, 26, "Total Records" + NumberText(p.rows), 1);
   ctx.os.console->Refresh();
