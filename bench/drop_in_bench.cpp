@@ -24,6 +24,7 @@ constexpr int kStations = 4;
 constexpr int kSavesAlone = 120;
 constexpr int kSavesEach = kSavesAlone / kStations * 2;  // twice the work in all
 constexpr int kRounds = 5;
+constexpr double kSaveTarget = 3;  // one save against one synced write
 
 
 // The ticket a clerk leaves for the save: one pair of pants in department 1.
@@ -80,7 +81,10 @@ int main() {
   const bench::Spread perRound = bench::SpreadOf(rates.itemRatios);
   std::printf("one SaveTicket against the synced write of its round: min %.2f  median %.2f  max %.2f\n",
               perRound.min, perRound.median, perRound.max);
-  std::printf("one SaveTicket: %.1fx one synced write at the median of %d rounds (target at most 10) %s\n",
-              perRound.median, kRounds, perRound.median <= 10 ? "met" : "NOT met");
+  std::printf("one SaveTicket: %.1fx one synced write at the median of %d rounds (target at most %.0f) %s\n",
+              perRound.median, kRounds, kSaveTarget, perRound.median <= kSaveTarget ? "met" : "NOT met");
+  const bench::Spread stations = bench::SpreadOf(rates.rateRatios);
+  std::printf("four stations at once against one alone, by round: min %.2f  median %.2f  max %.2f (no target)\n",
+              stations.min, stations.median, stations.max);
   return 0;
 }

@@ -1,7 +1,10 @@
 // Benchmark of the index kit against the same SQLite work done directly, with the same
 // settings, in the same run: every command (insert, search hit and miss, get, first, after,
 // next, replace, delete), runs of reads in one snapshot, the held-alone build of a new
-// index; and one durable insert against one durable 256-byte record write. The sides
+// index; and one durable insert against one durable 256-byte record write. A walk of keys
+// in one snapshot ("A" from the key found, or "N") is set against a plain SQLite cursor
+// stepping the same rows in one read transaction; a read outside a snapshot, its own
+// transaction in the kit, against the same one-row query in a transaction of its own. The sides
 // alternate which goes first from block to block, and every measure is repeated: each
 // ratio is shown as min / median / max over the runs.
 //   index_kit_bench [records] [wal|rollback]   (default 32166, wal)
@@ -35,7 +38,8 @@ using bench::SpreadOf;
 using bench::Times;
 using bench::Us;
 constexpr double kTargetRatio = 1.2;        // kit against direct SQLite, median of the runs
-constexpr double kDurableTargetRatio = 2.5;  // durable insert against one durable record write
+constexpr double kWalkTargetRatio = 1.5;   // a key of a walk against a stepping cursor
+constexpr double kDurableTargetRatio = 1.2;  // durable insert against one durable record write
 constexpr int kRuns = 5;
 constexpr int kReadOps = 8192;   // reads per run
 constexpr int kWriteOps = 120;   // durable writes per run
@@ -88,6 +92,7 @@ class Direct {
         "SELECT rec FROM keys WHERE k=?1 AND key=?2 ORDER BY rec LIMIT 1",
         "SELECT key, rec FROM keys WHERE k=?1 AND key>=?2 ORDER BY key, rec LIMIT 1",
         "SELECT key, rec FROM keys WHERE k=?1 AND (key, rec)>(?2, ?3) ORDER BY key, rec LIMIT 1",
+        "SELECT key, rec FROM keys WHERE k=?1 AND (key, rec)>(?2, ?3) ORDER BY key, rec",
     };
     for (int i = 0; i < kCount; ++i) sqlite3_prepare_v3(db_, sql[i], -1, SQLITE_PREPARE_PERSISTENT, &s_[i], nullptr);
   }
@@ -159,11 +164,31 @@ class Direct {
   // A run of reads in one read transaction.
   void BeginSnapshot() { Step(kBeginRead); }
   void EndSnapshot() { Step(kCommit); }
+  // A plain cursor over one key number from after a key and record on, in the snapshot:
+  // each Step the next row's record (its key in FoundKey), 0 at the end.
+  void StartWalk(int keyNumber, const std::string& key, int record) {
+    sqlite3_stmt* s = s_[kWalk];
+    sqlite3_reset(s);
+    Bind(s, 1, keyNumber);
+    walkFrom_ = key;
+    Bind(s, 2, walkFrom_);
+    Bind(s, 3, record);
+  }
+  int StepWalk() {
+    sqlite3_stmt* s = s_[kWalk];
+    if (sqlite3_step(s) != SQLITE_ROW) {
+      sqlite3_reset(s);
+      return 0;
+    }
+    found_.assign(static_cast<const char*>(sqlite3_column_blob(s, 0)), static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+    return sqlite3_column_int(s, 1);
+  }
+  void EndWalk() { sqlite3_reset(s_[kWalk]); }
 
  private:
   enum {
     kBeginWrite, kBeginRead, kCommit, kLowestFree, kTakeFree, kHighestUsed, kUse, kUnuse, kFree, kInsertKey,
-    kDeleteKey, kHasKey, kUpdateKey, kFindExact, kFindAtOrAfter, kFindAfter, kCount
+    kDeleteKey, kHasKey, kUpdateKey, kFindExact, kFindAtOrAfter, kFindAfter, kWalk, kCount
   };
   void Exec(const std::string& sql) { sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
   static void Bind(sqlite3_stmt* s, int i, int value) { sqlite3_bind_int(s, i, value); }
@@ -206,6 +231,7 @@ class Direct {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* s_[kCount] = {};
   std::string found_;
+  std::string walkFrom_;
 };
 
 // A key as it goes into a command text: "\\" and DLE quoted.
@@ -260,15 +286,16 @@ struct Kit {
 struct Line {
   std::string what;
   Spread kitUs, otherUs, ratio;
+  double target = kTargetRatio;
 };
-Line LineOf(const std::string& what, const Times& us, size_t other) {
-  return {what, SpreadOf(us[0]), SpreadOf(us[other]), RatioOf(us, 0, other)};
+Line LineOf(const std::string& what, const Times& us, size_t other, double target = kTargetRatio) {
+  return {what, SpreadOf(us[0]), SpreadOf(us[other]), RatioOf(us, 0, other), target};
 }
 
-void Print(const Line& line, double target) {
-  std::printf("%-28s %9.2f %10.2f   %5.2fx %5.2fx %5.2fx%s\n", line.what.c_str(), line.kitUs.median,
-              line.otherUs.median, line.ratio.min, line.ratio.median, line.ratio.max,
-              line.ratio.median <= target ? "" : "  over target");
+void Print(const Line& line) {
+  std::printf("%-30s %9.2f %10.2f   %5.2fx %5.2fx %5.2fx   %4.1fx%s\n", line.what.c_str(), line.kitUs.median,
+              line.otherUs.median, line.ratio.min, line.ratio.median, line.ratio.max, line.target,
+              line.ratio.median <= line.target ? "" : "  over target");
 }
 
 }  // namespace
@@ -333,12 +360,13 @@ int main(int argc, char** argv) {
   k.Run("O\\G:BK", last.c_str(), ".IDX\\1");
   Direct direct(dir + "/BD" + last + ".IDX", journal, false);
 
-  std::printf("%-28s %9s %10s   %6s %6s %6s\n", "command", "kit us", "direct us", "min", "median", "max");
+  std::printf("%-30s %9s %10s   %6s %6s %6s   %5s\n", "command", "kit us", "direct us", "min", "median", "max",
+              "target");
   std::vector<Line> lines;
   auto both = [&](const std::string& what, int ops, int block, std::function<void(int, int)> kitStep,
-                  std::function<void(int, int)> directStep) {
-    lines.push_back(LineOf(what, Measure(kRuns, ops, block, {kitStep, directStep}), 1));
-    Print(lines.back(), kTargetRatio);
+                  std::function<void(int, int)> directStep, double target = kTargetRatio) {
+    lines.push_back(LineOf(what, Measure(kRuns, ops, block, {kitStep, directStep}), 1, target));
+    Print(lines.back());
   };
 
   // 2. Reads over the full index.
@@ -371,11 +399,13 @@ int main(int argc, char** argv) {
     directAt.key.assign(direct.FoundKey());
     checksum -= directAt.record;
   };
-  both("after (A)", kReadOps, kReadBlock, [&](int, int) { kitAfter(); }, [&](int, int) { directAfter(); });
+  // Outside a snapshot each read is a read transaction of its own on both sides.
+  both("after (A), own transaction", kReadOps, kReadBlock, [&](int, int) { kitAfter(); },
+       [&](int, int) { directAfter(); });
   kitAt = {};
   directAt = {};
   bool kitPlaced = false;
-  both("next (N)", kReadOps, kReadBlock,
+  both("next (N), own transaction", kReadOps, kReadBlock,
        [&](int, int) {
          int found = kitPlaced ? k.Run("N\\1") : 0;
          if (found == 0) found = k.Run("G\\3\\1\\");
@@ -383,24 +413,59 @@ int main(int argc, char** argv) {
          checksum += found;
        },
        [&](int, int) { directAfter(); });
-  // The same walks and searches, kWalkLength reads to a snapshot.
-  auto kitWalk = [&](int i, const std::function<void()>& read) {
-    if (i % kWalkLength == 0) kit.BeginRead(1);
+  // Walks in a snapshot, kWalkLength keys to one (about a page of look-alikes) and a long
+  // one, against a plain cursor stepping the same rows in one read transaction: started
+  // from the key and record the walk stands on, stepped once a key, round again at the end.
+  auto kitWalk = [&](int walkLength, int i, const std::function<void()>& read) {
+    if (i % walkLength == 0) kit.BeginRead(1);
     read();
-    if (i % kWalkLength == kWalkLength - 1) kit.EndRead(1);
+    if (i % walkLength == walkLength - 1) kit.EndRead(1);
   };
-  auto directWalk = [&](int i, const std::function<void()>& read) {
-    if (i % kWalkLength == 0) direct.BeginSnapshot();
-    read();
-    if (i % kWalkLength == kWalkLength - 1) direct.EndSnapshot();
+  auto directWalk = [&](int walkLength, int i) {
+    if (i % walkLength == 0) {
+      direct.BeginSnapshot();
+      direct.StartWalk(3, directAt.key, directAt.record);
+    }
+    directAt.record = direct.StepWalk();
+    if (directAt.record == 0) {
+      direct.StartWalk(3, "", 0);
+      directAt.record = direct.StepWalk();
+    }
+    directAt.key.assign(direct.FoundKey());
+    checksum -= directAt.record;
+    if (i % walkLength == walkLength - 1) {
+      direct.EndWalk();
+      direct.EndSnapshot();
+    }
   };
-  kitAt = {};
-  directAt = {};
-  both("after, 16 to a snapshot", kReadOps, kReadBlock, [&](int, int i) { kitWalk(i, kitAfter); },
-       [&](int, int i) { directWalk(i, directAfter); });
+  auto kitNext = [&] {
+    int found = kitAt.record != 0 ? k.Run("N\\1") : 0;
+    if (found == 0) found = k.Run("G\\3\\1\\");
+    k.FoundKey(kitAt.key);
+    kitAt.record = found;
+    checksum += found;
+  };
+  for (int walkLength : {kWalkLength, 16 * kWalkLength}) {
+    const std::string length = std::to_string(walkLength);
+    kitAt = {};
+    directAt = {};
+    both("after (A), " + length + " to a snapshot", kReadOps, kReadBlock,
+         [&](int, int i) { kitWalk(walkLength, i, kitAfter); }, [&](int, int i) { directWalk(walkLength, i); },
+         kWalkTargetRatio);
+    kitAt = {};
+    directAt = {};
+    // "N" goes on from the kit's own position: a snapshot starts where the last one ended.
+    both("next (N), " + length + " to a snapshot", kReadOps, kReadBlock,
+         [&](int, int i) { kitWalk(walkLength, i, kitNext); }, [&](int, int i) { directWalk(walkLength, i); },
+         kWalkTargetRatio);
+  }
   both("search, 16 to a snapshot", kReadOps, kReadBlock,
-       [&](int run, int i) { kitWalk(i, [&] { checksum += k.Run("S\\2\\1\\", Quoted{shuffled(run, i).k2}); }); },
-       [&](int run, int i) { directWalk(i, [&] { checksum -= direct.Search(2, shuffled(run, i).k2); }); });
+       [&](int run, int i) { kitWalk(kWalkLength, i, [&] { checksum += k.Run("S\\2\\1\\", Quoted{shuffled(run, i).k2}); }); },
+       [&](int run, int i) {
+         if (i % kWalkLength == 0) direct.BeginSnapshot();
+         checksum -= direct.Search(2, shuffled(run, i).k2);
+         if (i % kWalkLength == kWalkLength - 1) direct.EndSnapshot();
+       });
 
   // 3. Durable writes: inserts of new records, a key of each replaced, then each deleted.
   //    The insert is also set against one 256-byte record write and fdatasync, at the
@@ -428,7 +493,7 @@ int main(int argc, char** argv) {
                            }});
   for (size_t i = 0; i < kitRecords.size(); ++i) checksum += kitRecords[i] - directRecords[i];
   lines.push_back(LineOf("insert (I)", inserts, 1));
-  Print(lines.back(), kTargetRatio);
+  Print(lines.back());
   auto changedKey = [](const Keys& key) { return "2" + key.k2.substr(1); };
   both("replace (R)", kWriteOps, kWriteBlock,
        [&](int run, int i) {
@@ -459,21 +524,22 @@ int main(int argc, char** argv) {
   ::close(data);
 
   Line build = LineOf("build held alone (C, I.., K)", buildMs, 1);
-  std::printf("%-28s %7.1fms %8.1fms   %5.2fx %5.2fx %5.2fx%s   (%d inserts)\n", build.what.c_str(),
+  std::printf("%-30s %7.1fms %8.1fms   %5.2fx %5.2fx %5.2fx   %4.1fx%s   (%d inserts)\n", build.what.c_str(),
               build.kitUs.median, build.otherUs.median, build.ratio.min, build.ratio.median, build.ratio.max,
-              build.ratio.median <= kTargetRatio ? "" : "  over target", records);
+              kTargetRatio, build.ratio.median <= kTargetRatio ? "" : "  over target", records);
   lines.push_back(build);
   bool withinTarget = true;
-  for (const Line& line : lines) withinTarget = withinTarget && line.ratio.median <= kTargetRatio;
-  std::printf("\ntarget: every command of the kit at most %.1fx direct SQLite (median of the runs): %s\n",
-              kTargetRatio, withinTarget ? "met" : "NOT met");
+  for (const Line& line : lines) withinTarget = withinTarget && line.ratio.median <= line.target;
+  std::printf("\ntarget: every command of the kit at most %.1fx direct SQLite, a key of a walk at most %.1fx a "
+              "stepping cursor (median of the runs): %s\n",
+              kTargetRatio, kWalkTargetRatio, withinTarget ? "met" : "NOT met");
 
-  Line grows = LineOf("durable insert / append", inserts, 2);
-  Line inPlace = LineOf("durable insert / in place", inserts, 3);
-  std::printf("\n%-28s %9s %10s   %6s %6s %6s\n", "durable insert against", "kit us", "write us", "min", "median",
-              "max");
-  Print(grows, kDurableTargetRatio);
-  Print(inPlace, kDurableTargetRatio);
+  Line grows = LineOf("durable insert / append", inserts, 2, kDurableTargetRatio);
+  Line inPlace = LineOf("durable insert / in place", inserts, 3, kDurableTargetRatio);
+  std::printf("\n%-30s %9s %10s   %6s %6s %6s   %5s\n", "durable insert against", "kit us", "write us", "min",
+              "median", "max", "target");
+  Print(grows);
+  Print(inPlace);
   std::printf("(a 256-byte record write and fdatasync: at the next record number, and over record 1)\n");
   bool durableMet = grows.ratio.median <= kDurableTargetRatio && inPlace.ratio.median <= kDurableTargetRatio;
   std::printf("target: a durable insert at most %.1fx one durable record write: %s\n", kDurableTargetRatio,

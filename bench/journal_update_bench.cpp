@@ -1,9 +1,14 @@
 // Benchmark of the journal update on a full ticket master (32766 tickets, half of them
-// journalized), as jrnupd runs it with its counters drawn on a real terminal (a pseudo-
-// terminal), against a baseline measured in the same run: copying the master file and
-// bulk-loading its three keys into a new SQLite index in one transaction. The two sides
-// alternate, each on a fresh copy of the same shop; min and median of the runs are shown.
+// journalized), as jrnupd runs it from its start to its hand-over with its counters drawn
+// on a real terminal (a pseudo-terminal), against a baseline measured in the same run: a
+// plain program doing the same work (the master read in one go, the tickets kept copied
+// to a new master and their three keys loaded into a new SQLite index in one transaction,
+// the others written to the journal, both files synced and renamed into place). The two
+// sides alternate, each on a fresh copy of the same shop; min, median and max of the ratio
+// of each round are shown.
 //   journal_update_bench [runs] [wal|rollback]   (default 5 runs, the shop's default journal mode)
+//   journal_update_bench --make-shop DIR   only makes the benchmark's shop in DIR (to run the built program
+//                        on it, under strace -f -c say)
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -28,40 +33,19 @@
 #include "platform/seam_set.h"
 #include "platform/terminal_console.h"
 #include "pseudo_terminal.h"
+#include "scripted_terminal.h"
 #include "shop_files.h"
+#include "text/dates.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr double kTargetRatio = 1.5;
+constexpr double kTargetRatio = 1.2;
+constexpr long kCutOff = 19940630;  // 06/30/94, as typed below
 constexpr double kTargetMs = 1000;
 constexpr int kTickets = tk::kIndexRecordLimit;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// The real terminal console drawing on the pseudo-terminal, its keys from a script.
-class ScriptedTerminal : public tk::TerminalConsole {
- public:
-  ScriptedTerminal(int fd, const std::string& typed) : TerminalConsole("journal_update_bench", fd, fd, "xterm-256color") {
-    for (unsigned char c : typed) keys_.push_back(std::to_string(c));
-  }
-  std::string ReadKey() override {
-    Refresh();
-    if (keys_.empty()) throw tk::ProgramEnd{99, "key script used up", "", ""};
-    std::string key = keys_.front();
-    keys_.pop_front();
-    return key;
-  }
-  std::string ReadKeyWithin(int) override { return ReadKey(); }
-  void Refresh() override {
-    ++refreshes;
-    TerminalConsole::Refresh();
-  }
-  int refreshes = 0;
-
- private:
-  std::deque<std::string> keys_;
-};
 
 // The full shop: a quarter open, a quarter picked up and a quarter voided before the
 // cut-off, a quarter picked up after it.
@@ -94,8 +78,8 @@ bool MakeShop(const std::string& dir) {
 
 // jrnupd from its start to its hand-over, on a terminal; the refreshes it made.
 double RunUpdate(const std::string& shop, bench::Terminal& terminal, int& refreshes, bool& ok) {
-  auto console = std::make_unique<ScriptedTerminal>(terminal.slave, "063094+");
-  ScriptedTerminal* screen = console.get();
+  auto console = std::make_unique<bench::ScriptedTerminal>("journal_update_bench", terminal.slave, "063094+");
+  bench::ScriptedTerminal* screen = console.get();
   auto t0 = Clock::now();
   auto seams = tk::MakeSeams(shop, std::move(console),
                              std::make_unique<tk::FixedClock>(tk::ClockReading{2026, 12, 22, 9, 30, 0}), 1);
@@ -114,62 +98,95 @@ double RunUpdate(const std::string& shop, bench::Terminal& terminal, int& refres
   return ms;
 }
 
-// The baseline: the master file copied (and synced), and the three keys of its records
-// loaded into a new index of the kit's layout in one transaction.
-double RunBaseline(const std::string& shop, long& checksum) {
+// Writes bytes to a new file and makes it durable; false when it could not.
+bool WriteDurably(const std::string& path, const std::string& bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
+  if (fd < 0) return false;
+  bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fdatasync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
+// The baseline: a plain program doing jrnupd's work. It reads the master in one go, and
+// for each ticket in the file's order either adds its journal record to the journal (a
+// ticket picked up or voided on or before the cut-off) or keeps it: its record copied to
+// the new master and its three keys loaded into a new index of the kit's layout, in one
+// transaction. The new master and the journal are written and synced, the new files
+// renamed over the old ones and their folder synced.
+double RunBaseline(const std::string& shop, long cutOff, long& checksum) {
   tk::Context ctx;
   auto t0 = Clock::now();
-  const std::string from = shop + "/OB02.MAS", to = shop + "/COPY.MAS";
-  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
-  int fd = ::open(to.c_str(), O_RDONLY | O_CLOEXEC);
-  fdatasync(fd);
-  tk::RecordFile copy;
-  copy.Open(to, tk::kTicketRecordLength);
+  std::string master, journal;
+  {
+    std::ifstream in(shop + "/OB02.MAS", std::ios::binary);
+    master.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ifstream j(shop + "/OBJRNL.MAS", std::ios::binary);
+    journal.assign(std::istreambuf_iterator<char>(j), std::istreambuf_iterator<char>());
+  }
+  int next = 2;
+  if (journal.size() >= tk::kJournalRecordLength) next = tk::JournalNextFree(journal.substr(0, tk::kJournalRecordLength));
+  journal.resize(static_cast<size_t>(next - 1) * tk::kJournalRecordLength, '\0');
   sqlite3* db = nullptr;
-  sqlite3_open_v2((shop + "/COPY.IDX").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  sqlite3_exec(db, (std::string("BEGIN;") + bench::kKitSchema).c_str(), nullptr, nullptr, nullptr);
+  const std::string newIndex = shop + "/BASE.IDX";
+  sqlite3_open_v2(newIndex.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  sqlite3_exec(db, (tk::IndexConnectionSettings(tk::IndexJournal::kRollback) + std::string(";BEGIN;") + bench::kKitSchema).c_str(),
+               nullptr, nullptr, nullptr);
   sqlite3_stmt *use = nullptr, *key = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO used_numbers(rec) VALUES(?1)", -1, &use, nullptr);
   sqlite3_prepare_v2(db, "INSERT INTO keys(k, key, rec) VALUES(?1, ?2, ?3)", -1, &key, nullptr);
-  const int records = copy.RecordCount();
-  for (int r = 1; r <= records; ++r) {
-    std::string bytes;
-    if (copy.Read(r, bytes) != tk::RecordRead::kWhole) break;
-    tk::TicketRecord t = tk::DecodeTicket(bytes);
-    std::string keys[3];
-    for (int k = 1; k <= 3; ++k) {
-      std::string code = t.CustomerCode, number = t.TicketNumber, name = t.NameKey;
-      tk::BuildTicketKeys(ctx, k, t.TicketStatus, code, number, name, t.DepartmentIndex);
-      keys[k - 1] = ctx.ticket.TicketKey;
+  std::string kept;
+  int keptCount = 0;
+  const size_t length = tk::kTicketRecordLength;
+  for (size_t at = 0; at + length <= master.size(); at += length) {
+    const std::string bytes = master.substr(at, length);
+    tk::TicketRecord t = tk::DecodeTicketHeader(bytes);
+    const bool closed = t.TicketStatus == tk::kTicketPickedUp || t.TicketStatus == tk::kTicketVoided;
+    if (closed && tk::FullDateNumber(tk::CloseDateOf(t.CloseStamp)) <= cutOff) {
+      std::string record;
+      tk::EncodeJournalRecord(tk::JournalRecordOf(t), record);
+      journal += record;
+      ++next;
+      checksum += 1;
+      continue;
     }
+    kept += bytes;
+    const int r = ++keptCount;
     sqlite3_bind_int(use, 1, r);
     sqlite3_step(use);
     sqlite3_reset(use);
     for (int k = 1; k <= 3; ++k) {
+      std::string code = t.CustomerCode, number = t.TicketNumber, name = t.NameKey;
+      tk::BuildTicketKeys(ctx, k, t.TicketStatus, code, number, name, t.DepartmentIndex);
+      const std::string& text = ctx.ticket.TicketKey;
       sqlite3_bind_int(key, 1, k);
-      sqlite3_bind_blob(key, 2, keys[k - 1].data(), static_cast<int>(keys[k - 1].size()), SQLITE_STATIC);
+      sqlite3_bind_blob(key, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
       sqlite3_bind_int(key, 3, r);
       sqlite3_step(key);
       sqlite3_reset(key);
     }
-    checksum += t.TicketStatus;
+    checksum -= 1;
   }
   sqlite3_finalize(use);
   sqlite3_finalize(key);
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(db);
-  ::close(fd);
+  std::string header = tk::JournalHeaderBytes(next);
+  header.resize(tk::kJournalRecordLength, '\0');
+  journal.replace(0, tk::kJournalRecordLength, header);
+  bool ok = WriteDurably(shop + "/BASE.MAS", kept) && WriteDurably(shop + "/BASEJ.MAS", journal);
+  ok = ::rename((shop + "/BASE.MAS").c_str(), (shop + "/OB02.MAS").c_str()) == 0 && ok;
+  ok = ::rename(newIndex.c_str(), (shop + "/OB02.IDX").c_str()) == 0 && ok;
+  ok = ::rename((shop + "/BASEJ.MAS").c_str(), (shop + "/OBJRNL.MAS").c_str()) == 0 && ok;
+  int folder = ::open(shop.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ok = folder >= 0 && ::fsync(folder) == 0 && ok;
+  if (folder >= 0) ::close(folder);
+  if (!ok) checksum = -1000000000;
   return Ms(Clock::now() - t0);
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--make-shop") return MakeShop(argv[2]) ? 0 : 1;
   int runs = argc > 1 ? std::atoi(argv[1]) : 5;
   if (runs < 1) runs = 5;
   const std::string journal = argc > 2 ? argv[2] : "";
@@ -186,33 +203,38 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "journal_update_bench: no pseudo-terminal\n");
     return 1;
   }
-  std::vector<double> update, baseline;
+  std::vector<double> update, baseline, ratios;
   long checksum = 0;
   int refreshes = 0;
   bool allOk = true;
   for (int run = 0; run < runs; ++run) {
+    double sides[2] = {0, 0};
     for (int turn = 0; turn < 2; ++turn) {
-      const std::string shop = dir + "/run" + std::to_string(run) + "-" + std::to_string(turn);
+      const int side = (turn + run) % 2;
+      const std::string shop = dir + "/run" + std::to_string(run) + "-" + std::to_string(side);
       std::filesystem::copy(pristine, shop, std::filesystem::copy_options::recursive);
-      if ((turn + run) % 2 == 0) {
+      if (side == 0) {
         bool ok = false;
-        update.push_back(RunUpdate(shop, terminal, refreshes, ok));
+        sides[0] = RunUpdate(shop, terminal, refreshes, ok);
         allOk = allOk && ok;
       } else {
-        baseline.push_back(RunBaseline(shop, checksum));
+        sides[1] = RunBaseline(shop, kCutOff, checksum);
       }
       std::filesystem::remove_all(shop);
     }
+    update.push_back(sides[0]);
+    baseline.push_back(sides[1]);
+    ratios.push_back(sides[0] / sides[1]);
   }
   std::filesystem::remove_all(dir);
-  const double u = Median(update), b = Median(baseline);
-  const double ratio = u / b;
-  std::printf("jrnupd, full master, counters on a terminal: min %8.1f ms, median %8.1f ms (%d terminal refreshes)\n",
-              *std::min_element(update.begin(), update.end()), u, refreshes);
-  std::printf("baseline, copy and bulk-load of the keys:    min %8.1f ms, median %8.1f ms\n",
-              *std::min_element(baseline.begin(), baseline.end()), b);
-  std::printf("ratio jrnupd / baseline: %.2f (target at most %.1f) %s; jrnupd %s one second%s\n", ratio, kTargetRatio,
-              ratio <= kTargetRatio ? "OK" : "SLOWER THAN TARGET", u < kTargetMs ? "under" : "NOT under",
-              allOk ? "" : "; an update did not hand over to jrnprn");
-  return checksum < 0 ? 1 : 0;
+  const bench::Spread u = bench::SpreadOf(update), b = bench::SpreadOf(baseline), r = bench::SpreadOf(ratios);
+  std::printf("jrnupd, full master, counters on a terminal: min %8.1f ms, median %8.1f ms, max %8.1f ms (%d terminal refreshes)\n",
+              u.min, u.median, u.max, refreshes);
+  std::printf("baseline, a plain program doing the same work: min %8.1f ms, median %8.1f ms, max %8.1f ms\n", b.min,
+              b.median, b.max);
+  std::printf("ratio jrnupd / baseline: min %.2f  median %.2f  max %.2f (target at most %.1f at the median) %s; jrnupd %s one second%s\n",
+              r.min, r.median, r.max, kTargetRatio, r.median <= kTargetRatio ? "met" : "NOT met",
+              u.median < kTargetMs ? "under" : "NOT under", allOk ? "" : "; an update did not hand over to jrnprn");
+  // The baseline journalized half of the tickets and kept the other half, as jrnupd does.
+  return allOk && checksum == 0 ? 0 : 1;
 }

@@ -20,6 +20,8 @@ constexpr int kStations = 8;
 constexpr int kPostingsAlone = 240;
 constexpr int kPostingsEach = kPostingsAlone / kStations * 2;  // twice the work in all
 constexpr int kRounds = 3;
+constexpr double kPostingTarget = 2.0;   // one posting against one synced write
+constexpr double kStationsTarget = 2.0;  // eight stations' rate against one station's
 
 
 // One station process: posts drop-ins of tickets numbered apart from the other stations'.
@@ -53,7 +55,11 @@ int main() {
   std::printf("%-46s %9.0f us %8.2f\n", "256-byte write + fdatasync", rates.syncedUs, 1.0);
   std::printf("%-46s %9.0f us %8.2f\n", "one posting (one station alone)", postingMicros,
               postingMicros / rates.syncedUs);
-  std::printf("eight stations at once: %.2fx the rate of one alone (target at least 0.80)\n",
-              rates.together / rates.alone);
+  const bench::Spread posting = bench::SpreadOf(rates.itemRatios), stations = bench::SpreadOf(rates.rateRatios);
+  std::printf("one posting against the synced write of its round: min %.2f  median %.2f  max %.2f (target at most %.1f) %s\n",
+              posting.min, posting.median, posting.max, kPostingTarget, posting.median <= kPostingTarget ? "met" : "NOT met");
+  std::printf("eight stations at once against one alone, by round: min %.2f  median %.2f  max %.2f (target at least %.1f) %s\n",
+              stations.min, stations.median, stations.max, kStationsTarget,
+              stations.median >= kStationsTarget ? "met" : "NOT met");
   return 0;
 }

@@ -1,6 +1,7 @@
 // What the station's locks cost, measured in the same run against baselines: the record
 // update protocol (log, lock, write, sync, clear) against a bare durable record write, the
-// posting section and a bare lock; and eight station processes waiting on one lock -- how
+// posting section and a bare lock, an appended record made visible with UpdateFileSize
+// against a bare append and fdatasync; and eight station processes waiting on one lock -- how
 // fast it passes from one to the next and how often a waiting station wakes -- against
 // eight processes waiting in a bare blocking fcntl.
 //   station_lock_bench [rounds]   (default 10 rounds of eight hand-overs each way)
@@ -176,8 +177,12 @@ int main(int argc, char** argv) {
                          [&](int, int) {
                            tk::EnterExclusiveSection(ctx, 2, 13);
                            tk::LeaveExclusiveSection(ctx, 2, 13);
-                         },
-                         [&](int, int) { tk::UpdateFileSize(ctx, status, 2); }});
+                         }});
+  // Appends: a record written past the end, then the file size updated (its sync); the
+  // baseline appends to a plain file and syncs it. Each file grows from its own end.
+  int appended = 0, plainAppended = 0;
+  int appendFd = ::open((shop + "/APPEND.MAS").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0664);
+  if (!tk::OpenRandomFile(ctx, 3, "F:OB03.MAS", 256)) return 1;
   Times writes = Measure(kRuns, 200, 10,
                          {[&](int, int i) {
                             ::pwrite(plainFd, record.data(), record.size(), static_cast<off_t>(i % 1000) * 256);
@@ -186,14 +191,24 @@ int main(int argc, char** argv) {
                           [&](int, int i) {
                             int r = i % 1000 + 1;
                             tk::WriteRecordUnderLock(ctx, 2, r, record, r);
+                          },
+                          [&](int, int) {
+                            ::pwrite(appendFd, record.data(), record.size(), static_cast<off_t>(plainAppended++) * 256);
+                            ::fdatasync(appendFd);
+                          },
+                          [&](int, int) {
+                            tk::WriteRecord(ctx, 3, ++appended, record);
+                            tk::UpdateFileSize(ctx, status, 3);
                           }});
   std::printf("%-46s %9s %9s %9s   %7s %7s %7s\n", "operation (us)", "min", "median", "max", "ratio", "median",
               "max");
   PrintRow("bare OFD lock + unlock (floor)", SpreadOf(locks[0]), RatioOf(locks, 0, 0));
   PrintRow("posting section enter + leave / bare lock", SpreadOf(locks[1]), RatioOf(locks, 1, 0));
-  PrintRow("UpdateFileSize, nothing new / bare lock", SpreadOf(locks[2]), RatioOf(locks, 2, 0));
   PrintRow("256-byte write + fdatasync (durable floor)", SpreadOf(writes[0]), RatioOf(writes, 0, 0));
   PrintRow("update protocol (durable) / durable write", SpreadOf(writes[1]), RatioOf(writes, 1, 0));
+  PrintRow("256-byte append + fdatasync (append floor)", SpreadOf(writes[2]), RatioOf(writes, 2, 2));
+  PrintRow("append + UpdateFileSize / bare append", SpreadOf(writes[3]), RatioOf(writes, 3, 2));
+  std::printf("(no targets: the ratios show what the locks and the protocol add to the floors)\n");
 
   // 2. Eight stations waiting on one lock, against eight bare blocking waits.
   auto* shared = static_cast<HandOvers*>(
@@ -227,6 +242,7 @@ int main(int argc, char** argv) {
 
   ::close(bareFd);
   ::close(plainFd);
+  ::close(appendFd);
   tk::CloseAllDataFiles(ctx);
   std::filesystem::remove_all(shop);
   return stationUs.size() == static_cast<size_t>(rounds * kWaiters) ? 0 : 1;

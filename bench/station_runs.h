@@ -117,12 +117,15 @@ struct Rates {
   // Per round: one item of the station alone against the synced write measured right
   // after it, so that both sides of a ratio meet the disk in the same state.
   std::vector<double> itemRatios;
+  // Per round: the rate of all stations at once against the rate of one alone.
+  std::vector<double> rateRatios;
 };
 
-// In a fresh shop of `stations` stations: the best of `rounds` rounds (they alternate, and a
-// busy machine slows single runs) of one station doing itemsAlone, of the synced write,
-// and of every station doing itemsEach at once; and each round's ratio of one item alone
-// to the synced write. False when a station failed.
+// In a fresh shop of `stations` stations: the best of `rounds` rounds (a busy machine slows
+// single runs) of one station doing itemsAlone, of the synced write, and of every station
+// doing itemsEach at once; each round's ratio of one item alone to the synced write
+// measured right after it, and of the rate together to the rate alone. The station
+// measures alternate which goes first from round to round. False when a station failed.
 inline bool MeasureRates(const char* name, int stations, int itemsAlone, int itemsEach, int rounds,
                          const StationWork& work, Rates& rates) {
   std::string pattern = std::string("/tmp/tk_") + name + "_bench_XXXXXX";
@@ -136,11 +139,19 @@ inline bool MeasureRates(const char* name, int stations, int itemsAlone, int ite
     });
   };
   for (int round = 0; ok && round < rounds; ++round) {
-    const double alone = atOnce(1, itemsAlone);
-    const double sync = SyncedWriteMicroseconds(shop, 200);
-    const double together = atOnce(stations, itemsEach);
+    double alone = 0, together = 0, sync = 0;
+    if (round % 2 == 0) {
+      alone = atOnce(1, itemsAlone);
+      sync = SyncedWriteMicroseconds(shop, 200);
+      together = atOnce(stations, itemsEach);
+    } else {
+      together = atOnce(stations, itemsEach);
+      alone = atOnce(1, itemsAlone);
+      sync = SyncedWriteMicroseconds(shop, 200);
+    }
     ok = alone > 0 && together > 0 && sync > 0;
     if (ok) rates.itemRatios.push_back(alone * 1e6 / itemsAlone / sync);
+    if (ok) rates.rateRatios.push_back((stations * itemsEach / together) / (itemsAlone / alone));
     rates.alone = std::max(rates.alone, itemsAlone / alone);
     rates.together = std::max(rates.together, stations * itemsEach / together);
     rates.syncedUs = round == 0 ? sync : std::min(rates.syncedUs, sync);

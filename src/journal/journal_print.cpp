@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,15 @@ std::string NumberText(long n) { return n < 0 ? std::to_string(n) : " " + std::t
 
 // --- The print's state ----------------------------------------------------------------------
 
+// A journal record with the texts the report shows of it, each made once.
+struct PrintRecord {
+  JournalRecord record;
+  std::string name;        // the name key, trimmed
+  std::string department;  // the department's name
+  std::string date;        // MM/DD/YY
+  std::string closer;      // the short name of the operator who closed the ticket
+};
+
 struct JournalPrint {
   std::string journal;  // DOS path
   int recordLength = 0;
@@ -123,21 +133,50 @@ struct JournalPrint {
   std::string previousDate;
   long count = 0;
   Decimal total;
+  // The files of the print, each read whole once: the three tag files as kSorts and the
+  // journal's records, each decoded once (record n at n - 1), and the record of zero
+  // bytes that a number the journal does not hold reads as.
+  std::string tags[3];
+  std::vector<PrintRecord> records;
+  std::unique_ptr<PrintRecord> none;
+  // Printer bytes not yet sent: the report goes to the printer a chunk at a time.
+  std::string pending;
 };
+
+// Bytes gathered before they go to the printer in one write.
+constexpr size_t kPrintChunk = 8192;
+
+void SendPending(Context& ctx, JournalPrint& p) {
+  if (!p.pending.empty()) PrinterSend(ctx, p.pending);
+  p.pending.clear();
+}
+void Send(Context& ctx, JournalPrint& p, const std::string& bytes) {
+  p.pending += bytes;
+  if (p.pending.size() >= kPrintChunk) SendPending(ctx, p);
+}
+void Line(Context& ctx, JournalPrint& p, const std::string& bytes) {
+  p.pending += bytes;
+  Send(ctx, p, "\r\n");
+}
 
 // One row of the report: the journal records its three tag files name at that row.
 struct ReportRow {
-  JournalRecord byCustomer, byDate, byTicket;
+  const PrintRecord &byCustomer, &byDate, &byTicket;
 };
 
-JournalRecord RecordOfTag(Context& ctx, int tagFile, int row) {
-  int recordNumber = GetInt16(ReadRecord(ctx, tagFile, row), 0);
-  return DecodeJournalRecord(ReadRecord(ctx, kJournalFile, recordNumber));
+// The journal record a tag file names at a row; a number the journal does not hold reads
+// as a record of zero bytes.
+const PrintRecord& RecordOfTag(const JournalPrint& p, int order, int row) {
+  const std::string& tags = p.tags[order];
+  const size_t at = static_cast<size_t>(row - 1) * kTagRecordLength;
+  int recordNumber = 0;
+  if (row >= 1 && at + kTagRecordLength <= tags.size()) recordNumber = GetInt16(tags.substr(at, kTagRecordLength), 0);
+  if (recordNumber < 1 || recordNumber > static_cast<int>(p.records.size())) return *p.none;
+  return p.records[static_cast<size_t>(recordNumber - 1)];
 }
 
-ReportRow ReadRow(Context& ctx, int row) {
-  return {RecordOfTag(ctx, kCustomerOrderFile, row), RecordOfTag(ctx, kDateOrderFile, row),
-          RecordOfTag(ctx, kTicketOrderFile, row)};
+ReportRow ReadRow(const JournalPrint& p, int row) {
+  return {RecordOfTag(p, 0, row), RecordOfTag(p, 1, row), RecordOfTag(p, 2, row)};
 }
 
 std::string DepartmentName(const JournalPrint& p, const JournalRecord& r) {
@@ -173,10 +212,10 @@ std::string Centred(const std::string& text) {
 
 // The four heading lines of a page; the page number grows by one.
 void PrintPageHeading(Context& ctx, JournalPrint& p, const Section& s) {
-  PrinterLine(ctx, LineWithRightText(Centred(ctx.config.ConfigurationTable[1]), "DATE: " + ctx.shell.TodayText));
-  PrinterLine(ctx, LineWithRightText(Centred(s.title), "PAGE: " + std::to_string(p.page)));
-  PrinterLine(ctx, kRuler);
-  PrinterLine(ctx, ctx.printer.UnderlineOn + s.headings + ctx.printer.UnderlineOff);
+  Line(ctx, p, LineWithRightText(Centred(ctx.config.ConfigurationTable[1]), "DATE: " + ctx.shell.TodayText));
+  Line(ctx, p, LineWithRightText(Centred(s.title), "PAGE: " + std::to_string(p.page)));
+  Line(ctx, p, kRuler);
+  Line(ctx, p, ctx.printer.UnderlineOn + s.headings + ctx.printer.UnderlineOff);
   ++p.page;
   p.lines = 4;
 }
@@ -184,14 +223,14 @@ void PrintPageHeading(Context& ctx, JournalPrint& p, const Section& s) {
 // Counts a printed line; a full page goes on with a new one.
 void CountLine(Context& ctx, JournalPrint& p, const Section& s) {
   if (++p.lines < kJournalPageLines) return;
-  PrinterSend(ctx, "\f");
+  Send(ctx, p, "\f");
   PrintPageHeading(ctx, p, s);
 }
 
 // The current customer's subtotal line, when the customer has more than its last ticket.
 void PrintSubtotal(Context& ctx, JournalPrint& p, const Section& s) {
   if (p.subtotal > p.lastTotal) {
-    PrinterLine(ctx, FormatPicture(kSubtotalPicture, {p.subtotal}) + kSubtotalRest);
+    Line(ctx, p, FormatPicture(kSubtotalPicture, {p.subtotal}) + kSubtotalRest);
     // The subtotal is a line of the page like any other, so no page runs past its form.
     CountLine(ctx, p, s);
   }
@@ -200,29 +239,26 @@ void PrintSubtotal(Context& ctx, JournalPrint& p, const Section& s) {
 
 void PrintRow(Context& ctx, JournalPrint& p, const Section& s, const ReportRow& row) {
   // Customer column: a new customer first closes the last one's subtotal.
-  const JournalRecord& c = row.byCustomer;
-  const std::string name = Trim(c.NameKey);
-  if (name != p.customer) {
+  const PrintRecord& c = row.byCustomer;
+  if (c.name != p.customer) {
     PrintSubtotal(ctx, p, s);
-    p.customer = name;
+    p.customer = c.name;
   }
-  p.subtotal += c.TicketTotal;
-  p.lastTotal = c.TicketTotal;
-  std::string line = FormatPicture(kCustomerPicture, {name, DepartmentName(p, c), c.TicketNumber, ShownDate(c),
-                                                      OperatorShortName(ctx, c.CloseOperator), c.TicketTotal});
+  p.subtotal += c.record.TicketTotal;
+  p.lastTotal = c.record.TicketTotal;
+  std::string line =
+      FormatPicture(kCustomerPicture, {c.name, c.department, c.record.TicketNumber, c.date, c.closer, c.record.TicketTotal});
   // Date column: each day's date once.
-  const JournalRecord& d = row.byDate;
-  const std::string date = ShownDate(d);
-  line += FormatPicture(kDatePicture, {date == p.previousDate ? "" : date, d.TicketNumber, Trim(d.NameKey),
-                                       d.TicketTotal});
-  p.previousDate = date;
+  const PrintRecord& d = row.byDate;
+  line += FormatPicture(kDatePicture, {d.date == p.previousDate ? "" : d.date, d.record.TicketNumber, d.name,
+                                       d.record.TicketTotal});
+  p.previousDate = d.date;
   // Ticket column.
-  const JournalRecord& t = row.byTicket;
-  line += FormatPicture(kTicketPicture, {t.TicketNumber, DepartmentName(p, t), OperatorShortName(ctx, t.CloseOperator),
-                                         t.TicketTotal});
-  PrinterLine(ctx, line);
+  const PrintRecord& t = row.byTicket;
+  line += FormatPicture(kTicketPicture, {t.record.TicketNumber, t.department, t.closer, t.record.TicketTotal});
+  Line(ctx, p, line);
   ++p.count;
-  p.total += t.TicketTotal;
+  p.total += t.record.TicketTotal;
   CountLine(ctx, p, s);
 }
 
@@ -233,23 +269,23 @@ int PrintSection(Context& ctx, JournalPrint& p, const Section& s, int row, Progr
   p.count = 0;
   p.page = 1;
   p.previousDate.clear();
-  PrinterSend(ctx, ctx.printer.FormLengthPage + ctx.printer.PitchCompressed);
+  Send(ctx, p, ctx.printer.FormLengthPage + ctx.printer.PitchCompressed);
   PrintPageHeading(ctx, p, s);
-  p.customer = row <= p.rows ? Trim(RecordOfTag(ctx, kCustomerOrderFile, row).NameKey) : "";
+  p.customer = row <= p.rows ? RecordOfTag(p, 0, row).name : "";
   for (; row <= p.rows; ++row) {
     ShowAt(ctx, 14, 26, "Printing Record" + NumberText(row), 1);
     if (pace.Due()) pace.Show();
-    ReportRow r = ReadRow(ctx, row);
-    if (r.byCustomer.TicketStatus != s.status) break;
+    ReportRow r = ReadRow(p, row);
+    if (r.byCustomer.record.TicketStatus != s.status) break;
     PrintRow(ctx, p, s, r);
   }
   PrintSubtotal(ctx, p, s);
-  PrinterLine(ctx, std::string(kJournalReportWidth, '='));
-  PrinterLine(ctx, FormatPicture(s.countPicture, {PictureValue::Of(p.count)}));
-  PrinterLine(ctx, FormatPicture(s.totalPicture, {p.total}));
-  PrinterSend(ctx, ctx.printer.PitchNormal);
-  PrinterLine(ctx, std::string(kStarsColumn - 1, ' ') + kStars);
-  PrinterSend(ctx, "\f");
+  Line(ctx, p, std::string(kJournalReportWidth, '='));
+  Line(ctx, p, FormatPicture(s.countPicture, {PictureValue::Of(p.count)}));
+  Line(ctx, p, FormatPicture(s.totalPicture, {p.total}));
+  Send(ctx, p, ctx.printer.PitchNormal);
+  Line(ctx, p, std::string(kStarsColumn - 1, ' ') + kStars);
+  Send(ctx, p, "\f");
   return row;
 }
 
@@ -284,6 +320,37 @@ bool SortJournal(Context& ctx, JournalPrint& p) {
     p.rows = count;
   }
   return true;
+}
+
+// The tag files and the journal, each in one read.
+void ReadWholeFiles(Context& ctx, JournalPrint& p) {
+  const int tagFiles[3] = {kCustomerOrderFile, kDateOrderFile, kTicketOrderFile};
+  for (int i = 0; i < 3; ++i) {
+    OpenDataFile* f = DataFile(ctx, tagFiles[i]);
+    p.tags[i] = f ? ReadRecordRun(ctx, tagFiles[i], 1, f->file.RecordCount()) : "";
+  }
+  OpenDataFile* journal = DataFile(ctx, kJournalFile);
+  const int count = journal ? journal->file.RecordCount() : 0;
+  const std::string bytes = journal ? ReadRecordRun(ctx, kJournalFile, 1, count) : "";
+  const size_t length = static_cast<size_t>(p.recordLength);
+  p.records.clear();
+  p.records.resize(static_cast<size_t>(count));
+  for (int r = 0; r < count; ++r)
+    p.records[static_cast<size_t>(r)].record = DecodeJournalRecord(bytes.substr(static_cast<size_t>(r) * length, length));
+  p.none = std::make_unique<PrintRecord>();
+  p.none->record = DecodeJournalRecord(std::string(length, '\0'));
+}
+
+// The texts of every record, once the department names and the operators are read.
+void MakeRecordTexts(Context& ctx, JournalPrint& p) {
+  auto make = [&](PrintRecord& r) {
+    r.name = Trim(r.record.NameKey);
+    r.department = DepartmentName(p, r.record);
+    r.date = ShownDate(r.record);
+    r.closer = OperatorShortName(ctx, r.record.CloseOperator);
+  };
+  for (PrintRecord& r : p.records) make(r);
+  make(*p.none);
 }
 
 void ReadDepartmentNames(Context& ctx, JournalPrint& p) {
@@ -329,8 +396,10 @@ bool PrintJournal(Context& ctx) {
   OpenRandomFile(ctx, kDateOrderFile, p.tagFiles[1], kTagRecordLength);
   OpenRandomFile(ctx, kCustomerOrderFile, p.tagFiles[0], kTagRecordLength);
   OpenRandomFile(ctx, kJournalFile, p.journal, p.recordLength);
+  ReadWholeFiles(ctx, p);
   ReadDepartmentNames(ctx, p);
   LoadOperatorTable(ctx);
+  MakeRecordTexts(ctx, p);
   ShowMessage(ctx, " Printing Pick Up Journal ");
   ShowAt(ctx, 12, 26, "Total Records" + NumberText(p.rows), 1);
   ctx.os.console->Refresh();
@@ -338,6 +407,7 @@ bool PrintJournal(Context& ctx) {
   ProgressPace pace(ctx);
   int row = PrintSection(ctx, p, kPickUps, kFirstJournalTicket, pace);
   PrintSection(ctx, p, kVoids, row, pace);
+  SendPending(ctx, p);
   bool printed = EndPrinterJob(ctx);
   // 9. The files closed, the tag files taken away.
   CloseJournalPrintFiles(ctx);

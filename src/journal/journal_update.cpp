@@ -94,7 +94,22 @@ struct Pass {
   ProgressPace pace;  // when the counters are put on the terminal
   long stayedForFull = 0;  // tickets due for the journal that it had no room for
   std::string problem;     // why the pass stopped, for the clerk; empty: it failed for no reason told
+  // The old ticket master read whole before the walk (every station is stopped): its
+  // whole records, and whether a cut record follows them. Not loaded when that read
+  // failed: each ticket is then read on its own.
+  bool loaded = false;
+  std::string master;
+  int wholeRecords = 0;
+  bool cutRecordAfter = false;
+  // Records gathered for one write each: the journal's from firstNext on, and a run of
+  // records of the new master from keptFirst on.
+  std::string journalRun;
+  int keptFirst = 0;
+  std::string keptRun;
 };
+
+// Gathered records go out once they reach this size, and at the pass's end.
+constexpr size_t kWriteRun = 1 << 20;
 
 std::string Host(Context& ctx, const std::string& dosPath) { return ctx.os.files->HostPath(dosPath); }
 
@@ -361,24 +376,61 @@ void Count(Context& ctx, Pass& pass, CounterKind kind, const std::string& nameKe
   if (pass.pace.Due()) ShowCounters(ctx, pass);
 }
 
-// Writes the current ticket into the journal at record next; false when it cannot be.
+// Writes the journal records gathered, from the first one not yet written; false when
+// they cannot be written.
+bool WriteJournalRun(Context& ctx, Pass& pass) {
+  if (pass.journalRun.empty()) return true;
+  OpenDataFile* journal = DataFile(ctx, kJournalFile);
+  if (!journal || journal->file.RecordLength() <= 0) return false;
+  const int records = static_cast<int>(pass.journalRun.size() / static_cast<size_t>(journal->file.RecordLength()));
+  const bool ok = WriteRecordRun(ctx, kJournalFile, pass.next - records, pass.journalRun);
+  pass.journalRun.clear();
+  return ok;
+}
+
+// Writes the run of new master records gathered; false when it cannot be written.
+bool WriteKeptRun(Context& ctx, Pass& pass) {
+  if (pass.keptRun.empty()) return true;
+  const bool ok = WriteRecordRun(ctx, kNewMasterFile, pass.keptFirst, pass.keptRun);
+  pass.keptRun.clear();
+  return ok;
+}
+
+// Adds the current ticket to the journal at record next, written with the records around
+// it in one write; false when it cannot be.
 bool Journalize(Context& ctx, Pass& pass) {
   std::string bytes;
-  if (!EncodeJournalRecord(JournalRecordOf(ctx.ticket), bytes) || !WriteRecord(ctx, kJournalFile, pass.next, bytes))
-    return false;
+  OpenDataFile* journal = DataFile(ctx, kJournalFile);
+  if (!journal || !EncodeJournalRecord(JournalRecordOf(ctx.ticket), bytes)) return false;
+  // A record longer than the journal's is refused, never cut.
+  const size_t length = static_cast<size_t>(journal->file.RecordLength());
+  if (bytes.size() > length) return false;
+  bytes.resize(length, '\0');
+  pass.journalRun += bytes;
   ++pass.next;
-  return true;
+  return pass.journalRun.size() < kWriteRun || WriteJournalRun(ctx, pass);
 }
 
 // Puts the ticket of a record into the new ticket master, keyed by its own status, at the
-// record number its insert returns; its bytes are copied as they are.
-bool Retain(Context& ctx, const std::string& recordBytes) {
+// record number its insert returns; its bytes are copied as they are, written with the
+// records numbered after one another in one write.
+bool Retain(Context& ctx, Pass& pass, const std::string& recordBytes) {
   TicketState& t = ctx.ticket;
   BuildTicketKeys(ctx, 0, t.TicketStatus, t.CustomerCode, t.TicketNumber, t.NameKey, t.DepartmentIndex);
   // The new index is this station's alone until it is put in place: no file size to publish.
   ctx.index.IndexCommand = "I\\" + std::to_string(kNewMasterFile) + "\\" + t.TicketKey;
   RunIndexCommand(ctx);
-  return ctx.index.IndexStatus == 0 && WriteRecord(ctx, kNewMasterFile, ctx.index.IndexRecord, recordBytes);
+  if (ctx.index.IndexStatus != 0) return false;
+  const size_t length = recordBytes.size();
+  const int record = ctx.index.IndexRecord;
+  if (length == 0 || (!pass.keptRun.empty() &&
+                      record != pass.keptFirst + static_cast<int>(pass.keptRun.size() / length)) ||
+      pass.keptRun.size() >= kWriteRun) {
+    if (!WriteKeptRun(ctx, pass)) return false;
+  }
+  if (pass.keptRun.empty()) pass.keptFirst = record;
+  pass.keptRun += recordBytes;
+  return true;
 }
 
 // The ticket of a record as its keys name it: "Ticket 101" from key 1, or "Record 5" when
@@ -399,7 +451,16 @@ std::string TicketNamed(Context& ctx, int recordNumber) {
 // cannot be read or the ticket master does not hold it whole (every station is stopped: no
 // save of another is under way, the file is damaged).
 bool ReadPassTicket(Context& ctx, Pass& pass, const UpdateFiles& files, int recordNumber, std::string& bytes) {
-  RecordRead read = ReadRecordInto(ctx, kTicketMasterFile, recordNumber, bytes);
+  RecordRead read = RecordRead::kAbsent;
+  if (!pass.loaded) {
+    read = ReadRecordInto(ctx, kTicketMasterFile, recordNumber, bytes);
+  } else if (recordNumber >= 1 && recordNumber <= pass.wholeRecords) {
+    const size_t length = static_cast<size_t>(files.recordLength);
+    bytes.assign(pass.master, static_cast<size_t>(recordNumber - 1) * length, length);
+    read = RecordRead::kWhole;
+  } else if (recordNumber == pass.wholeRecords + 1 && pass.cutRecordAfter) {
+    read = RecordRead::kPartial;
+  }
   if (read == RecordRead::kWhole) return true;
   const std::string ticket = TicketNamed(ctx, recordNumber);
   if (read == RecordRead::kFailed)
@@ -436,7 +497,24 @@ bool PassTicket(Context& ctx, Pass& pass, const UpdateFiles& files, int recordNu
   }
   // Every other ticket stays, whatever its status: none is ever dropped.
   Count(ctx, pass, t.TicketStatus == kTicketOpen ? kRetainedDropIns : kRetainedClosed, nameKey);
-  return Retain(ctx, bytes);
+  return Retain(ctx, pass, bytes);
+}
+
+// Reads the old ticket master whole into the pass, in one read; left unloaded when the
+// read fails, for each ticket's own read to tell which one cannot be read.
+void LoadMaster(Context& ctx, Pass& pass) {
+  OpenDataFile* f = DataFile(ctx, kTicketMasterFile);
+  if (!f) return;
+  const int count = f->file.RecordCount();
+  std::string cut;
+  const RecordRead after = f->file.Read(count + 1, cut);
+  if (after == RecordRead::kFailed || f->file.ReadRun(1, count, pass.master) == RecordRead::kFailed) {
+    pass.master.clear();
+    return;
+  }
+  pass.wholeRecords = count;
+  pass.cutRecordAfter = after == RecordRead::kPartial;
+  pass.loaded = true;
 }
 
 // Walks index 3 of the ticket master from its first key to its end; false when a ticket
@@ -444,6 +522,7 @@ bool PassTicket(Context& ctx, Pass& pass, const UpdateFiles& files, int recordNu
 bool RunPass(Context& ctx, Pass& pass, const UpdateFiles& files) {
   ShowPassScreen(ctx);
   ShowCounters(ctx, pass);
+  LoadMaster(ctx, pass);
   // One snapshot of the old index for the whole walk: no other station writes it now.
   ReadWalk walk(ctx, kTicketMasterFile);
   KeyNumberCommand(ctx, "F", "3", "");
@@ -452,6 +531,7 @@ bool RunPass(Context& ctx, Pass& pass, const UpdateFiles& files) {
     FileCommand(ctx, "N", kTicketMasterFile);
   }
   ShowCounters(ctx, pass);
+  if (!WriteJournalRun(ctx, pass) || !WriteKeptRun(ctx, pass)) return false;
   // Only the end of the index ends the pass; a read error must not leave tickets behind.
   if (ctx.index.IndexStatus == index_code::kReadError) pass.problem = DamagedIndexMessage(files);
   return ctx.index.IndexStatus == index_code::kEndOfIndex;

@@ -67,7 +67,7 @@ constexpr char kWriteAheadVersion = 2;
 enum Stmt {
   kFindExact, kFindAtOrAfter, kFindAfter, kHasKey, kInsertKey, kDeleteKey, kUpdateKey,
   kLowestFree, kTakeFree, kHighestUsed, kUse, kUnuse, kFree, kBegin, kBeginRead, kCommit, kRollback,
-  kJournalMode, kStmtCount
+  kJournalMode, kWalk, kStmtCount
 };
 
 constexpr const char* kStatements[kStmtCount] = {
@@ -89,6 +89,8 @@ constexpr const char* kStatements[kStmtCount] = {
     "COMMIT",
     "ROLLBACK",
     "PRAGMA journal_mode",
+    // A walk: stepped row after row while a snapshot holds, instead of seeking each key.
+    "SELECT key, rec FROM keys WHERE k=?1 AND (key, rec)>(?2, ?3) ORDER BY key, rec",
 };
 // The log's syncs at commit, set between transactions only (SQLite refuses the change
 // inside one, already when preparing it): a commit left to a batch of syncs, and the
@@ -382,6 +384,9 @@ struct IndexKit::OpenIndex {
   int cursorKeyNumber = 1;
   std::string cursorKey;
   int cursorRecord = 0;
+  // A walk in a snapshot: the walk statement stays on its last row, the cursor's key and
+  // record, so that the next "N" or "A" from there takes one step instead of a seek.
+  bool walking = false;
 
   // The index file the connection was opened on, to know it again when it is kept, and
   // its map file as last read, which need not be read again while it is unchanged.
@@ -451,6 +456,7 @@ struct IndexKit::OpenIndex {
   ino_t logInode = 0;
 
   ~OpenIndex() {
+    EndWalk();
     if (logFd >= 0) ::close(logFd);
     for (sqlite3_stmt* s : syncStmt) sqlite3_finalize(s);
     for (sqlite3_stmt* s : stmt) sqlite3_finalize(s);
@@ -540,8 +546,15 @@ struct IndexKit::OpenIndex {
     if (rc == SQLITE_DONE) inSnapshot = true;
     return rc;
   }
+  // Lets go of the walk's row (the statement would otherwise keep its read going).
+  void EndWalk() {
+    if (!walking) return;
+    walking = false;
+    sqlite3_reset(stmt[kWalk]);
+  }
   // Ends the read transaction of a snapshot; the run's next read starts a fresh one.
   void LeaveSnapshot() {
+    EndWalk();
     if (!inSnapshot) return;
     inSnapshot = false;
     if (!sqlite3_get_autocommit(db)) Step(kCommit);
@@ -566,6 +579,7 @@ struct IndexKit::OpenIndex {
 
   // Starts a writing command: its own transaction, unless the index is held alone.
   int BeginWrite() {
+    EndWalk();
     if (heldAlone) return kOk;
     LeaveSnapshot();
     // In a batch that takes index commits the commit writes its log without syncing it
@@ -1175,30 +1189,46 @@ int IndexKit::Find(OpenIndex& index, char command, int keyNumber, const std::str
   if (key.size() > kIndexMaxKeyLength) return kKeyTooLarge;
   if (int rc = index.EnterSnapshot(); rc != SQLITE_DONE) return CodeFor(index.db, rc, false);
   Stmt which = command == 'S' ? kFindExact : (command == 'G' || command == 'F') ? kFindAtOrAfter : kFindAfter;
+  // In a snapshot a key after another is a step of the walk statement: the next row when
+  // the walk stands on that very key and record, else the walk starts again from there.
+  // Outside one every read is its own transaction, so no statement may stay on a row.
+  const bool walk = which == kFindAfter && index.inSnapshot;
+  const bool stepOn = walk && index.walking && index.cursorKeyNumber == keyNumber &&
+                      index.cursorRecord == afterRecord && index.cursorKey == key;
+  if (walk) which = kWalk;
   sqlite3_stmt* s = index.stmt[which];
-  Bind(s, 1, keyNumber);
-  Bind(s, 2, key);
-  if (which == kFindAfter) Bind(s, 3, afterRecord);
+  if (!stepOn) {
+    index.EndWalk();
+    Bind(s, 1, keyNumber);
+    // The walk steps on after the key's text is gone: SQLite keeps its own copy.
+    if (walk) sqlite3_bind_blob(s, 2, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    else Bind(s, 2, key);
+    if (which != kFindExact && which != kFindAtOrAfter) Bind(s, 3, afterRecord);
+  }
   // The found key goes to this file's slot of the key area.
   size_t slot = static_cast<size_t>(fileNumber) * kIndexKeySlot;
   sqlite3_int64 found = 0;
-  int rc = index.Step(which, [&](sqlite3_stmt* row) {
+  int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) {
     const void* bytes = key.data();
     int length = static_cast<int>(key.size());
     if (which == kFindExact) {
-      found = sqlite3_column_int64(row, 0);
+      found = sqlite3_column_int64(s, 0);
     } else {
-      bytes = sqlite3_column_blob(row, 0);
-      length = sqlite3_column_bytes(row, 0);
-      found = sqlite3_column_int64(row, 1);
+      bytes = sqlite3_column_blob(s, 0);
+      length = sqlite3_column_bytes(s, 0);
+      found = sqlite3_column_int64(s, 1);
     }
     // A key on a record number no index hands out is damage, and is never passed on.
-    if (!IsRecordNumber(found)) return;
-    if (length > kIndexMaxKeyLength) length = kIndexMaxKeyLength;
-    std::memset(&keyArea_[slot], 0, kIndexKeySlot);
-    if (length > 0) std::memcpy(&keyArea_[slot], bytes, static_cast<size_t>(length));
-    index.cursorKey.assign(&keyArea_[slot], static_cast<size_t>(length));
-  });
+    if (IsRecordNumber(found)) {
+      if (length > kIndexMaxKeyLength) length = kIndexMaxKeyLength;
+      std::memset(&keyArea_[slot], 0, kIndexKeySlot);
+      if (length > 0) std::memcpy(&keyArea_[slot], bytes, static_cast<size_t>(length));
+      index.cursorKey.assign(&keyArea_[slot], static_cast<size_t>(length));
+    }
+  }
+  index.walking = walk && rc == SQLITE_ROW && IsRecordNumber(found);
+  if (!index.walking) sqlite3_reset(s);
   if (rc == SQLITE_ROW && !IsRecordNumber(found)) return kReadError;
   if (rc == SQLITE_ROW) {
     index.positioned = true;

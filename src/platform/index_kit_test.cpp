@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -744,6 +745,114 @@ TEST_F(IndexKit, ReadsBetweenBeginAndEndShareOneSnapshot) {
   kit_->EndRead(2);
   kit_->EndRead(2);  // one too many changes nothing
   EXPECT_EQ(kit_->CheckIndex(2), "");
+}
+
+// One script of reads and writes, run in two indexes alike: in the first every read is
+// its own transaction (each key after another is sought), in the second the reads run in
+// one snapshot (a key after the one the walk stands on is a step of its statement). Both
+// must answer every command alike, whatever turns the script takes.
+TEST_F(IndexKit, AWalkInASnapshotAnswersAsSeekingEachKeyDoes) {
+  ASSERT_EQ(Run("C\\G:SEEK.IDX\\2\\3\\A\\ 1").code, 0);
+  ASSERT_EQ(Run("C\\G:STEP.IDX\\2\\3\\A\\ 2").code, 0);
+  for (int i = 1; i <= 30; ++i) {
+    // Key 1 unique, key 2 with runs of duplicates.
+    const std::string keys = "K" + std::to_string(100 + i * 2) + "\\D" + std::to_string(i % 4);
+    ASSERT_EQ(Run("I\\1\\" + keys).record, i);
+    ASSERT_EQ(Run("I\\2\\" + keys).record, i);
+  }
+  ASSERT_EQ(Run("K\\1").code, 0);
+  ASSERT_EQ(Run("K\\2").code, 0);
+  ASSERT_EQ(Run("O\\G:SEEK.IDX\\1").code, 0);
+  ASSERT_EQ(Run("O\\G:STEP.IDX\\2").code, 0);
+
+  // "@" in a command stands for the file number; "$" for the last key found, "#" for its record.
+  const std::vector<std::string> script = {
+      "G\\1\\@\\K1", "N\\@", "N\\@", "A\\1\\#\\@\\$", "A\\1\\#\\@\\$", "N\\@",
+      "A\\1\\1\\@\\K102",                      // back to an earlier key
+      "N\\@", "S\\1\\@\\K150", "N\\@",         // a search moves the walk
+      "A\\1\\#\\@\\$", "A\\1\\0\\@\\$",        // the same key from a lower record
+      "G\\2\\@\\D1", "N\\@", "N\\@", "A\\2\\#\\@\\$", "N\\@",  // the other key, duplicates
+      "A\\1\\#\\@\\$",                         // key 1 with key 2's text and record
+      "G\\1\\@\\K140", "I\\@\\K143\\D9", "N\\@", "N\\@",      // a key written ahead of the walk
+      "A\\1\\#\\@\\$", "D\\23\\Y\\@\\K146\\D3", "N\\@", "N\\@",  // the key ahead deleted
+      "G\\1\\@\\K156", "N\\@", "N\\@", "N\\@", "N\\@", "N\\@", "N\\@",  // off the end
+      "A\\1\\#\\@\\$", "N\\@", "G\\1\\@\\K1", "N\\@",
+  };
+  auto runScript = [&](int file) {
+    std::vector<Result> results;
+    Result last;
+    for (std::string command : script) {
+      std::string text;
+      for (char c : command) {
+        if (c == '@') text += std::to_string(file);
+        else if (c == '$') text += Quote(last.key);
+        else if (c == '#') text += std::to_string(last.record);
+        else text += c;
+      }
+      Result r = Run(text);
+      results.push_back(r);
+      if (r.code == 0 && command[0] != 'I' && command[0] != 'D') last = r;
+    }
+    return results;
+  };
+  const std::vector<Result> sought = runScript(1);
+  ASSERT_EQ(kit_->BeginRead(2), 0);
+  const std::vector<Result> stepped = runScript(2);
+  kit_->EndRead(2);
+  ASSERT_EQ(sought.size(), stepped.size());
+  for (size_t i = 0; i < script.size(); ++i) {
+    SCOPED_TRACE(script[i]);
+    EXPECT_EQ(stepped[i].code, sought[i].code);
+    EXPECT_EQ(stepped[i].record, sought[i].record);
+    EXPECT_EQ(stepped[i].key, sought[i].key);
+  }
+  // The written key is walked over, the deleted one is not.
+  EXPECT_EQ(stepped[20].key, "K142");
+  EXPECT_EQ(stepped[21].key, "K143");
+  EXPECT_EQ(stepped[24].key, "K148");
+  EXPECT_EQ(stepped[31].code, code::kEndOfIndex);
+}
+
+// A walk's statement stays on its row only inside its snapshot: once the snapshot ends (at
+// EndRead, at EndSnapshots before a wait for the clerk, at "K"), another station's commit
+// goes through at once, even with the rollback journal.
+TEST_F(IndexKit, AWalkHoldsNothingOnceItsSnapshotEnds) {
+  tk::IndexKit kit(files_.get(), nullptr, InMode(tk::IndexJournal::kRollback));
+  tk::IndexKitOptions impatient = InMode(tk::IndexJournal::kRollback);
+  impatient.busyTimeoutMs = 0;
+  tk::IndexKit other(files_.get(), nullptr, impatient);
+  ASSERT_EQ(Run(kit, "C\\G:HOLD.IDX\\1\\3\\A\\ 1").code, 0);
+  for (const char* key : {"a", "b", "c", "d"}) ASSERT_EQ(Run(kit, std::string("I\\1\\") + key).code, 0);
+  ASSERT_EQ(Run(kit, "K\\1").code, 0);
+  ASSERT_EQ(Run(kit, "O\\G:HOLD.IDX\\1").code, 0);
+  ASSERT_EQ(Run(other, "O\\G:HOLD.IDX\\1").code, 0);
+  const struct {
+    const char* name;
+    std::function<void()> end;
+  } ends[] = {
+      {"EndRead", [&] { kit.EndRead(1); }},
+      {"EndSnapshots", [&] { kit.EndSnapshots(); kit.EndRead(1); }},
+      {"K", [&] { ASSERT_EQ(Run(kit, "K\\1").code, 0); }},
+  };
+  int written = 0;
+  for (const auto& end : ends) {
+    SCOPED_TRACE(end.name);
+    ASSERT_EQ(Run(kit, "O\\G:HOLD.IDX\\1").code, 0);
+    ASSERT_EQ(kit.BeginRead(1), 0);
+    ASSERT_EQ(Run(kit, "G\\1\\1\\a").key, "a");
+    ASSERT_EQ(Run(kit, "N\\1").key, "b");
+    ASSERT_EQ(Run(kit, "A\\1\\2\\1\\b").key, "c");  // the walk stands on "c"
+    EXPECT_EQ(Run(other, "I\\1\\e" + std::to_string(written)).code, code::kBusy);
+    end.end();
+    EXPECT_EQ(Run(other, "I\\1\\e" + std::to_string(written++)).code, 0);
+  }
+  // Walked again from where it was, the walk sees the other station's keys.
+  ASSERT_EQ(Run(kit, "O\\G:HOLD.IDX\\1").code, 0);
+  ASSERT_EQ(kit.BeginRead(1), 0);
+  ASSERT_EQ(Run(kit, "G\\1\\1\\d").key, "d");
+  EXPECT_EQ(Run(kit, "N\\1").key, "e0");
+  EXPECT_EQ(Run(kit, "N\\1").key, "e1");
+  kit.EndRead(1);
 }
 
 tk::IndexKitOptions Keeping(tk::IndexJournal journal) {

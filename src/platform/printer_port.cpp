@@ -38,20 +38,22 @@ std::string InShop(const std::string& path, const std::string& shopDirectory) {
   return !path.empty() && path[0] != '/' ? shopDirectory + "/" + path : path;
 }
 
-// Writes all bytes; a reader that has gone gives EPIPE, and its SIGPIPE is taken back
-// before it is delivered.
-bool WriteAll(int fd, const std::string& bytes) {
+// Writes all bytes. Into a pipe (a print command, or a destination that is a named pipe or
+// a socket), a reader that has gone gives EPIPE, and its SIGPIPE is held back for the write
+// and taken back before it is delivered; a plain file or a device raises none, so its
+// writes need no mask.
+bool WriteAll(int fd, const std::string& bytes, bool intoPipe) {
   sigset_t pipeSignal, previous;
   sigemptyset(&pipeSignal);
   sigaddset(&pipeSignal, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+  if (intoPipe) pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
   bool ok = true;
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      if (errno == EPIPE) {
+      if (intoPipe && errno == EPIPE) {
         struct timespec none {};
         sigtimedwait(&pipeSignal, nullptr, &none);
       }
@@ -60,7 +62,7 @@ bool WriteAll(int fd, const std::string& bytes) {
     }
     done += static_cast<size_t>(n);
   }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  if (intoPipe) pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   return ok;
 }
 
@@ -101,6 +103,14 @@ bool PrinterPort::Fail(const std::string& why) {
 
 bool PrinterPort::Open() {
   if (fd_ >= 0) return true;
+  if (!OpenDestination()) return false;
+  struct stat st;
+  intoPipe_ = destination_.kind == PrinterDestination::Kind::kPipe || ::fstat(fd_, &st) != 0 || S_ISFIFO(st.st_mode) ||
+              S_ISSOCK(st.st_mode);
+  return true;
+}
+
+bool PrinterPort::OpenDestination() {
   switch (destination_.kind) {
     case PrinterDestination::Kind::kFile: {
       size_t slash = destination_.target.find_last_of('/');
@@ -143,7 +153,7 @@ bool PrinterPort::Open() {
 
 bool PrinterPort::Print(const std::string& bytes) {
   if (!Open()) return false;
-  if (WriteAll(fd_, bytes)) return true;
+  if (WriteAll(fd_, bytes, intoPipe_)) return true;
   return Fail(destination_.kind == PrinterDestination::Kind::kPipe
                   ? "the print command stopped taking the job: " + destination_.target
                   : destination_.target + ": " + std::strerror(errno));

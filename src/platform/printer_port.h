@@ -42,11 +42,13 @@ class PrinterPort {
 
  private:
   bool Open();
+  bool OpenDestination();
   bool Fail(const std::string& why);
 
   PrinterDestination destination_;
   int fd_ = -1;
   int child_ = -1;  // process id of a running print command
+  bool intoPipe_ = false;  // whether writes can meet a reader that has gone (SIGPIPE)
   std::string error_;
 };
 

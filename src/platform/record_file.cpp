@@ -116,11 +116,14 @@ void RecordFile::Close() {
   fd_ = -1;
 }
 
-RecordRead RecordFile::Read(int recordNumber, std::string& bytes) const {
-  bytes.assign(static_cast<size_t>(recordLength_ > 0 ? recordLength_ : 0), '\0');
+RecordRead RecordFile::Read(int recordNumber, std::string& bytes) const { return ReadRun(recordNumber, 1, bytes); }
+
+RecordRead RecordFile::ReadRun(int firstRecord, int count, std::string& bytes) const {
+  const size_t length = static_cast<size_t>(recordLength_ > 0 ? recordLength_ : 0);
+  bytes.assign(length * static_cast<size_t>(count > 0 ? count : 0), '\0');
   if (fd_ < 0) return RecordRead::kFailed;
-  if (recordNumber < 1) return RecordRead::kAbsent;
-  off_t offset = static_cast<off_t>(recordNumber - 1) * recordLength_;
+  if (firstRecord < 1 || count < 1) return RecordRead::kAbsent;
+  off_t offset = static_cast<off_t>(firstRecord - 1) * recordLength_;
   size_t done = 0;
   while (done < bytes.size()) {
     const int injected = readFault ? readFault(path_) : 0;
@@ -144,10 +147,17 @@ bool RecordFile::Write(int recordNumber, const std::string& bytes) {
   if (fd_ < 0 || recordNumber < 1 || bytes.size() > static_cast<size_t>(recordLength_)) return false;
   std::string record = bytes;
   record.resize(recordLength_, '\0');
-  off_t offset = static_cast<off_t>(recordNumber - 1) * recordLength_;
+  return WriteRun(recordNumber, record);
+}
+
+bool RecordFile::WriteRun(int firstRecord, const std::string& bytes) {
+  if (fd_ < 0 || firstRecord < 1 || recordLength_ <= 0 || bytes.empty() ||
+      bytes.size() % static_cast<size_t>(recordLength_) != 0)
+    return false;
+  off_t offset = static_cast<off_t>(firstRecord - 1) * recordLength_;
   size_t done = 0;
-  while (done < record.size()) {
-    ssize_t n = ::pwrite(fd_, record.data() + done, record.size() - done, offset + static_cast<off_t>(done));
+  while (done < bytes.size()) {
+    ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
     written_ = true;

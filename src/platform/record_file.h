@@ -38,9 +38,16 @@ class RecordFile {
   // bytes for the rest (all zero unless kWhole or kPartial). A read interrupted by a
   // signal is retried.
   [[nodiscard]] RecordRead Read(int recordNumber, std::string& bytes) const;
+  // Reads count records from firstRecord on in one go into bytes, count records long, as
+  // Read does one: kWhole when the file holds all of them, kPartial or kAbsent (the rest
+  // zero bytes) when it ends before, kFailed when the system could not read them.
+  [[nodiscard]] RecordRead ReadRun(int firstRecord, int count, std::string& bytes) const;
   // Writes record n (a shorter text zero-filled to the record length); false on failure and
   // for a text longer than a record, which is never cut.
   bool Write(int recordNumber, const std::string& bytes);
+  // Writes records from firstRecord on in one go: bytes a whole number of records long
+  // (false for any other length, nothing written).
+  bool WriteRun(int firstRecord, const std::string& bytes);
   // Number of whole records in the file.
   int RecordCount() const;
   // Puts what this open wrote since the last sync on stable storage (fdatasync: the

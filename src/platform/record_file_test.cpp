@@ -145,5 +145,51 @@ TEST_F(RecordFileRead, TellsAWholeRecordFromAnAbsentOneACutOneAndAFailedRead) {
   EXPECT_EQ(f.Read(1, bytes), RecordRead::kFailed);  // not open
 }
 
+TEST_F(RecordFileRead, ReadsARunOfRecordsInOneGoAsEachAlone) {
+  std::ofstream(path_, std::ios::binary) << "AAAABBBBCC";
+  struct Case {
+    const char* name;
+    int first, count;
+    std::vector<int> faults;
+    RecordRead found;
+    std::string bytes;
+  } cases[] = {
+      {"every whole record", 1, 2, {}, RecordRead::kWhole, "AAAABBBB"},
+      {"from the second on", 2, 1, {}, RecordRead::kWhole, "BBBB"},
+      {"into the cut record", 2, 2, {}, RecordRead::kPartial, std::string("BBBBCC\0\0", 8)},
+      {"past the end", 4, 3, {}, RecordRead::kAbsent, std::string(12, '\0')},
+      {"none", 1, 0, {}, RecordRead::kAbsent, ""},
+      {"interrupted, then read", 1, 2, {EINTR}, RecordRead::kWhole, "AAAABBBB"},
+      {"an I/O error", 1, 2, {EIO}, RecordRead::kFailed, std::string(8, '\0')},
+  };
+  RecordFile f;
+  ASSERT_TRUE(f.Open(path_, 4));
+  SetRecordReadFault(NextFault);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    faults = c.faults;
+    std::string bytes = "left from before";
+    EXPECT_EQ(f.ReadRun(c.first, c.count, bytes), c.found);
+    EXPECT_EQ(bytes, c.bytes);
+    EXPECT_TRUE(faults.empty());
+  }
+}
+
+TEST_F(RecordFileRead, WritesARunOfWholeRecordsInOneGoAndRefusesAnyOtherLength) {
+  std::ofstream(path_, std::ios::binary) << "AAAABBBB";
+  RecordFile f;
+  ASSERT_TRUE(f.Open(path_, 4));
+  for (const char* refused : {"", "CCC", "CCCCD", "CCCCDDDDE"}) {
+    SCOPED_TRACE(refused);
+    EXPECT_FALSE(f.WriteRun(2, refused));
+  }
+  EXPECT_FALSE(f.WriteRun(0, "CCCC"));
+  EXPECT_TRUE(f.WriteRun(2, "CCCCDDDDEEEE"));
+  std::string bytes;
+  EXPECT_EQ(f.ReadRun(1, 4, bytes), RecordRead::kWhole);
+  EXPECT_EQ(bytes, "AAAACCCCDDDDEEEE");
+  EXPECT_TRUE(f.HasUnsyncedWrites());
+}
+
 }  // namespace
 }  // namespace tk

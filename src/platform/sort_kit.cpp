@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/file_system.h"
@@ -93,6 +94,36 @@ int CompareField(const char* a, const char* b, int length, char type) {
   }
   int c = std::memcmp(a, b, static_cast<size_t>(length));
   return c < 0 ? -1 : c > 0;
+}
+
+// How many bytes SortBytes makes of a key: an integer two, a date its day as eight digits
+// and then its field, a text its field.
+size_t SortBytesLength(const SortKey& key) {
+  if (key.type == 'I') return 2;
+  return static_cast<size_t>(key.length) + (key.type == 'D' ? 8 : 0);
+}
+
+// A key's field as bytes whose byte order (memcmp) is the key's order, as CompareField
+// orders fields, inverted when descending; returns the end of what it wrote at out.
+char* SortBytes(const char* field, const SortKey& key, char* out) {
+  char* start = out;
+  if (key.type == 'I') {
+    const unsigned biased = static_cast<unsigned>(Int16At(field) + 32768);
+    *out++ = static_cast<char>(biased >> 8);
+    *out++ = static_cast<char>(biased & 0xFF);
+  } else {
+    if (key.type == 'D') {
+      char day[9];
+      std::snprintf(day, sizeof day, "%08ld", DateAt(field));
+      std::memcpy(out, day, 8);
+      out += 8;
+    }
+    std::memcpy(out, field, static_cast<size_t>(key.length));
+    out += key.length;
+  }
+  if (key.descending)
+    for (char* c = start; c < out; ++c) *c = static_cast<char>(~static_cast<unsigned char>(*c));
+  return out;
 }
 
 bool Dropped(const char* record, const SortDrop& drop) {
@@ -242,15 +273,24 @@ void SortKit::Sort(const std::string& text, int& errorCode, int& count) {
                             [&](const SortDrop& d) { return Dropped(record, d); });
     if (!drop) selected.push_back(r);
   }
-  std::stable_sort(selected.begin(), selected.end(), [&](int a, int b) {
-    const char* x = bytes.data() + static_cast<size_t>(a - 1) * length;
-    const char* y = bytes.data() + static_cast<size_t>(b - 1) * length;
-    for (const SortKey& key : command.keys) {
-      int c = CompareField(x + key.position - 1, y + key.position - 1, key.length, key.type);
-      if (c != 0) return key.descending ? c > 0 : c < 0;
-    }
-    return false;
+  // Each record's keys made once into bytes that compare as the keys do (SortBytes), so
+  // that the sort compares two records with one memcmp.
+  size_t keyBytes = 0;
+  for (const SortKey& key : command.keys) keyBytes += SortBytesLength(key);
+  std::string sortKeys(keyBytes * selected.size(), '\0');
+  for (size_t i = 0; i < selected.size(); ++i) {
+    const char* record = bytes.data() + static_cast<size_t>(selected[i] - 1) * length;
+    char* out = sortKeys.data() + i * keyBytes;
+    for (const SortKey& key : command.keys) out = SortBytes(record + key.position - 1, key, out);
+  }
+  std::vector<int> order(selected.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return std::memcmp(sortKeys.data() + static_cast<size_t>(a) * keyBytes,
+                       sortKeys.data() + static_cast<size_t>(b) * keyBytes, keyBytes) < 0;
   });
+  for (int& i : order) i = selected[static_cast<size_t>(i)];
+  selected.swap(order);
   std::string tags;
   PutTag(tags, static_cast<int>(selected.size()));
   for (int r : selected) PutTag(tags, r);

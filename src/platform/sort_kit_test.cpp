@@ -78,6 +78,8 @@ TEST_F(SortKitTest, OrdersSelectedRecordsByItsKeys) {
       // The same dates as text put 2000 first.
       {"date as text", "\\7\\6\\A\\A\\0", {5, 4, 2, 8, 6}},
       {"text descending", "\\3\\4\\D\\A\\0", {2, 6, 5, 4, 8}},
+      // Both descending: status 3 first, then the latest real day, equal days in file order.
+      {"integer and date descending", "\\1\\2\\D\\I\\7\\6\\D\\D\\0", {4, 5, 6, 2, 8}},
       {"no keys: file order", "\\0", {2, 4, 5, 6, 8}},
   };
   for (const Case& c : kCases) {

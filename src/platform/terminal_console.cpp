@@ -450,14 +450,19 @@ void TerminalConsole::Backend::Draw(const VideoMemory& video, int cursorRow, int
     doupdate();
     return;
   }
+  // A row that is as shown is passed over whole; in a changed row only its changed cells
+  // go to curses.
+  constexpr size_t kRowBytes = static_cast<size_t>(kScreenColumns) * 2;
   for (int row = 0; row < kScreenRows; ++row) {
+    const size_t first = static_cast<size_t>(row) * kRowBytes;
+    if (shownValid && std::memcmp(video.data() + first, shown.data() + first, kRowBytes) == 0) continue;
     for (int column = 0; column < kScreenColumns; ++column) {
-      size_t at = static_cast<size_t>((row * kScreenColumns + column) * 2);
+      size_t at = first + static_cast<size_t>(column) * 2;
       if (shownValid && video[at] == shown[at] && video[at + 1] == shown[at + 1]) continue;
       DrawCell(row, column, video[at], video[at + 1]);
     }
+    std::memcpy(shown.data() + first, video.data() + first, kRowBytes);
   }
-  shown = video;
   shownValid = true;
   int level = CursorVisibility(cursorStart, cursorEnd);
   if (level != cursorLevel && curs_set(level) != ERR) cursorLevel = level;

@@ -76,9 +76,27 @@ std::string ReadRecord(StationLayer& ctx, int fileNumber, int recordNumber) {
   throw ProgramEnd{1, message, "", ""};
 }
 
+std::string ReadRecordRun(StationLayer& ctx, int fileNumber, int firstRecord, int count) {
+  OpenDataFile* f = DataFile(ctx, fileNumber);
+  if (!f) return std::string();
+  std::string bytes;
+  if (f->file.ReadRun(firstRecord, count, bytes) != RecordRead::kFailed) return bytes;
+  const std::string message = ReadErrorMessage(ctx, fileNumber, firstRecord);
+  if (ctx.os.console) {
+    ShowMessage(ctx, message);
+    if (!MessagesHeld(ctx)) WaitEsc(ctx);
+  }
+  throw ProgramEnd{1, message, "", ""};
+}
+
 bool WriteRecord(StationLayer& ctx, int fileNumber, int recordNumber, const std::string& bytes) {
   OpenDataFile* f = DataFile(ctx, fileNumber);
   return f && f->file.Write(recordNumber, bytes);
+}
+
+bool WriteRecordRun(StationLayer& ctx, int fileNumber, int firstRecord, const std::string& bytes) {
+  OpenDataFile* f = DataFile(ctx, fileNumber);
+  return f && f->file.WriteRun(firstRecord, bytes);
 }
 
 bool SaveRecordWrites(StationLayer& ctx, int fileNumber) {

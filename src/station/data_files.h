@@ -42,9 +42,14 @@ void CloseAllDataFiles(StationLayer& ctx);
 // message of ReadErrorMessage (shown, and Esc awaited unless messages are held, as for the
 // index kit's fatal codes). A file not open reads as an empty text.
 std::string ReadRecord(StationLayer& ctx, int fileNumber, int recordNumber);
+// Records firstRecord to firstRecord + count - 1 in one read, as ReadRecord reads one: the
+// records the file does not hold are zero bytes, a failed read ends the program.
+std::string ReadRecordRun(StationLayer& ctx, int fileNumber, int firstRecord, int count);
 // " * Read Error In C:OB02.MAS Record 12 * ": the message of a read of a file that failed.
 std::string ReadErrorMessage(StationLayer& ctx, int fileNumber, int recordNumber);
 bool WriteRecord(StationLayer& ctx, int fileNumber, int recordNumber, const std::string& bytes);
+// Writes whole records from firstRecord on in one write, as RecordFile::WriteRun.
+bool WriteRecordRun(StationLayer& ctx, int fileNumber, int firstRecord, const std::string& bytes);
 // The open file of a number, or null.
 OpenDataFile* DataFile(StationLayer& ctx, int fileNumber);
 

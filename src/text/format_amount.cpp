@@ -12,17 +12,20 @@ void FormatAmount(std::string& text, int width, int decimals, Decimal& value) {
   // beyond the 14th digit and round a second time. A value that rounds to zero has no sign.
   value = value.Round(decimals);
   // The decimal form of the rounded value, without a leading blank.
-  std::string form = value.ToText();
-  size_t point = form.find('.');
-  std::string integerPart = form.substr(0, point);
-  std::string fraction = point == std::string::npos ? "" : form.substr(point + 1);
+  const std::string form = value.ToText();
+  const size_t point = form.find('.');
+  const size_t integers = point == std::string::npos ? form.size() : point;
   // The integer part right-justified in width, widened when it is longer.
-  size_t shown = std::max(static_cast<size_t>(std::max(width, 0)), integerPart.size());
-  text = std::string(shown - integerPart.size(), ' ') + integerPart;
+  const size_t shown = std::max(static_cast<size_t>(std::max(width, 0)), integers);
+  text.assign(shown - integers, ' ');
+  text.append(form, 0, integers);
   // Exactly decimals digits after the point.
   if (decimals > 0) {
-    fraction.resize(static_cast<size_t>(decimals), '0');
-    text += "." + fraction;
+    const size_t fraction = point == std::string::npos ? 0 : form.size() - point - 1;
+    const size_t taken = std::min(fraction, static_cast<size_t>(decimals));
+    text += '.';
+    if (taken > 0) text.append(form, point + 1, taken);
+    text.append(static_cast<size_t>(decimals) - taken, '0');
   }
 }
 

@@ -1,6 +1,8 @@
 // Picture formats: the fields of a picture found left to right and filled in turn.
 #include "text/picture_format.h"
 
+#include <algorithm>
+
 #include "text/format_amount.h"
 
 namespace tk {
@@ -16,17 +18,17 @@ struct NumberField {
   bool dollar = false;
 };
 
-bool IsDigitPosition(const std::string& picture, size_t at) { return at < picture.size() && picture[at] == '#'; }
+bool IsDigitPosition(std::string_view picture, size_t at) { return at < picture.size() && picture[at] == '#'; }
 
 // Whether a number field starts at `at`: a "#", "$$", or a point before a "#".
-bool StartsNumber(const std::string& picture, size_t at) {
+bool StartsNumber(std::string_view picture, size_t at) {
   if (picture[at] == '#') return true;
   if (picture.compare(at, 2, "$$") == 0) return true;
   return picture[at] == '.' && IsDigitPosition(picture, at + 1);
 }
 
 // The number field starting at `at`; `at` moves past it.
-NumberField ReadNumberField(const std::string& picture, size_t& at) {
+NumberField ReadNumberField(std::string_view picture, size_t& at) {
   NumberField field;
   size_t start = at;
   if (picture.compare(at, 2, "$$") == 0) {
@@ -82,8 +84,9 @@ std::string FormatNumber(const NumberField& field, Decimal value) {
 
 }  // namespace
 
-std::string FormatPicture(const std::string& picture, const std::vector<PictureValue>& values) {
+std::string FormatPicture(std::string_view picture, const std::vector<PictureValue>& values) {
   std::string out;
+  out.reserve(picture.size() + 8);
   size_t next = 0;
   size_t at = 0;
   while (at < picture.size()) {
@@ -105,9 +108,10 @@ std::string FormatPicture(const std::string& picture, const std::vector<PictureV
     }
     size_t width = c == '!' ? 1 : close - at + 1;
     at += width;
-    std::string text = value.isNumber ? std::string() : value.text.substr(0, width);
-    text.resize(width, ' ');
-    out += text;
+    // The text cut or padded to the field.
+    const size_t shown = value.isNumber ? 0 : std::min(width, value.text.size());
+    out.append(value.text, 0, shown);
+    out.append(width - shown, ' ');
   }
   return out;
 }

@@ -4,6 +4,7 @@
 // as the two backslashes and the blanks between them; anything else is copied as it is.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "values/money.h"
@@ -27,6 +28,6 @@ struct PictureValue {
 // than its field is written whole. Texts are left-aligned, cut or padded to the field. A
 // text given for a number field, or a number for a text field, fills it as blanks. Output
 // stops at the first field that has no value left, as a report line that runs out of data.
-std::string FormatPicture(const std::string& picture, const std::vector<PictureValue>& values);
+std::string FormatPicture(std::string_view picture, const std::vector<PictureValue>& values);
 
 }  // namespace tk

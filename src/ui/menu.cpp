@@ -519,7 +519,17 @@ void ReadKeys(UiLayer& ctx, int mode) {
 
 }  // namespace
 
-void MenuState::Reset() { *this = MenuState(); }
+void MenuState::Reset() {
+  static_cast<MenuSettings&>(*this) = MenuSettings();
+  MenuText.resize(kMenuMaxRows + 1);
+  for (std::vector<std::string>& row : MenuText) {
+    row.resize(kMenuMaxColumns + 1);
+    for (std::string& text : row) text.clear();
+  }
+  MenuFields.resize(kMenuMaxRows + 1);
+  for (std::array<std::string, 5>& field : MenuFields)
+    for (std::string& text : field) text.clear();
+}
 
 void SelectBoxStyle(UiLayer& ctx, int style) { ctx.screen.boxChars = kBoxSets[Mod4(style)]; }
 

@@ -12,10 +12,8 @@ struct UiLayer;
 constexpr int kMenuMaxRows = 200;
 constexpr int kMenuMaxColumns = 12;
 
-struct MenuState {
-  // MenuText[row][column]; row 0 holds the title and headings, column 0 the row labels.
-  std::vector<std::vector<std::string>> MenuText =
-      std::vector<std::vector<std::string>>(kMenuMaxRows + 1, std::vector<std::string>(kMenuMaxColumns + 1));
+// The menu's settings and the engine's column geometry: everything Reset puts back.
+struct MenuSettings {
   int MenuRow = 1;
   int MenuColumn = 1;
   int MenuFirstRow = 1, MenuLastRow = 1;
@@ -29,8 +27,6 @@ struct MenuState {
   int MenuPaging = 0;
   int MenuExitOnMatch = 0;
   int MenuEditAxis = 1;
-  // MenuFields[k][1..4]: type, length, decimals, justification.
-  std::vector<std::array<std::string, 5>> MenuFields = std::vector<std::array<std::string, 5>>(kMenuMaxRows + 1);
   int MenuCellRow = 0, MenuCellColumn = 0;
   std::string MenuEdge;
   int MenuShift = 0;
@@ -38,7 +34,18 @@ struct MenuState {
   std::array<int, kMenuMaxColumns + 1> columnWidth{};
   std::array<int, kMenuMaxColumns + 1> columnStart{};
 
-  // Empties the text table and puts every setting back to its default.
+  bool operator==(const MenuSettings&) const = default;
+};
+
+struct MenuState : MenuSettings {
+  // MenuText[row][column]; row 0 holds the title and headings, column 0 the row labels.
+  std::vector<std::vector<std::string>> MenuText =
+      std::vector<std::vector<std::string>>(kMenuMaxRows + 1, std::vector<std::string>(kMenuMaxColumns + 1));
+  // MenuFields[k][1..4]: type, length, decimals, justification.
+  std::vector<std::array<std::string, 5>> MenuFields = std::vector<std::array<std::string, 5>>(kMenuMaxRows + 1);
+
+  // Empties the text table and puts every setting back to its default. The tables are
+  // emptied in place: a menu set up again for every page allocates nothing.
   void Reset();
 };
 

@@ -691,6 +691,13 @@ TEST_F(Menu, StateResetClearsTextAndSettings) {
   m.MenuStyle = 5;
   m.MenuEdge = "Y";
   m.MenuFields[1][1] = "PF";
+  m.MenuText[kMenuMaxRows][kMenuMaxColumns] = "last";
+  m.MenuFields[kMenuMaxRows][4] = "R";
+  m.MenuCellRow = 4;
+  m.MenuShift = 2;
+  m.columnWidth[3] = 12;
+  m.columnStart[2] = 30;
+  const std::string* row = m.MenuText[3].data();
   m.Reset();
   EXPECT_EQ(m.MenuText[3][2], "");
   EXPECT_EQ(m.MenuRow, 1);
@@ -698,6 +705,16 @@ TEST_F(Menu, StateResetClearsTextAndSettings) {
   EXPECT_EQ(m.MenuEdge, "");
   EXPECT_EQ(m.MenuFields[1][1], "");
   EXPECT_EQ(static_cast<int>(m.MenuText.size()), kMenuMaxRows + 1);
+  // Every setting as a fresh menu has it, every text empty, the tables kept in place.
+  EXPECT_TRUE(static_cast<const MenuSettings&>(m) == MenuSettings{});
+  for (const auto& texts : m.MenuText) {
+    ASSERT_EQ(static_cast<int>(texts.size()), kMenuMaxColumns + 1);
+    for (const std::string& text : texts) EXPECT_EQ(text, "");
+  }
+  ASSERT_EQ(static_cast<int>(m.MenuFields.size()), kMenuMaxRows + 1);
+  for (const auto& field : m.MenuFields)
+    for (const std::string& text : field) EXPECT_EQ(text, "");
+  EXPECT_EQ(m.MenuText[3].data(), row);
 }
 
 TEST_F(Menu, SelectBoxStyleRepeatsEveryFourStyles) {

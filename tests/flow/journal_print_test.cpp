@@ -196,6 +196,37 @@ TEST_F(JournalPrintFlow, AFullPageGoesOnWithTheHeadingOfTheNext) {
   EXPECT_EQ(second[7], "      Pick Up Count:               49");
 }
 
+// FNV-1a of a printout: a large print compared with a known one without keeping its bytes.
+uint64_t PrintoutHash(const std::string& bytes) {
+  uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
+
+TEST_F(JournalPrintFlow, ALargeJournalPrintsTheKnownBytes) {
+  // 6000 tickets of 40 customers over 90 days, pick-ups and voids mixed, customers with
+  // one ticket and with many: hundreds of pages, every subtotal and date turn, both sections.
+  const char* names[] = {"ADAMAL", "BAKETO", "JONEMA", "LEEANN", "SMITJO", "ZEDZO", "ABLEAB", "KINGKI"};
+  std::vector<std::string> keys, numbers, dates, totals;
+  for (int i = 0; i < 6000; ++i) {
+    keys.push_back(std::string(names[(i * 7) % 8]) + std::to_string((i * 13) % 5));
+    numbers.push_back(RightJustified(std::to_string(100000 + (i * 7919) % 60000), 6));
+    char date[8];
+    std::snprintf(date, sizeof date, "9%d%02d%02d", 4 + (i % 2), 1 + (i / 30) % 12, 1 + (i * 11) % 28);
+    dates.push_back(date);
+    totals.push_back(std::to_string((i * 37) % 500) + "." + std::to_string(10 + i % 90));
+  }
+  std::vector<Entry> entries;
+  for (int i = 0; i < 6000; ++i)
+    entries.push_back({i % 5 == 3 ? 3 : 2, keys[i].c_str(), numbers[i].c_str(), dates[i].c_str(), totals[i].c_str(),
+                       i % 9, 1 + i % 3});
+  WriteFile("OBJRNL.MAS", JournalOf(entries));
+  ASSERT_EQ(Print().nextProgram, "ENDMENU");
+  const std::string printed = Printed();
+  EXPECT_EQ(printed.size(), 831188u);
+  EXPECT_EQ(PrintoutHash(printed), 10440774640567820852ull);
+}
+
 TEST_F(JournalPrintFlow, InitializeKeepsTheOldJournalAndThenThereIsNothingToPrint) {
   const std::string journal = JournalOf({{2, "SMITH", "  1001", "940630", "10.00"}});
   WriteFile("OBJRNL.MAS", journal);
@@ -283,18 +314,21 @@ class SteppingClock : public FixedClock {
   long long ms_ = 1000000;
 };
 
-// A printer that takes 100 ms for whatever it is sent, keeping the bytes.
+// A printer that takes 10 ms for every 100 bytes it is sent, keeping the bytes and counting
+// the writes.
 class SlowPrinter : public PrinterPort {
  public:
   SlowPrinter(SteppingClock& clock, const std::string& path)
       : PrinterPort(PrinterDestination{PrinterDestination::Kind::kFile, path}), clock_(clock) {}
   bool Print(const std::string& bytes) override {
-    clock_.Advance(100);
+    clock_.Advance(static_cast<long long>(bytes.size()) / 10);
     printed += bytes;
+    ++writes;
     return true;
   }
   bool EndJob() override { return true; }
   std::string printed;
+  int writes = 0;
 
  private:
   SteppingClock& clock_;
@@ -320,7 +354,7 @@ class ShowingConsole : public HeadlessConsole {
 TEST_F(JournalPrintFlow, ASlowPrintShowsItsProgressAsItGoesAFewTimesASecond) {
   std::vector<Entry> entries;
   std::vector<std::string> numbers;
-  for (int i = 0; i < 40; ++i) numbers.push_back(RightJustified(std::to_string(100 + i), 6));
+  for (int i = 0; i < 400; ++i) numbers.push_back(RightJustified(std::to_string(1000 + i), 6));
   for (const std::string& n : numbers) entries.push_back({2, "SAME", n.c_str(), "940630", "1.00"});
   WriteFile("OBJRNL.MAS", JournalOf(entries));
   SteppingClock clock;
@@ -347,7 +381,7 @@ TEST_F(JournalPrintFlow, ASlowPrintShowsItsProgressAsItGoesAFewTimesASecond) {
   bool sorted = false;
   std::vector<const Showing*> progress;
   for (const Showing& s : terminal->shown) {
-    if (row(s, 8).substr(25, 29) == "Sorting On Tickets...Finished" && row(s, 12).substr(25, 16) == "Total Records 41")
+    if (row(s, 8).substr(25, 29) == "Sorting On Tickets...Finished" && row(s, 12).substr(25, 17) == "Total Records 401")
       sorted = sorted || s.printedBytes == 0;
     if (row(s, 14).substr(25, 15) == "Printing Record") progress.push_back(&s);
   }
@@ -364,8 +398,10 @@ TEST_F(JournalPrintFlow, ASlowPrintShowsItsProgressAsItGoesAFewTimesASecond) {
       EXPECT_NE(row(*progress[i], 14), row(*progress[i - 1], 14));
     }
   }
-  // 40 rows of 100 ms: four showings a second at most.
-  EXPECT_LE(progress.size(), static_cast<size_t>(40 * 100 / kProgressIntervalMs + 1));
+  // Four showings a second of printing at most.
+  EXPECT_LE(progress.size(), static_cast<size_t>(static_cast<long long>(whole) / 10 / kProgressIntervalMs + 1));
+  // The report reaches the printer in a few large writes, never a write a line.
+  EXPECT_LE(printer.writes, static_cast<int>(whole / 4096) + 4);
 }
 
 }  // namespace

@@ -38,17 +38,17 @@ void SnapScreenAtLogRename(const char* operation, const std::string& path) {
 }
 
 // Read faults of the ticket master's data file: the read calls of OB02.MAS counted, the
-// one numbered failingRead failing with failingError (0: none fails), or every other one
+// ones numbered in failingReads failing with failingError, or every other one
 // interrupted when interruptEveryOther is set.
 int masterReads = 0;
-int failingRead = 0;
+std::set<int> failingReads;
 int failingError = 0;
 bool interruptEveryOther = false;
 int MasterReadFault(const std::string& path) {
   if (path.size() < 8 || path.compare(path.size() - 8, 8, "OB02.MAS") != 0) return 0;
   ++masterReads;
   if (interruptEveryOther) return masterReads % 2 == 1 ? EINTR : 0;
-  return masterReads == failingRead ? failingError : 0;
+  return failingReads.count(masterReads) ? failingError : 0;
 }
 
 class JournalUpdate : public DeskShop {
@@ -445,7 +445,10 @@ TEST_F(JournalUpdate, ATicketThatCannotBeReadWholeChangesNothingAndIsNamed) {
        " * OB02.MAS Damaged - Ticket 103 Missing - Nothing Changed * "},
       {"a read of the ticket master that fails",
        [](const std::string&) {
-         failingRead = 2;  // the second ticket of the walk
+         // The read of the whole master fails (the second read: the first looks for a cut
+         // record after the whole ones), and so does the second ticket of the walk when the
+         // tickets are then read one by one.
+         failingReads = {2, 4};
          failingError = EIO;
          SetRecordReadFault(MasterReadFault);
        },
@@ -458,7 +461,7 @@ TEST_F(JournalUpdate, ATicketThatCannotBeReadWholeChangesNothingAndIsNamed) {
     c.damage(dir);
     ExpectRefusedUnchanged(c.message);
     SetRecordReadFault(nullptr);
-    failingRead = 0;
+    failingReads.clear();
   }
   // The read that failed was the only fault: the ticket master is whole, its tickets there.
   EXPECT_EQ(Master().size(), 3u);
@@ -474,7 +477,7 @@ TEST_F(JournalUpdate, AnInterruptedReadIsReadAgain) {
   SetRecordReadFault(nullptr);
   EXPECT_EQ(end.nextProgram, "JRNPRN");
   EXPECT_EQ(console->Text(10, 27, 17), " Journal Updated ");
-  EXPECT_GE(masterReads, 6);  // each of the three read twice
+  EXPECT_GE(masterReads, 4);  // the two reads of the master, each made twice
   int next = 0;
   std::vector<JournalRecord> journal = Journal(next);
   ASSERT_EQ(journal.size(), 2u);
@@ -484,6 +487,71 @@ TEST_F(JournalUpdate, AnInterruptedReadIsReadAgain) {
   std::vector<TicketRecord> master = Master();
   ASSERT_EQ(master.size(), 1u);
   EXPECT_EQ(Trim(master[0].TicketNumber), "103");
+}
+
+TEST_F(JournalUpdate, AFailedReadOfTheWholeMasterIsMadeTicketByTicket) {
+  Put(kThreeTickets);
+  failingReads = {2};  // the read of the whole master, once
+  failingError = EIO;
+  SetRecordReadFault(MasterReadFault);
+  ProgramEnd end = Update("063094+");
+  SetRecordReadFault(nullptr);
+  failingReads.clear();
+  EXPECT_EQ(end.nextProgram, "JRNPRN");
+  EXPECT_EQ(console->Text(10, 27, 17), " Journal Updated ");
+  EXPECT_GE(masterReads, 5);  // the two of the master, then each ticket's own
+  int next = 0;
+  ASSERT_EQ(Journal(next).size(), 2u);
+  std::vector<TicketRecord> master = Master();
+  ASSERT_EQ(master.size(), 1u);
+  EXPECT_EQ(Trim(master[0].TicketNumber), "103");
+}
+
+// FNV-1a of a file's bytes: a large update compared with a known one without keeping it.
+uint64_t BytesHash(const std::string& bytes) {
+  uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
+
+TEST_F(JournalUpdate, ALargeUpdateWritesTheKnownFiles) {
+  // 3000 tickets: open ones, and ones picked up and voided before and after the cut-off,
+  // over customers with one ticket and with many, on a journal that already holds some.
+  const char* names[] = {"ADAMAL", "BAKETO", "JONEMA", "LEEANN", "SMITJO", "ZEDZO", "ABLEAB", "KINGKI"};
+  std::vector<std::string> numbers, codes, stamps;
+  for (int i = 0; i < 3000; ++i) {
+    numbers.push_back(std::to_string(100000 + (i * 7919) % 800000));
+    codes.push_back(i % 3 == 0 ? "444" + std::to_string(1000000 + i % 97) : std::string(names[i % 8]));
+    char stamp[16];
+    std::snprintf(stamp, sizeof stamp, "%02d%02d941200", 1 + (i / 7) % 12, 1 + (i * 11) % 28);
+    stamps.push_back(stamp);
+  }
+  std::vector<TicketFields> rows;
+  for (int i = 0; i < 3000; ++i) {
+    const int kind = i % 4;
+    const int status = kind == 0 ? 1 : kind == 2 ? 3 : 2;
+    rows.push_back({status, codes[i].c_str(), names[(i / 4) % 8], numbers[i].c_str(), kind == 0 ? "" : stamps[i].c_str(),
+                    kind == 1 ? "12.50" : "3.75", i % 10, 1 + i % 3});
+  }
+  Put(rows);
+  ASSERT_EQ(Update("063094+").nextProgram, "JRNPRN");
+  OpenShop();
+  IndexContents contents;
+  ResolveFileParameters(*ctx, kTicketMasterEntry);
+  int record = 0, position = 0;
+  ASSERT_EQ(ctx->os.kit->Run("O\\" + QuoteKey(ctx->config.IndexPath) + "\\9", record, position), 0);
+  ASSERT_EQ(ctx->os.kit->ReadContents(9, contents), 0);
+  std::string keys;
+  for (const IndexContents::Key& key : contents.keys)
+    keys += std::to_string(key.keyNumber) + ":" + key.key + ":" + std::to_string(key.record) + "\n";
+  const std::string master = FileBytes("OB02.MAS"), journal = FileBytes("OBJRNL.MAS");
+  EXPECT_EQ(master.size(), 482304u);
+  EXPECT_EQ(BytesHash(master), 87027090049182608ull);
+  EXPECT_EQ(journal.size(), 64786u);
+  EXPECT_EQ(BytesHash(journal), 6054234584543546227ull);
+  EXPECT_EQ(contents.keys.size(), 5652u);
+  EXPECT_EQ(BytesHash(keys), 6733083253016788657ull);
+  ctx->os.kit->Run("K\\9", record, position);
 }
 
 TEST_F(JournalUpdate, AnAmountThatIsNoAmountIsNotJournalizedAsZero) {
@@ -648,7 +716,7 @@ TEST_F(JournalUpdate, AFullDiskAtTheCloseOfTheNewIndexChangesNothingAndSaysSo) {
   ctx.reset();
   seams.reset();  // no index connection of this process goes into the run
   newDataWrites = 0;
-  lastNewDataWrite = static_cast<int>(numbers.size());
+  lastNewDataWrite = 1;  // the records kept go to the new master in one write
   newIndexPath = dir + "/TNewR1.IDX";
   LimitedRun run = RunWithFileSizeLimit(RLIM_INFINITY, [&](std::string& said) {
     Open();
