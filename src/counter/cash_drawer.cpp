@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "context/program_context.h"
+#include "data/intent_log.h"
 #include "counter/posting.h"
 #include "data/transaction_record.h"
 #include "output/cash_drawer_kick.h"
@@ -19,6 +20,11 @@
 namespace tk {
 
 namespace {
+
+// The drawer exchange's name in the intent log, and what the clerk is told when its posting
+// could not be saved.
+constexpr const char* kDrawerExchangeIntent = "Drawer Exchange";
+constexpr const char* kExchangeDiskError = " * Disk Error - Exchange Not Saved * ";
 
 enum Exchange { kMakeChange = 1, kAddCash = 2, kRemoveCash = 3, kRefund = 4, kCashCheck = 5 };
 constexpr std::array<const char*, 5> kExchangeLines = {"1  Make Change", "2  Add Cash   ", "3  Remove Cash",
@@ -114,7 +120,18 @@ void CashDrawer(Context& ctx) {
     OpenCashDrawer(ctx);
     ctx.transaction.TransactionCode = transaction_code::kDrawerExchange;
     Now(ctx);
-    PostTransaction(ctx);
+    // The posting's key and record as one logged transaction: whole, or not there.
+    bool posted = BeginIntent(ctx, kDrawerExchangeIntent);
+    if (posted) posted = PostTransaction(ctx);
+    if (posted)
+      posted = CommitIntent(ctx);
+    else
+      UndoIntent(ctx);
+    if (!posted) {
+      SoundBell(ctx);
+      ShowMessage(ctx, kExchangeDiskError);
+      WaitEsc(ctx);
+    }
     return;
   }
 }

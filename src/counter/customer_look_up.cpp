@@ -12,8 +12,10 @@
 #include "data/account_tables.h"
 #include "data/customer_record.h"
 #include "data/index_layer.h"
+#include "data/intent_log.h"
 #include "data/pick_lists.h"
 #include "data/record_fields.h"
+#include "platform/index_kit.h"
 #include "platform/sequential_file.h"
 #include "station/data_files.h"
 #include "station/station.h"
@@ -33,6 +35,9 @@ constexpr int kCodeRow = 3, kNameRow = 4, kValueColumn = 8;
 constexpr int kDetailsColumn = 39, kDetailsRight = 79;
 // File number the credit limit table is opened under for the details.
 constexpr int kCreditTableFile = 6;
+// The new customer's name in the intent log, and what the clerk is told when the disk refused it.
+constexpr const char* kNewCustomerIntent = "New Customer";
+constexpr const char* kNewCustomerDiskError = " * Disk Error - Customer Not Added * ";
 // Look-alike pages: ten customers each, under a heading at window line 8.
 constexpr int kLookAlikesPerPage = 10;
 constexpr int kLookAlikeLine = 8;
@@ -476,24 +481,33 @@ DropInCustomer IdentifyDropInCustomer(Context& ctx) {
 bool AddNewCustomer(Context& ctx) {
   CustomerLookUpState& s = ctx.customerLookUp;
   NameNewCustomer(ctx);
-  std::string message;
-  InsertCustomer(ctx, message);
-  const int record = s.CurrentCustomerRecord;
-  if (record != 0 && !WriteCustomer(ctx, record)) {
-    // Keys without their record would name an empty customer: they go again.
+  // Keys and record as one logged transaction: keys never left leading to an empty record.
+  OpenDataFile* file = DataFile(ctx, kCustomerMasterFile);
+  std::string bytes(file ? file->file.RecordLength() : 0, '\0');
+  ctx.index.IndexStatus = 0;
+  bool added = file && EncodeCustomer(ctx.customer, bytes) && BeginIntent(ctx, kNewCustomerIntent);
+  if (added) {
+    added = LoggedInsert(ctx, kCustomerMasterFile, KeyList({s.PhoneKey, s.NameSearchKey}), bytes) &&
+            SaveRecordWrites(ctx, kCustomerMasterFile);
+    const int record = ctx.index.IndexRecord;
+    const int status = ctx.index.IndexStatus;
+    if (added) added = CommitIntent(ctx);
+    if (!added) UndoIntent(ctx);
     ctx.index.IndexRecord = record;
-    KeyedCommand(ctx, "D", kCustomerMasterFile, KeyList({s.PhoneKey, s.NameSearchKey}));
-    message = " * Error Adding Customer * ";
-    s.CurrentCustomerRecord = 0;
+    ctx.index.IndexStatus = status;
   }
-  ShowMessage(ctx, message);
-  if (s.CurrentCustomerRecord == 0) {
+  const bool diskError = ctx.index.IndexStatus == index_code::kDiskFull || ctx.index.IndexStatus == index_code::kWriteError;
+  s.CurrentCustomerRecord = added ? ctx.index.IndexRecord : 0;
+  ShowMessage(ctx, added ? " Customer Successfully Added " : diskError || ctx.index.IndexStatus == 0
+                                                                  ? kNewCustomerDiskError
+                                                                  : " * Error Adding Customer * ");
+  if (!added) {
     WaitEsc(ctx);
     ctx.screen.FieldResult = "ESC";
     return false;
   }
   int status = 0;
-  LogRecord(ctx, status, kCustomerMasterFile, record);
+  LogRecord(ctx, status, kCustomerMasterFile, s.CurrentCustomerRecord);
   LockSet(ctx, status, 1);
   return true;
 }

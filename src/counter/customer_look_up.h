@@ -61,9 +61,10 @@ enum class DropInCustomer { kExisting, kNew, kLeave };
 // locked, a new customer is named with reference and route, or the clerk leaves with Esc
 // at the first prompt.
 DropInCustomer IdentifyDropInCustomer(Context& ctx);
-// Writes the new customer of a drop-in into the customer master and locks it: named,
-// inserted (its message shown), written at the record the index gave. False when the
-// insert failed (the message waits for Esc).
+// Writes the new customer of a drop-in into the customer master and locks it: named, its
+// keys and record put in as one logged transaction (" Customer Successfully Added "), so
+// that a failure leaves neither. False when it failed: " * Disk Error - Customer Not
+// Added * " (or " * Error Adding Customer * " for a key the index refused) waits for Esc.
 bool AddNewCustomer(Context& ctx);
 
 }  // namespace tk

@@ -10,6 +10,7 @@
 #include "counter/ready_notices.h"
 #include "counter/ticket_detail.h"
 #include "data/index_layer.h"
+#include "data/intent_log.h"
 #include "data/transaction_record.h"
 #include "devices/printer_output.h"
 #include "devices/serial_devices.h"
@@ -25,6 +26,8 @@ namespace tk {
 namespace {
 
 constexpr int kLocationWidth = 6;
+// The rack's name in the intent log.
+constexpr const char* kRackIntent = "Rack";
 constexpr int kTicketShown = 6;       // ticket number characters of a scan's ticket text
 constexpr int kTicketKeyPart = 7;     // ticket number and department digit
 constexpr int kDepartmentDigit = 6;   // position of the department digit in a ticket text
@@ -95,10 +98,24 @@ int CountErrors(const WandState& w, int count) {
   return errors;
 }
 
-// Posts a first location as a rack transaction and queues its ready notice; a location
-// recorded again is only shown. A
-// ticket that could not be written is told to the clerk and nothing is posted for it.
-void AfterRecording(Context& ctx, bool written, bool hadLocation) {
+// A location recorded and, the ticket's first, posted as a rack transaction: both as one
+// logged transaction, so that no ticket is left racked without its posting. A location
+// recorded again is only shown. A ticket that could not be written (or posted) is told to
+// the clerk, and nothing of it is kept.
+void RecordAndPost(Context& ctx, int record, const std::string& location, const std::string& stamp) {
+  bool hadLocation = false;
+  bool written = BeginIntent(ctx, kRackIntent);
+  if (written) {
+    written = RecordLocation(ctx, record, location, stamp, hadLocation);
+    if (written && !hadLocation) {
+      ctx.transaction.TransactionCode = transaction_code::kRack;
+      written = PostTransaction(ctx);
+    }
+    if (written)
+      written = CommitIntent(ctx);
+    else
+      UndoIntent(ctx);
+  }
   if (!written) {
     SoundBell(ctx);
     MessageWaitEsc(ctx, "* Ticket " + Trim(ctx.ticket.TicketNumber) + " Not Written - Location Not Recorded *");
@@ -108,8 +125,7 @@ void AfterRecording(Context& ctx, bool written, bool hadLocation) {
     ShowMessage(ctx, " RECORDING " + ctx.ticket.TicketNumber + " ");
     return;
   }
-  ctx.transaction.TransactionCode = transaction_code::kRack;
-  PostTransaction(ctx);
+  // The notice of a first location, once the rack is whole on the disk.
   QueueReadyNotice(ctx);
 }
 
@@ -148,8 +164,7 @@ void ManualEntry(Context& ctx) {
     std::string location;
     if (!AskLocation(ctx, location)) continue;
     Now(ctx);
-    const bool written = RecordLocation(ctx, ctx.ticket.CurrentTicketRecord, location, ctx.date.Stamp, hadLocation);
-    AfterRecording(ctx, written, hadLocation);
+    RecordAndPost(ctx, ctx.ticket.CurrentTicketRecord, location, ctx.date.Stamp);
   }
 }
 
@@ -320,11 +335,9 @@ void SaveResults(Context& ctx, int count, const ScanPlan& plan) {
       ReportNotFound(ctx, report, i);
       continue;
     }
-    bool hadLocation = false;
     ReadTicket(ctx, record);  // its name key, for the customer-name option
     const std::string location = plan.byName ? ctx.ticket.NameKey.substr(0, kLocationWidth) : w.BinText[i];
-    const bool written = RecordLocation(ctx, record, location, stamp, hadLocation);
-    AfterRecording(ctx, written, hadLocation);
+    RecordAndPost(ctx, record, location, stamp);
   }
   if (report.lines > 0) {
     if (report.printing) {

@@ -6,6 +6,7 @@
 #include "data/record_layer.h"
 #include "data/configuration.h"
 #include "data/index_layer.h"
+#include "data/intent_log.h"
 #include "data/record_fields.h"
 #include "station/data_files.h"
 #include "text/text_justify.h"
@@ -150,6 +151,13 @@ bool WriteTicket(RecordLayer& ctx, int recordNumber) {
                        [&ticket](std::string& bytes) { return EncodeTicket(ticket, bytes); });
 }
 
+bool WriteHeldTicket(RecordLayer& ctx, int recordNumber) {
+  std::string bytes;
+  if (ReadRecordInto(ctx, kTicketMasterFile, recordNumber, bytes) == RecordRead::kFailed) return false;
+  return EncodeTicket(ctx.ticket, bytes) && LoggedWrite(ctx, kTicketMasterFile, recordNumber, bytes) &&
+         SaveRecordWrites(ctx, kTicketMasterFile);
+}
+
 void BuildTicketKeys(RecordLayer& ctx, int mode, int status, std::string& customerCode, std::string& ticketNumber,
                      std::string& nameKey, int departmentIndex) {
   customerCode = FitText(UpperCase(customerCode), 10, Justify::kLeft);
@@ -190,6 +198,12 @@ bool InsertTicket(RecordLayer& ctx) {
   std::string bytes;
   if (!EncodeTicket(t, bytes)) return false;
   BuildTicketKeys(ctx, 0, t.TicketStatus, t.CustomerCode, t.TicketNumber, t.NameKey, t.DepartmentIndex);
+  if (IntentOpen(ctx)) {
+    // Inside a logged transaction a failure is undone with the rest of it.
+    if (!LoggedInsert(ctx, kTicketMasterFile, t.TicketKey, bytes)) return false;
+    t.CurrentTicketRecord = ctx.index.IndexRecord;
+    return true;
+  }
   KeyedCommand(ctx, "I", kTicketMasterFile, t.TicketKey);
   if (ctx.index.IndexStatus != 0) return false;
   const int record = ctx.index.IndexRecord;

@@ -3,6 +3,8 @@
 // refused while others have it open, and others cannot open it while it is taken.
 #include "station/data_files.h"
 
+#include <vector>
+
 #include "station/station_layer.h"
 #include "platform/network_shell.h"
 #include "platform/program_end.h"
@@ -36,6 +38,9 @@ void CloseDataFile(StationLayer& ctx, int fileNumber) {
   auto it = ctx.files.open.find(fileNumber);
   if (it == ctx.files.open.end()) return;
   std::string hostPath = it->second->file.Path();
+  // The close syncs what was written; a sync that fails is counted, for whoever must know
+  // that all it wrote is on the disk (a transaction's commit).
+  if (!it->second->file.Sync()) ++ctx.files.failedSyncs;
   ctx.files.open.erase(it);
   if (FileClaims* claims = ClaimsOf(ctx)) claims->Release(hostPath);
 }
@@ -103,8 +108,23 @@ bool SaveRecordWrites(StationLayer& ctx, int fileNumber) {
   OpenDataFile* f = DataFile(ctx, fileNumber);
   if (!f || !f->file.Sync()) return false;
   // In a group the sync is only gathered: the group's end is the saved point.
-  if (ctx.files.afterSaved && !SyncBatchOpen()) ctx.files.afterSaved();
+  if (ctx.files.afterSaved && !SyncBatchOpen() && !ctx.files.inTransaction) ctx.files.afterSaved();
   return true;
+}
+
+bool ReopenFailedFiles(StationLayer& ctx) {
+  std::vector<int> failed;
+  for (auto& [number, f] : ctx.files.open)
+    if (f->file.SyncFailed()) failed.push_back(number);
+  bool all = true;
+  for (int number : failed) {
+    OpenDataFile* f = DataFile(ctx, number);
+    const std::string path = f->dosPath;
+    const int length = f->file.RecordLength();
+    CloseDataFile(ctx, number);
+    all = OpenRandomFile(ctx, number, path, length) && all;
+  }
+  return all;
 }
 
 bool SyncDataFiles(StationLayer& ctx) {
@@ -130,7 +150,7 @@ bool RecordSyncGroup::End() {
   const bool gathered = SyncDataFiles(ctx_);
   const bool synced = EndSyncBatch() && gathered;
   if (ctx_.files.syncGroups > 0) return synced;  // an inner group: the outer one syncs
-  if (synced && ctx_.files.afterSaved) ctx_.files.afterSaved();
+  if (synced && ctx_.files.afterSaved && !ctx_.files.inTransaction) ctx_.files.afterSaved();
   return synced;
 }
 
