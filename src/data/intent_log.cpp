@@ -586,14 +586,16 @@ void RecoverAndTell(RecordLayer& ctx) {
   }
 }
 
-std::vector<std::string> UnfinishedIntents(RecordLayer& ctx) {
-  std::vector<std::string> found;
+std::vector<UnfinishedIntent> UnfinishedIntents(RecordLayer& ctx) {
+  std::vector<UnfinishedIntent> found;
+  const std::vector<int> running = ctx.os.network ? ctx.os.network->RunningStations() : std::vector<int>{};
   for (int station = 1; station <= kHighestConnection; ++station) {
+    if (std::find(running.begin(), running.end(), station) != running.end()) continue;
     if (!ctx.os.files->Exists(IntentLogPath(ctx, station)) || !OpenLog(ctx, kOtherLogFile, station)) continue;
     std::string bytes;
     if (ReadRecordInto(ctx, kOtherLogFile, 1, bytes) == RecordRead::kWhole) {
       const Header h = DecodeHeader(bytes);
-      if (h.state == kInFlight) found.push_back(h.what + " of station " + std::to_string(station));
+      if (h.state == kInFlight) found.push_back({h.what, station, IntentLogPath(ctx, station)});
     }
     CloseDataFile(ctx, kOtherLogFile);
   }

@@ -63,8 +63,15 @@ bool UndoIntent(RecordLayer& ctx);
 std::vector<std::string> RecoverIntents(RecordLayer& ctx);
 // RecoverIntents, each message shown on the message bar with the bell.
 void RecoverAndTell(RecordLayer& ctx);
-// The transactions left in flight in the shop's logs, as "Pick-Up of station 2"; for the
-// owner's check.
-std::vector<std::string> UnfinishedIntents(RecordLayer& ctx);
+// A transaction left in flight in a station's log.
+struct UnfinishedIntent {
+  std::string what;     // "Pick-Up"
+  int station = 0;
+  std::string logPath;  // the log's DOS path
+};
+// The transactions left in flight in the logs of stations that no longer run; for the
+// owner's check. A running station's log in flight is a transaction under way, or one the
+// station undoes before its next.
+std::vector<UnfinishedIntent> UnfinishedIntents(RecordLayer& ctx);
 
 }  // namespace tk

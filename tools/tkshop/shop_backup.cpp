@@ -21,6 +21,7 @@
 #include "data/customer_record.h"
 #include "data/departments.h"
 #include "data/index_layer.h"
+#include "data/intent_log.h"
 #include "data/ticket_record.h"
 #include "platform/durable_files.h"
 #include "platform/file_replace.h"
@@ -110,6 +111,10 @@ bool TakeCopy(ShopContext& shop, const fs::path& out, Backup& backup, bool& stat
   const int departmentLength = ctx.config.RecordLength;
   held.insert(shop.files->HostPath(departments));
   if (shop.files->Exists(PendingSavePath(ctx))) held.insert(shop.files->HostPath(PendingSavePath(ctx)));
+  // The stations' intent logs as of the same moment as the records: a transaction in flight
+  // then is in flight in the copy, and undone by the first station started on it.
+  for (int station = 1; station <= kHighestConnection; ++station)
+    if (shop.files->Exists(IntentLogPath(ctx, station))) held.insert(shop.files->HostPath(IntentLogPath(ctx, station)));
 
   // Every index opened as a station opens it; the files the lock names are taken from.
   auto closeAll = [&] {

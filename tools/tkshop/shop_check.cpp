@@ -761,6 +761,10 @@ class Checker {
               "): the next drop-in saved at any station finishes or undoes it");
     else if (!data_.pendingSaveRead)
       Note("the pending-save note " + data_.pendingSavePath + " was not read: a station held the counter lock throughout");
+    for (const UnfinishedIntent& x : data_.unfinishedIntents)
+      Add(x.logPath, "",
+          "a " + x.what + " of station " + std::to_string(x.station) +
+              " stopped half way: the station's next start, or any station's next transaction, undoes it");
     if (data_.updateLogPresent)
       Add(data_.updateLogPath, "",
           "a journal update stopped half way: the next program started (tkdesk, jrnupd or jrnprn) finishes or undoes it");

@@ -188,6 +188,13 @@ TEST_F(ShopCheckTest, FindsAndNamesEachKindOfDamage) {
          WriteFile("TKSAVE.PND", bytes);
        },
        "C:TKSAVE.PND", "a ticket save stopped half way (ticket 1001 of department 1, station 2)"},
+      {"a transaction left in flight by a station that stopped",
+       [&] {
+         std::string header = "1|7|Pick-Up";
+         header.resize(4096, '\0');
+         WriteFile("TKXACT.002", header);
+       },
+       "C:TKXACT.002", "a Pick-Up of station 2 stopped half way"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.damage);

@@ -17,6 +17,7 @@
 #include "data/customer_record.h"
 #include "data/departments.h"
 #include "data/index_layer.h"
+#include "data/intent_log.h"
 #include "data/journal_record.h"
 #include "data/journal_update_log.h"
 #include "data/record_fields.h"
@@ -248,6 +249,7 @@ bool ReadShop(ShopContext& shop, ShopData& data, std::string& error) {
     if (data.journalPresent) ReadDataRecords(ctx, kJournalReadFile, data.journalPath, length, data.journal, ignored);
   }
   ReadPendingSave(shop, data);
+  data.unfinishedIntents = UnfinishedIntents(shop.ctx);
   data.updateLogPath = UpdateLogPath(ctx);
   data.updateLogPresent = shop.files->Exists(data.updateLogPath);
   return true;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/intent_log.h"
 #include "data/record_values.h"
 #include "data/ticket_record.h"
 #include "data/transaction_record.h"
@@ -69,6 +70,8 @@ struct ShopData {
   std::string unfinishedSave;
   std::string pendingSavePath;
   bool pendingSaveRead = false;
+  // The transactions left in flight by stations that no longer run.
+  std::vector<UnfinishedIntent> unfinishedIntents;
   // The log of a journal update stopped half way, when one is there.
   std::string updateLogPath;
   bool updateLogPresent = false;
