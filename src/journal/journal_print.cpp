@@ -170,7 +170,7 @@ const PrintRecord& RecordOfTag(const JournalPrint& p, int order, int row) {
   const std::string& tags = p.tags[order];
   const size_t at = static_cast<size_t>(row - 1) * kTagRecordLength;
   int recordNumber = 0;
-  if (row >= 1 && at + kTagRecordLength <= tags.size()) recordNumber = GetInt16(tags.substr(at, kTagRecordLength), 0);
+  if (row >= 1 && at + kTagRecordLength <= tags.size()) recordNumber = GetInt16(tags, static_cast<int>(at));
   if (recordNumber < 1 || recordNumber > static_cast<int>(p.records.size())) return *p.none;
   return p.records[static_cast<size_t>(recordNumber - 1)];
 }

@@ -53,33 +53,32 @@ NumberField ReadNumberField(std::string_view picture, size_t& at) {
   return field;
 }
 
-std::string WithCommas(const std::string& digits) {
-  std::string out;
-  int count = 0;
-  for (size_t i = digits.size(); i-- > 0;) {
-    if (count > 0 && count % 3 == 0) out.insert(out.begin(), ',');
-    out.insert(out.begin(), digits[i]);
-    ++count;
-  }
-  return out;
-}
-
-std::string FormatNumber(const NumberField& field, Decimal value) {
+// Appends a number field's text: the amount rounded to the field's decimals, commas in its
+// integer part when the field has them, the dollar sign, right-justified in the field.
+void AppendNumber(std::string& out, const NumberField& field, Decimal value) {
   std::string text;
   FormatAmount(text, 1, field.decimals, value);
-  size_t first = text.find_first_not_of(' ');
-  text.erase(0, first);
-  bool negative = !text.empty() && text[0] == '-';
-  if (negative) text.erase(0, 1);
-  size_t point = text.find('.');
-  std::string integerPart = text.substr(0, point);
-  std::string rest = point == std::string::npos ? "" : text.substr(point);
-  if (field.commas) integerPart = WithCommas(integerPart);
+  size_t at = text.find_first_not_of(' ');
+  if (at == std::string::npos) at = text.size();
+  const bool negative = at < text.size() && text[at] == '-';
+  if (negative) ++at;
+  size_t point = text.find('.', at);
+  if (point == std::string::npos) point = text.size();
+  size_t integers = point - at;
   // A field without digit positions before its point shows no leading zero.
-  if (field.integers == 0 && !field.dollar && integerPart == "0" && !rest.empty()) integerPart.clear();
-  text = (negative ? "-" : "") + std::string(field.dollar ? "$" : "") + integerPart + rest;
-  if (text.size() < field.width) text.insert(0, field.width - text.size(), ' ');
-  return text;
+  const bool dropZero = field.integers == 0 && !field.dollar && integers == 1 && text[at] == '0' && point < text.size();
+  if (dropZero) integers = 0;
+  const size_t commas = field.commas && integers > 0 ? (integers - 1) / 3 : 0;
+  const size_t shown = (negative ? 1 : 0) + (field.dollar ? 1 : 0) + integers + commas + (text.size() - point);
+  if (shown < field.width) out.append(field.width - shown, ' ');
+  if (negative) out += '-';
+  if (field.dollar) out += '$';
+  const size_t first = dropZero ? point : at;
+  for (size_t i = 0; i < integers; ++i) {
+    if (i > 0 && commas > 0 && (integers - i) % 3 == 0) out += ',';
+    out += text[first + i];
+  }
+  out.append(text, point, std::string::npos);
 }
 
 }  // namespace
@@ -103,7 +102,8 @@ std::string FormatPicture(std::string_view picture, const std::vector<PictureVal
     const PictureValue& value = values[next++];
     if (numberField) {
       NumberField field = ReadNumberField(picture, at);
-      out += value.isNumber ? FormatNumber(field, value.number) : std::string(field.width, ' ');
+      if (value.isNumber) AppendNumber(out, field, value.number);
+      else out.append(field.width, ' ');
       continue;
     }
     size_t width = c == '!' ? 1 : close - at + 1;
