@@ -175,6 +175,18 @@ const PrintRecord& RecordOfTag(const JournalPrint& p, int order, int row) {
   return p.records[static_cast<size_t>(recordNumber - 1)];
 }
 
+// Rows ahead of the one printing whose records are fetched into the cache meanwhile: the
+// three orders reach records all over the journal, each a few cache lines of its own.
+constexpr int kFetchAhead = 16;
+
+void FetchRowAhead(const JournalPrint& p, int row) {
+  if (row > p.rows) return;
+  for (int order = 0; order < 3; ++order) {
+    const char* at = reinterpret_cast<const char*>(&RecordOfTag(p, order, row));
+    for (size_t offset = 0; offset < sizeof(PrintRecord); offset += 64) __builtin_prefetch(at + offset);
+  }
+}
+
 ReportRow ReadRow(const JournalPrint& p, int row) {
   return {RecordOfTag(p, 0, row), RecordOfTag(p, 1, row), RecordOfTag(p, 2, row)};
 }
@@ -275,6 +287,7 @@ int PrintSection(Context& ctx, JournalPrint& p, const Section& s, int row, Progr
   for (; row <= p.rows; ++row) {
     ShowAt(ctx, 14, 26, "Printing Record" + NumberText(row), 1);
     if (pace.Due()) pace.Show();
+    FetchRowAhead(p, row + kFetchAhead);
     ReportRow r = ReadRow(p, row);
     if (r.byCustomer.record.TicketStatus != s.status) break;
     PrintRow(ctx, p, s, r);
@@ -335,8 +348,11 @@ void ReadWholeFiles(Context& ctx, JournalPrint& p) {
   const size_t length = static_cast<size_t>(p.recordLength);
   p.records.clear();
   p.records.resize(static_cast<size_t>(count));
-  for (int r = 0; r < count; ++r)
-    p.records[static_cast<size_t>(r)].record = DecodeJournalRecord(bytes.substr(static_cast<size_t>(r) * length, length));
+  std::string one;
+  for (int r = 0; r < count; ++r) {
+    one.assign(bytes, static_cast<size_t>(r) * length, length);
+    p.records[static_cast<size_t>(r)].record = DecodeJournalRecord(one);
+  }
   p.none = std::make_unique<PrintRecord>();
   p.none->record = DecodeJournalRecord(std::string(length, '\0'));
 }

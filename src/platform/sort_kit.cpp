@@ -113,9 +113,12 @@ char* SortBytes(const char* field, const SortKey& key, char* out) {
     *out++ = static_cast<char>(biased & 0xFF);
   } else {
     if (key.type == 'D') {
-      char day[9];
-      std::snprintf(day, sizeof day, "%08ld", DateAt(field));
-      std::memcpy(out, day, 8);
+      // The day as eight digits, YYYYMMDD (DateAt is never negative nor wider).
+      long day = DateAt(field);
+      for (int i = 7; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + day % 10);
+        day /= 10;
+      }
       out += 8;
     }
     std::memcpy(out, field, static_cast<size_t>(key.length));
@@ -154,6 +157,9 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, int& code) {
     return false;
   }
   bytes.clear();
+  // Room for the whole file at once, so that a long file is not copied as it grows.
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
