@@ -141,6 +141,11 @@ struct JournalPrint {
   std::unique_ptr<PrintRecord> none;
   // Printer bytes not yet sent: the report goes to the printer a chunk at a time.
   std::string pending;
+  // The three columns of a row, their pictures read once, and the row's line.
+  PicturePlan customerColumn = PlanPicture(kCustomerPicture);
+  PicturePlan dateColumn = PlanPicture(kDatePicture);
+  PicturePlan ticketColumn = PlanPicture(kTicketPicture);
+  std::string line;
 };
 
 // Bytes gathered before they go to the printer in one write.
@@ -258,16 +263,18 @@ void PrintRow(Context& ctx, JournalPrint& p, const Section& s, const ReportRow& 
   }
   p.subtotal += c.record.TicketTotal;
   p.lastTotal = c.record.TicketTotal;
-  std::string line =
-      FormatPicture(kCustomerPicture, {c.name, c.department, c.record.TicketNumber, c.date, c.closer, c.record.TicketTotal});
+  std::string& line = p.line;
+  line.clear();
+  AppendPicture(line, p.customerColumn,
+                {c.name, c.department, c.record.TicketNumber, c.date, c.closer, c.record.TicketTotal});
   // Date column: each day's date once.
   const PrintRecord& d = row.byDate;
-  line += FormatPicture(kDatePicture, {d.date == p.previousDate ? "" : d.date, d.record.TicketNumber, d.name,
-                                       d.record.TicketTotal});
+  AppendPicture(line, p.dateColumn,
+                {d.date == p.previousDate ? "" : d.date, d.record.TicketNumber, d.name, d.record.TicketTotal});
   p.previousDate = d.date;
   // Ticket column.
   const PrintRecord& t = row.byTicket;
-  line += FormatPicture(kTicketPicture, {t.record.TicketNumber, t.department, t.closer, t.record.TicketTotal});
+  AppendPicture(line, p.ticketColumn, {t.record.TicketNumber, t.department, t.closer, t.record.TicketTotal});
   Line(ctx, p, line);
   ++p.count;
   p.total += t.record.TicketTotal;

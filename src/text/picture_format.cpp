@@ -81,38 +81,97 @@ void AppendNumber(std::string& out, const NumberField& field, Decimal value) {
   out.append(text, point, std::string::npos);
 }
 
+// Appends one field filled with a value: a number right-aligned, a text cut or padded; a
+// value of the other kind leaves the field blank.
+void AppendField(std::string& out, const PicturePiece& piece, const PictureValue& value) {
+  if (piece.kind == PicturePiece::kNumber) {
+    if (!value.isNumber) {
+      out.append(piece.width, ' ');
+      return;
+    }
+    NumberField field;
+    field.width = piece.width;
+    field.decimals = piece.decimals;
+    field.integers = piece.integers;
+    field.commas = piece.commas;
+    field.dollar = piece.dollar;
+    AppendNumber(out, field, value.number);
+    return;
+  }
+  const size_t shown = value.isNumber ? 0 : std::min(piece.width, value.text.size());
+  out.append(value.text, 0, shown);
+  out.append(piece.width - shown, ' ');
+}
+
+// Fills the pieces in turn until a field has no value left.
+template <typename Values>
+void Fill(std::string& out, const PicturePlan& plan, const Values& values) {
+  auto value = std::begin(values);
+  const auto end = std::end(values);
+  for (const PicturePiece& piece : plan.pieces) {
+    if (piece.kind == PicturePiece::kLiteral) {
+      out.append(plan.picture, piece.at, piece.width);
+      continue;
+    }
+    if (value == end) return;
+    AppendField(out, piece, *value++);
+  }
+}
+
 }  // namespace
 
-std::string FormatPicture(std::string_view picture, const std::vector<PictureValue>& values) {
-  std::string out;
-  out.reserve(picture.size() + 8);
-  size_t next = 0;
+PicturePlan PlanPicture(std::string_view picture) {
+  PicturePlan plan;
+  plan.picture.assign(picture);
   size_t at = 0;
   while (at < picture.size()) {
     char c = picture[at];
     size_t close = c == '\\' ? picture.find('\\', at + 1) : std::string::npos;
     bool textField = c == '!' || close != std::string::npos;
     bool numberField = !textField && StartsNumber(picture, at);
+    PicturePiece piece;
     if (!textField && !numberField) {
-      out += c;
+      // A literal run: joined to the one before it.
+      if (!plan.pieces.empty() && plan.pieces.back().kind == PicturePiece::kLiteral) {
+        ++plan.pieces.back().width;
+      } else {
+        piece.at = at;
+        piece.width = 1;
+        plan.pieces.push_back(piece);
+      }
       ++at;
       continue;
     }
-    if (next >= values.size()) break;
-    const PictureValue& value = values[next++];
     if (numberField) {
       NumberField field = ReadNumberField(picture, at);
-      if (value.isNumber) AppendNumber(out, field, value.number);
-      else out.append(field.width, ' ');
-      continue;
+      piece.kind = PicturePiece::kNumber;
+      piece.width = field.width;
+      piece.decimals = field.decimals;
+      piece.integers = field.integers;
+      piece.commas = field.commas;
+      piece.dollar = field.dollar;
+    } else {
+      piece.kind = PicturePiece::kText;
+      piece.width = c == '!' ? 1 : close - at + 1;
+      at += piece.width;
     }
-    size_t width = c == '!' ? 1 : close - at + 1;
-    at += width;
-    // The text cut or padded to the field.
-    const size_t shown = value.isNumber ? 0 : std::min(width, value.text.size());
-    out.append(value.text, 0, shown);
-    out.append(width - shown, ' ');
+    plan.pieces.push_back(piece);
   }
+  return plan;
+}
+
+void AppendPicture(std::string& out, const PicturePlan& plan, std::initializer_list<PictureValue> values) {
+  Fill(out, plan, values);
+}
+
+void AppendPicture(std::string& out, const PicturePlan& plan, const std::vector<PictureValue>& values) {
+  Fill(out, plan, values);
+}
+
+std::string FormatPicture(std::string_view picture, const std::vector<PictureValue>& values) {
+  std::string out;
+  out.reserve(picture.size() + 8);
+  Fill(out, PlanPicture(picture), values);
   return out;
 }
 

@@ -50,6 +50,12 @@ TEST(PictureFormat, FillsFieldsInTurn) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.picture);
     EXPECT_EQ(FormatPicture(c.picture, c.values), c.expected);
+    // The picture read once and filled twice after a text already in the line.
+    const PicturePlan plan = PlanPicture(c.picture);
+    std::string line = "|";
+    AppendPicture(line, plan, c.values);
+    AppendPicture(line, plan, c.values);
+    EXPECT_EQ(line, "|" + std::string(c.expected) + c.expected);
   }
 }
 
