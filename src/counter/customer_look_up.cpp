@@ -372,11 +372,12 @@ void ShowLookAlikes(Context& ctx, bool addFlag, int& count, int indexDigit) {
     do {
       // A key whose record holds no customer (not written yet, or never) is passed over.
       const int record = ctx.index.IndexRecord;
-      if (HoldsCustomer(ctx, record)) {
+      CustomerRecord customer;
+      if (HoldsCustomer(ctx, record, customer)) {
         ++count;
         records[count] = record;
         if (record == exactRecord) exactLine = count;
-        last = DecodeCustomer(ReadRecord(ctx, kCustomerMasterFile, record));
+        last = std::move(customer);
         lines[count] = LookAlikeLine(count, last);
       }
       const std::string whole = FoundKeyPrefix(ctx, kNameKeyLength);
