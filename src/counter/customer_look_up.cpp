@@ -33,8 +33,7 @@ constexpr int kCodeRow = 3, kNameRow = 4, kValueColumn = 8;
 constexpr int kDetailsColumn = 39, kDetailsRight = 79;
 // File number the credit limit table is opened under for the details.
 constexpr int kCreditTableFile = 6;
-// Look-alike pages: ten customers each, under a heading at window line 8.
-constexpr int kLookAlikesPerPage = 10;
+// Look-alike pages: under a heading at window line 8.
 constexpr int kLookAlikeLine = 8;
 constexpr const char* kLookAlikeTitle = "  CUSTOMER LOOK ALIKES  ";
 constexpr const char* kLookAlikeHeading =
@@ -364,26 +363,13 @@ void ShowLookAlikes(Context& ctx, bool addFlag, int& count, int indexDigit) {
   for (int page = 1; more(); ++page) {
     if (!walk) walk.emplace(ctx, kCustomerMasterFile);
     ClearWindow(ctx, 6, 1, 21, kScreenColumns);
-    count = 0;
-    std::array<int, kLookAlikesPerPage + 1> records{};
-    std::array<std::string, kLookAlikesPerPage + 1> lines;
-    int exactLine = 0;
-    CustomerRecord last;
-    do {
-      // A key whose record holds no customer (not written yet, or never) is passed over.
-      const int record = ctx.index.IndexRecord;
-      CustomerRecord customer;
-      if (HoldsCustomer(ctx, record, customer)) {
-        ++count;
-        records[count] = record;
-        if (record == exactRecord) exactLine = count;
-        last = std::move(customer);
-        lines[count] = LookAlikeLine(count, last);
-      }
-      const std::string whole = FoundKeyPrefix(ctx, kNameKeyLength);
-      NextKeyCommand(ctx, "A", kCustomerMasterFile, whole);
-      found = FoundKeyPrefix(ctx, length);
-    } while (count < kLookAlikesPerPage && more());
+    LookAlikePage built;
+    BuildLookAlikePage(ctx, searchKey, length, exactRecord, found, built);
+    count = built.count;
+    const auto& records = built.records;
+    const auto& lines = built.lines;
+    const int exactLine = built.exactLine;
+    const CustomerRecord& last = built.last;
     const bool moreToCome = more();
     walk.reset();
     if (count == 0) {
@@ -416,6 +402,26 @@ void ShowLookAlikes(Context& ctx, bool addFlag, int& count, int indexDigit) {
   // 8. The transaction's own screen again.
   ShowTransactionTitle(ctx);
   DrawCustomerBox(ctx);
+}
+
+void BuildLookAlikePage(Context& ctx, const std::string& searchKey, int length, int exactRecord, std::string& found,
+                        LookAlikePage& page) {
+  page = LookAlikePage{};
+  do {
+    // A key whose record holds no customer (not written yet, or never) is passed over.
+    const int record = ctx.index.IndexRecord;
+    CustomerRecord customer;
+    if (HoldsCustomer(ctx, record, customer)) {
+      ++page.count;
+      page.records[page.count] = record;
+      if (record == exactRecord) page.exactLine = page.count;
+      page.last = std::move(customer);
+      page.lines[page.count] = LookAlikeLine(page.count, page.last);
+    }
+    const std::string whole = FoundKeyPrefix(ctx, kNameKeyLength);
+    NextKeyCommand(ctx, "A", kCustomerMasterFile, whole);
+    found = FoundKeyPrefix(ctx, length);
+  } while (page.count < kLookAlikesPerPage && ctx.index.IndexStatus == 0 && StartsWith(found, searchKey));
 }
 
 void NameNewCustomer(Context& ctx) {
