@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/ticket_record.h"
 #include "values/money.h"
 
 namespace tk {
@@ -18,6 +19,23 @@ enum TicketListColumn : int {
 constexpr int kTicketListColumns = 3;
 using TicketListRow = std::array<std::string, kTicketListColumns>;
 
+// The lines made for one list row, with all they were made from: the ticket's record bytes,
+// its department's name, the row's mark, the list's status, the layout and the page line.
+// A page built again takes them while all of these are the same, and reads each record
+// again to know that.
+struct TicketListLines {
+  int Record = 0;  // 0: none made
+  std::string Bytes;
+  std::string Department;
+  std::string Mark;
+  std::string Status;
+  bool Inquiry = false;
+  int Line = 0;
+  std::array<std::string, 2> Text;  // the menu texts of columns 1 and 2
+  TicketRecord Ticket;              // the record's header decoded; with Whole its garments too
+  bool Whole = false;
+};
+
 // The customer's tickets of one status: rows 1..TicketCount of TicketList (row 0 is not
 // used), and the totals of the listed tickets.
 struct TicketListState {
@@ -27,6 +45,8 @@ struct TicketListState {
   int ListPieces = 0;   // pieces of the listed tickets
   Decimal ListPrepaid;  // sum of their PrepaidAmount
   Decimal ListTotal;    // sum of their TicketTotal
+  std::vector<TicketListLines> RowLines;  // by row: the lines last made for it
+  std::string ReadBuffer;                 // a record read for the lines
 };
 
 }  // namespace tk

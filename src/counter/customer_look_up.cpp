@@ -38,8 +38,7 @@ constexpr int kCreditTableFile = 6;
 // The new customer's name in the intent log, and what the clerk is told when the disk refused it.
 constexpr const char* kNewCustomerIntent = "New Customer";
 constexpr const char* kNewCustomerDiskError = " * Disk Error - Customer Not Added * ";
-// Look-alike pages: ten customers each, under a heading at window line 8.
-constexpr int kLookAlikesPerPage = 10;
+// Look-alike pages: under a heading at window line 8.
 constexpr int kLookAlikeLine = 8;
 constexpr const char* kLookAlikeTitle = "  CUSTOMER LOOK ALIKES  ";
 constexpr const char* kLookAlikeHeading =
@@ -369,25 +368,13 @@ void ShowLookAlikes(Context& ctx, bool addFlag, int& count, int indexDigit) {
   for (int page = 1; more(); ++page) {
     if (!walk) walk.emplace(ctx, kCustomerMasterFile);
     ClearWindow(ctx, 6, 1, 21, kScreenColumns);
-    count = 0;
-    std::array<int, kLookAlikesPerPage + 1> records{};
-    std::array<std::string, kLookAlikesPerPage + 1> lines;
-    int exactLine = 0;
-    CustomerRecord last;
-    do {
-      // A key whose record holds no customer (not written yet, or never) is passed over.
-      const int record = ctx.index.IndexRecord;
-      if (HoldsCustomer(ctx, record)) {
-        ++count;
-        records[count] = record;
-        if (record == exactRecord) exactLine = count;
-        last = DecodeCustomer(ReadRecord(ctx, kCustomerMasterFile, record));
-        lines[count] = LookAlikeLine(count, last);
-      }
-      const std::string whole = FoundKeyPrefix(ctx, kNameKeyLength);
-      NextKeyCommand(ctx, "A", kCustomerMasterFile, whole);
-      found = FoundKeyPrefix(ctx, length);
-    } while (count < kLookAlikesPerPage && more());
+    LookAlikePage built;
+    BuildLookAlikePage(ctx, searchKey, length, exactRecord, found, built);
+    count = built.count;
+    const auto& records = built.records;
+    const auto& lines = built.lines;
+    const int exactLine = built.exactLine;
+    const CustomerRecord& last = built.last;
     const bool moreToCome = more();
     walk.reset();
     if (count == 0) {
@@ -420,6 +407,26 @@ void ShowLookAlikes(Context& ctx, bool addFlag, int& count, int indexDigit) {
   // 8. The transaction's own screen again.
   ShowTransactionTitle(ctx);
   DrawCustomerBox(ctx);
+}
+
+void BuildLookAlikePage(Context& ctx, const std::string& searchKey, int length, int exactRecord, std::string& found,
+                        LookAlikePage& page) {
+  page = LookAlikePage{};
+  do {
+    // A key whose record holds no customer (not written yet, or never) is passed over.
+    const int record = ctx.index.IndexRecord;
+    CustomerRecord customer;
+    if (HoldsCustomer(ctx, record, customer)) {
+      ++page.count;
+      page.records[page.count] = record;
+      if (record == exactRecord) page.exactLine = page.count;
+      page.last = std::move(customer);
+      page.lines[page.count] = LookAlikeLine(page.count, page.last);
+    }
+    const std::string whole = FoundKeyPrefix(ctx, kNameKeyLength);
+    NextKeyCommand(ctx, "A", kCustomerMasterFile, whole);
+    found = FoundKeyPrefix(ctx, length);
+  } while (page.count < kLookAlikesPerPage && ctx.index.IndexStatus == 0 && StartsWith(found, searchKey));
 }
 
 void NameNewCustomer(Context& ctx) {

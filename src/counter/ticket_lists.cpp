@@ -15,6 +15,7 @@
 #include "data/record_fields.h"
 #include "data/ticket_record.h"
 #include "platform/sequential_file.h"
+#include "station/data_files.h"
 #include "station/station.h"
 #include "text/format_amount.h"
 #include "text/text_justify.h"
@@ -94,9 +95,10 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 
 std::string Number(long value, int width) { return RightJustified(std::to_string(value), width); }
 
-std::string DepartmentNameOf(const Context& ctx, int departmentIndex) {
+const std::string& DepartmentNameOf(const Context& ctx, int departmentIndex) {
+  static const std::string kNoName;
   const int department = departmentIndex + 1;
-  return department >= 1 && department <= kDepartments ? ctx.departments.DepartmentName[department] : "";
+  return department >= 1 && department <= kDepartments ? ctx.departments.DepartmentName[department] : kNoName;
 }
 
 std::string MarkText(const std::string& mark) {
@@ -361,30 +363,62 @@ void ShowTicketPage(Context& ctx, const std::string& status, int page, int lastP
 }
 
 void BuildTicketLines(Context& ctx, const std::string& status, int firstRow, int lastRow) {
-  const TicketListState& l = ctx.ticketList;
+  TicketListState& l = ctx.ticketList;
   MenuState& m = ctx.menu;
   const bool inquiry = ctx.shell.ScreenTitle.compare(0, 3, "INQ") == 0;
+  if (lastRow < firstRow) return;
+  if (static_cast<int>(l.RowLines.size()) <= lastRow) l.RowLines.resize(static_cast<size_t>(lastRow) + 1);
+  std::string& bytes = l.ReadBuffer;
   for (int r = firstRow; r <= lastRow; ++r) {
     const int line = r - firstRow + 1;
-    ReadTicket(ctx, static_cast<int>(IntegerValueOf(l.TicketList[r][ListRecord])));
-    const TicketState& t = ctx.ticket;
-    const std::string date = ShortDate(status == kPickedUpTicketStatus ? t.CloseStamp : t.DropInStamp);
-    const bool located = !Trim(t.Location).empty();
-    const std::string location = located ? RightJustified(t.Location, 6) : std::string(6, ' ');
-    const std::string complete = located ? ShortDate(t.CompleteStamp) : "";
-    const std::string due = " " + ShortDate(t.DueStamp) + " ";
-    const std::string department = LeftJustified(DepartmentNameOf(ctx, t.DepartmentIndex), 8);
-    const std::string money = Number(t.TicketPieces, 4) + "  " + FormattedAmount(t.PrepaidAmount, 5, 2) + "  " +
-                              FormattedAmount(t.TicketTotal, 5, 2);
-    if (inquiry) {
-      m.MenuText[line][1] = std::to_string(line % kListPageRows) + "  " + RightJustified(t.TicketNumber, 6) + " " +
-                            department + " " + date + "  " + location + "  " + FitText(complete, 8, Justify::kLeft) +
-                            due + " " + money;
-    } else {
-      m.MenuText[line][1] = PickUpLineLabel(line, l.TicketList[r][ListMark], t.TicketNumber);
-      m.MenuText[line][2] = department + "  " + date + "  " + location + " " + due + " " + money;
+    const int record = static_cast<int>(IntegerValueOf(l.TicketList[r][ListRecord]));
+    const std::string& mark = l.TicketList[r][ListMark];
+    ReadRecordTo(ctx, kTicketMasterFile, record, bytes);
+    TicketListLines& made = l.RowLines[static_cast<size_t>(r)];
+    // The lines made before stand while the record, and all else they show, is the same.
+    const bool same = made.Record == record && made.Line == line && made.Inquiry == inquiry && made.Bytes == bytes &&
+                      made.Mark == mark && made.Status == status &&
+                      made.Department == DepartmentNameOf(ctx, made.Ticket.DepartmentIndex);
+    if (!same) {
+      made.Record = record;
+      made.Line = line;
+      made.Inquiry = inquiry;
+      made.Bytes = bytes;
+      made.Mark = mark;
+      made.Status = status;
+      made.Ticket = DecodeTicketHeader(bytes);
+      made.Whole = false;
+      const TicketRecord& t = made.Ticket;
+      made.Department = DepartmentNameOf(ctx, t.DepartmentIndex);
+      const std::string date = ShortDate(status == kPickedUpTicketStatus ? t.CloseStamp : t.DropInStamp);
+      const bool located = !Trim(t.Location).empty();
+      const std::string location = located ? RightJustified(t.Location, 6) : std::string(6, ' ');
+      const std::string complete = located ? ShortDate(t.CompleteStamp) : "";
+      const std::string due = " " + ShortDate(t.DueStamp) + " ";
+      const std::string department = LeftJustified(made.Department, 8);
+      const std::string money = Number(SumItemPieces(bytes), 4) + "  " + FormattedAmount(t.PrepaidAmount, 5, 2) + "  " +
+                                FormattedAmount(t.TicketTotal, 5, 2);
+      if (inquiry) {
+        made.Text[0] = std::to_string(line % kListPageRows) + "  " + RightJustified(t.TicketNumber, 6) + " " +
+                       department + " " + date + "  " + location + "  " + FitText(complete, 8, Justify::kLeft) + due +
+                       " " + money;
+        made.Text[1].clear();
+      } else {
+        made.Text[0] = PickUpLineLabel(line, mark, t.TicketNumber);
+        made.Text[1] = department + "  " + date + "  " + location + " " + due + " " + money;
+      }
     }
+    m.MenuText[line][1] = made.Text[0];
+    if (!inquiry) m.MenuText[line][2] = made.Text[1];
   }
+  // The page's last ticket is the current ticket, as reading the page leaves it.
+  TicketListLines& last = l.RowLines[static_cast<size_t>(lastRow)];
+  if (!last.Whole) {
+    last.Ticket = DecodeTicket(last.Bytes);
+    last.Whole = true;
+  }
+  static_cast<TicketRecord&>(ctx.ticket) = last.Ticket;
+  ctx.ticket.TicketPieces = SumItemPieces(ctx.ticket);
 }
 
 void ListTicketRange(Context& ctx, const std::string& status, int mode, const std::string& location,

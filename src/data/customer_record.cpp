@@ -153,10 +153,16 @@ bool EncodeCustomer(const CustomerRecord& c, std::string& bytes) {
 }
 
 bool HoldsCustomer(RecordLayer& ctx, int recordNumber) {
+  CustomerRecord customer;
+  return HoldsCustomer(ctx, recordNumber, customer);
+}
+
+bool HoldsCustomer(RecordLayer& ctx, int recordNumber, CustomerRecord& customer) {
   std::string bytes;
   const RecordRead read = ReadRecordInto(ctx, kCustomerMasterFile, recordNumber, bytes);
   if (read == RecordRead::kFailed) ReadRecord(ctx, kCustomerMasterFile, recordNumber);  // told, and the program ends
-  return read == RecordRead::kWhole && !Trim(DecodeCustomer(bytes).CustomerCode).empty();
+  customer = DecodeCustomer(bytes);
+  return read == RecordRead::kWhole && !Trim(customer.CustomerCode).empty();
 }
 
 bool WriteCustomer(RecordLayer& ctx, int recordNumber) {

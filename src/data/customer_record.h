@@ -69,6 +69,8 @@ void ReadCustomer(RecordLayer& ctx, int recordNumber);
 // written, or one that stopped half way) names no customer. A read that fails ends the
 // program, as ReadCustomer.
 bool HoldsCustomer(RecordLayer& ctx, int recordNumber);
+// HoldsCustomer with the customer of the record decoded into customer, from the one read.
+bool HoldsCustomer(RecordLayer& ctx, int recordNumber, CustomerRecord& customer);
 // Writes the current customer at a record number under the record update protocol, with
 // (file 1, record 0) as the lock name. False when nothing was written.
 bool WriteCustomer(RecordLayer& ctx, int recordNumber);

@@ -56,8 +56,9 @@ constexpr AmountField kAmounts[] = {
 };
 
 // Integers of an item slot, by offset within the slot; the price dec4 lies at offset 8.
+constexpr int kSlotPieces = 12;
 constexpr SlotField kSlotIntegers[] = {
-    {0, ColorCode}, {2, PatternCode}, {4, CategoryNumber}, {6, ItemNumber}, {12, ItemPieces}, {14, ItemDepartment},
+    {0, ColorCode}, {2, PatternCode}, {4, CategoryNumber}, {6, ItemNumber}, {kSlotPieces, ItemPieces}, {14, ItemDepartment},
 };
 constexpr int kSlotPrice = 8;
 
@@ -87,6 +88,12 @@ void OpenTicketMaster(RecordLayer& ctx) {
 int SumItemPieces(const TicketRecord& ticket) {
   int pieces = 0;
   for (int slot = 1; slot <= kTicketItems; ++slot) pieces += ticket.ItemTable[slot][ItemPieces];
+  return pieces;
+}
+
+int SumItemPieces(const std::string& bytes) {
+  int pieces = 0;
+  for (int slot = 1; slot <= kTicketItems; ++slot) pieces += GetInt16(bytes, SlotOffset(slot) + kSlotPieces);
   return pieces;
 }
 

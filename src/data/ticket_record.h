@@ -117,5 +117,7 @@ TicketRecord DecodeTicket(const std::string& bytes);
 TicketRecord DecodeTicketHeader(const std::string& bytes);
 // Sum of ItemPieces of the ten slots.
 int SumItemPieces(const TicketRecord& ticket);
+// The same sum read straight from a record's bytes, for a line that shows the pieces alone.
+int SumItemPieces(const std::string& bytes);
 
 }  // namespace tk

@@ -141,6 +141,11 @@ struct JournalPrint {
   std::unique_ptr<PrintRecord> none;
   // Printer bytes not yet sent: the report goes to the printer a chunk at a time.
   std::string pending;
+  // The three columns of a row, their pictures read once, and the row's line.
+  PicturePlan customerColumn = PlanPicture(kCustomerPicture);
+  PicturePlan dateColumn = PlanPicture(kDatePicture);
+  PicturePlan ticketColumn = PlanPicture(kTicketPicture);
+  std::string line;
 };
 
 // Bytes gathered before they go to the printer in one write.
@@ -170,9 +175,21 @@ const PrintRecord& RecordOfTag(const JournalPrint& p, int order, int row) {
   const std::string& tags = p.tags[order];
   const size_t at = static_cast<size_t>(row - 1) * kTagRecordLength;
   int recordNumber = 0;
-  if (row >= 1 && at + kTagRecordLength <= tags.size()) recordNumber = GetInt16(tags.substr(at, kTagRecordLength), 0);
+  if (row >= 1 && at + kTagRecordLength <= tags.size()) recordNumber = GetInt16(tags, static_cast<int>(at));
   if (recordNumber < 1 || recordNumber > static_cast<int>(p.records.size())) return *p.none;
   return p.records[static_cast<size_t>(recordNumber - 1)];
+}
+
+// Rows ahead of the one printing whose records are fetched into the cache meanwhile: the
+// three orders reach records all over the journal, each a few cache lines of its own.
+constexpr int kFetchAhead = 16;
+
+void FetchRowAhead(const JournalPrint& p, int row) {
+  if (row > p.rows) return;
+  for (int order = 0; order < 3; ++order) {
+    const char* at = reinterpret_cast<const char*>(&RecordOfTag(p, order, row));
+    for (size_t offset = 0; offset < sizeof(PrintRecord); offset += 64) __builtin_prefetch(at + offset);
+  }
 }
 
 ReportRow ReadRow(const JournalPrint& p, int row) {
@@ -246,16 +263,18 @@ void PrintRow(Context& ctx, JournalPrint& p, const Section& s, const ReportRow& 
   }
   p.subtotal += c.record.TicketTotal;
   p.lastTotal = c.record.TicketTotal;
-  std::string line =
-      FormatPicture(kCustomerPicture, {c.name, c.department, c.record.TicketNumber, c.date, c.closer, c.record.TicketTotal});
+  std::string& line = p.line;
+  line.clear();
+  AppendPicture(line, p.customerColumn,
+                {c.name, c.department, c.record.TicketNumber, c.date, c.closer, c.record.TicketTotal});
   // Date column: each day's date once.
   const PrintRecord& d = row.byDate;
-  line += FormatPicture(kDatePicture, {d.date == p.previousDate ? "" : d.date, d.record.TicketNumber, d.name,
-                                       d.record.TicketTotal});
+  AppendPicture(line, p.dateColumn,
+                {d.date == p.previousDate ? "" : d.date, d.record.TicketNumber, d.name, d.record.TicketTotal});
   p.previousDate = d.date;
   // Ticket column.
   const PrintRecord& t = row.byTicket;
-  line += FormatPicture(kTicketPicture, {t.record.TicketNumber, t.department, t.closer, t.record.TicketTotal});
+  AppendPicture(line, p.ticketColumn, {t.record.TicketNumber, t.department, t.closer, t.record.TicketTotal});
   Line(ctx, p, line);
   ++p.count;
   p.total += t.record.TicketTotal;
@@ -275,6 +294,7 @@ int PrintSection(Context& ctx, JournalPrint& p, const Section& s, int row, Progr
   for (; row <= p.rows; ++row) {
     ShowAt(ctx, 14, 26, "Printing Record" + NumberText(row), 1);
     if (pace.Due()) pace.Show();
+    FetchRowAhead(p, row + kFetchAhead);
     ReportRow r = ReadRow(p, row);
     if (r.byCustomer.record.TicketStatus != s.status) break;
     PrintRow(ctx, p, s, r);
@@ -335,8 +355,11 @@ void ReadWholeFiles(Context& ctx, JournalPrint& p) {
   const size_t length = static_cast<size_t>(p.recordLength);
   p.records.clear();
   p.records.resize(static_cast<size_t>(count));
-  for (int r = 0; r < count; ++r)
-    p.records[static_cast<size_t>(r)].record = DecodeJournalRecord(bytes.substr(static_cast<size_t>(r) * length, length));
+  std::string one;
+  for (int r = 0; r < count; ++r) {
+    one.assign(bytes, static_cast<size_t>(r) * length, length);
+    p.records[static_cast<size_t>(r)].record = DecodeJournalRecord(one);
+  }
   p.none = std::make_unique<PrintRecord>();
   p.none->record = DecodeJournalRecord(std::string(length, '\0'));
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -113,9 +114,12 @@ char* SortBytes(const char* field, const SortKey& key, char* out) {
     *out++ = static_cast<char>(biased & 0xFF);
   } else {
     if (key.type == 'D') {
-      char day[9];
-      std::snprintf(day, sizeof day, "%08ld", DateAt(field));
-      std::memcpy(out, day, 8);
+      // The day as eight digits, YYYYMMDD (DateAt is never negative nor wider).
+      long day = DateAt(field);
+      for (int i = 7; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + day % 10);
+        day /= 10;
+      }
       out += 8;
     }
     std::memcpy(out, field, static_cast<size_t>(key.length));
@@ -154,6 +158,9 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, int& code) {
     return false;
   }
   bytes.clear();
+  // Room for the whole file at once, so that a long file is not copied as it grows.
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -283,11 +290,24 @@ void SortKit::Sort(const std::string& text, int& errorCode, int& count) {
     char* out = sortKeys.data() + i * keyBytes;
     for (const SortKey& key : command.keys) out = SortBytes(record + key.position - 1, key, out);
   }
+  // The first eight key bytes of each record as one number in the same order, so that most
+  // comparisons are one of numbers; the rest of the bytes decide between equal ones.
+  const size_t head = std::min<size_t>(keyBytes, 8);
+  std::vector<uint64_t> heads(selected.size());
+  for (size_t i = 0; i < selected.size(); ++i) {
+    uint64_t h = 0;
+    const unsigned char* key = reinterpret_cast<const unsigned char*>(sortKeys.data() + i * keyBytes);
+    for (size_t b = 0; b < 8; ++b) h = h << 8 | (b < head ? key[b] : 0u);
+    heads[i] = h;
+  }
   std::vector<int> order(selected.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    return std::memcmp(sortKeys.data() + static_cast<size_t>(a) * keyBytes,
-                       sortKeys.data() + static_cast<size_t>(b) * keyBytes, keyBytes) < 0;
+    const uint64_t ha = heads[static_cast<size_t>(a)], hb = heads[static_cast<size_t>(b)];
+    if (ha != hb) return ha < hb;
+    return keyBytes > head && std::memcmp(sortKeys.data() + static_cast<size_t>(a) * keyBytes + head,
+                                          sortKeys.data() + static_cast<size_t>(b) * keyBytes + head,
+                                          keyBytes - head) < 0;
   });
   for (int& i : order) i = selected[static_cast<size_t>(i)];
   selected.swap(order);

@@ -70,9 +70,17 @@ std::string ReadErrorMessage(StationLayer& ctx, int fileNumber, int recordNumber
 }
 
 std::string ReadRecord(StationLayer& ctx, int fileNumber, int recordNumber) {
-  if (!DataFile(ctx, fileNumber)) return std::string();
   std::string bytes;
-  if (ReadRecordInto(ctx, fileNumber, recordNumber, bytes) != RecordRead::kFailed) return bytes;
+  ReadRecordTo(ctx, fileNumber, recordNumber, bytes);
+  return bytes;
+}
+
+void ReadRecordTo(StationLayer& ctx, int fileNumber, int recordNumber, std::string& bytes) {
+  if (!DataFile(ctx, fileNumber)) {
+    bytes.clear();
+    return;
+  }
+  if (ReadRecordInto(ctx, fileNumber, recordNumber, bytes) != RecordRead::kFailed) return;
   const std::string message = ReadErrorMessage(ctx, fileNumber, recordNumber);
   if (ctx.os.console) {
     ShowMessage(ctx, message);

@@ -47,6 +47,8 @@ void CloseAllDataFiles(StationLayer& ctx);
 // message of ReadErrorMessage (shown, and Esc awaited unless messages are held, as for the
 // index kit's fatal codes). A file not open reads as an empty text.
 std::string ReadRecord(StationLayer& ctx, int fileNumber, int recordNumber);
+// ReadRecord into bytes, reusing their storage, for a reader of many records in a row.
+void ReadRecordTo(StationLayer& ctx, int fileNumber, int recordNumber, std::string& bytes);
 // Records firstRecord to firstRecord + count - 1 in one read, as ReadRecord reads one: the
 // records the file does not hold are zero bytes, a failed read ends the program.
 std::string ReadRecordRun(StationLayer& ctx, int fileNumber, int firstRecord, int count);

@@ -53,66 +53,125 @@ NumberField ReadNumberField(std::string_view picture, size_t& at) {
   return field;
 }
 
-std::string WithCommas(const std::string& digits) {
-  std::string out;
-  int count = 0;
-  for (size_t i = digits.size(); i-- > 0;) {
-    if (count > 0 && count % 3 == 0) out.insert(out.begin(), ',');
-    out.insert(out.begin(), digits[i]);
-    ++count;
-  }
-  return out;
-}
-
-std::string FormatNumber(const NumberField& field, Decimal value) {
+// Appends a number field's text: the amount rounded to the field's decimals, commas in its
+// integer part when the field has them, the dollar sign, right-justified in the field.
+void AppendNumber(std::string& out, const NumberField& field, Decimal value) {
   std::string text;
   FormatAmount(text, 1, field.decimals, value);
-  size_t first = text.find_first_not_of(' ');
-  text.erase(0, first);
-  bool negative = !text.empty() && text[0] == '-';
-  if (negative) text.erase(0, 1);
-  size_t point = text.find('.');
-  std::string integerPart = text.substr(0, point);
-  std::string rest = point == std::string::npos ? "" : text.substr(point);
-  if (field.commas) integerPart = WithCommas(integerPart);
+  size_t at = text.find_first_not_of(' ');
+  if (at == std::string::npos) at = text.size();
+  const bool negative = at < text.size() && text[at] == '-';
+  if (negative) ++at;
+  size_t point = text.find('.', at);
+  if (point == std::string::npos) point = text.size();
+  size_t integers = point - at;
   // A field without digit positions before its point shows no leading zero.
-  if (field.integers == 0 && !field.dollar && integerPart == "0" && !rest.empty()) integerPart.clear();
-  text = (negative ? "-" : "") + std::string(field.dollar ? "$" : "") + integerPart + rest;
-  if (text.size() < field.width) text.insert(0, field.width - text.size(), ' ');
-  return text;
+  const bool dropZero = field.integers == 0 && !field.dollar && integers == 1 && text[at] == '0' && point < text.size();
+  if (dropZero) integers = 0;
+  const size_t commas = field.commas && integers > 0 ? (integers - 1) / 3 : 0;
+  const size_t shown = (negative ? 1 : 0) + (field.dollar ? 1 : 0) + integers + commas + (text.size() - point);
+  if (shown < field.width) out.append(field.width - shown, ' ');
+  if (negative) out += '-';
+  if (field.dollar) out += '$';
+  const size_t first = dropZero ? point : at;
+  for (size_t i = 0; i < integers; ++i) {
+    if (i > 0 && commas > 0 && (integers - i) % 3 == 0) out += ',';
+    out += text[first + i];
+  }
+  out.append(text, point, std::string::npos);
+}
+
+// Appends one field filled with a value: a number right-aligned, a text cut or padded; a
+// value of the other kind leaves the field blank.
+void AppendField(std::string& out, const PicturePiece& piece, const PictureValue& value) {
+  if (piece.kind == PicturePiece::kNumber) {
+    if (!value.isNumber) {
+      out.append(piece.width, ' ');
+      return;
+    }
+    NumberField field;
+    field.width = piece.width;
+    field.decimals = piece.decimals;
+    field.integers = piece.integers;
+    field.commas = piece.commas;
+    field.dollar = piece.dollar;
+    AppendNumber(out, field, value.number);
+    return;
+  }
+  const size_t shown = value.isNumber ? 0 : std::min(piece.width, value.text.size());
+  out.append(value.text, 0, shown);
+  out.append(piece.width - shown, ' ');
+}
+
+// Fills the pieces in turn until a field has no value left.
+template <typename Values>
+void Fill(std::string& out, const PicturePlan& plan, const Values& values) {
+  auto value = std::begin(values);
+  const auto end = std::end(values);
+  for (const PicturePiece& piece : plan.pieces) {
+    if (piece.kind == PicturePiece::kLiteral) {
+      out.append(plan.picture, piece.at, piece.width);
+      continue;
+    }
+    if (value == end) return;
+    AppendField(out, piece, *value++);
+  }
 }
 
 }  // namespace
 
-std::string FormatPicture(std::string_view picture, const std::vector<PictureValue>& values) {
-  std::string out;
-  out.reserve(picture.size() + 8);
-  size_t next = 0;
+PicturePlan PlanPicture(std::string_view picture) {
+  PicturePlan plan;
+  plan.picture.assign(picture);
   size_t at = 0;
   while (at < picture.size()) {
     char c = picture[at];
     size_t close = c == '\\' ? picture.find('\\', at + 1) : std::string::npos;
     bool textField = c == '!' || close != std::string::npos;
     bool numberField = !textField && StartsNumber(picture, at);
+    PicturePiece piece;
     if (!textField && !numberField) {
-      out += c;
+      // A literal run: joined to the one before it.
+      if (!plan.pieces.empty() && plan.pieces.back().kind == PicturePiece::kLiteral) {
+        ++plan.pieces.back().width;
+      } else {
+        piece.at = at;
+        piece.width = 1;
+        plan.pieces.push_back(piece);
+      }
       ++at;
       continue;
     }
-    if (next >= values.size()) break;
-    const PictureValue& value = values[next++];
     if (numberField) {
       NumberField field = ReadNumberField(picture, at);
-      out += value.isNumber ? FormatNumber(field, value.number) : std::string(field.width, ' ');
-      continue;
+      piece.kind = PicturePiece::kNumber;
+      piece.width = field.width;
+      piece.decimals = field.decimals;
+      piece.integers = field.integers;
+      piece.commas = field.commas;
+      piece.dollar = field.dollar;
+    } else {
+      piece.kind = PicturePiece::kText;
+      piece.width = c == '!' ? 1 : close - at + 1;
+      at += piece.width;
     }
-    size_t width = c == '!' ? 1 : close - at + 1;
-    at += width;
-    // The text cut or padded to the field.
-    const size_t shown = value.isNumber ? 0 : std::min(width, value.text.size());
-    out.append(value.text, 0, shown);
-    out.append(width - shown, ' ');
+    plan.pieces.push_back(piece);
   }
+  return plan;
+}
+
+void AppendPicture(std::string& out, const PicturePlan& plan, std::initializer_list<PictureValue> values) {
+  Fill(out, plan, values);
+}
+
+void AppendPicture(std::string& out, const PicturePlan& plan, const std::vector<PictureValue>& values) {
+  Fill(out, plan, values);
+}
+
+std::string FormatPicture(std::string_view picture, const std::vector<PictureValue>& values) {
+  std::string out;
+  out.reserve(picture.size() + 8);
+  Fill(out, PlanPicture(picture), values);
   return out;
 }
 

@@ -37,6 +37,10 @@ TEST(PictureFormat, FillsFieldsInTurn) {
       {"$$###,###,###.##", {D("-17.5")}, "         -$17.50"},
       // A point starts a number field only before a digit position.
       {"Total: .##", {D("0.25")}, "Total: .25"},
+      {"Total: .##", {D("-0.25")}, "Total: -.25"},
+      {"#,###", {D("1000")}, "1,000"},
+      {"###,###.##", {D("-123456.784")}, "-123,456.78"},
+      {"$$#,###,###.##", {D("999999.995")}, " $1,000,000.00"},
       {"End.", {}, "End."},
       // A number for a text field and a text for a number field leave blanks.
       {"\\  \\#.#", {D("1"), "x"}, "       "},
@@ -46,6 +50,12 @@ TEST(PictureFormat, FillsFieldsInTurn) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.picture);
     EXPECT_EQ(FormatPicture(c.picture, c.values), c.expected);
+    // The picture read once and filled twice after a text already in the line.
+    const PicturePlan plan = PlanPicture(c.picture);
+    std::string line = "|";
+    AppendPicture(line, plan, c.values);
+    AppendPicture(line, plan, c.values);
+    EXPECT_EQ(line, "|" + std::string(c.expected) + c.expected);
   }
 }
 

@@ -2,6 +2,7 @@
 // rounded to 14 significant digits, an exact half away from zero.
 #include "values/money.h"
 
+#include <cstdint>
 #include <limits>
 
 namespace tk {
@@ -12,20 +13,27 @@ __extension__ typedef unsigned __int128 WideUInt;
 
 constexpr int kMaxPower = 38;  // 10^38 still fits a WideUInt
 
-// 10^n for 0 <= n <= 38.
-WideUInt Power10(int64_t n) {
-  WideUInt p = 1;
-  for (int64_t i = 0; i < n; ++i) p *= 10;
-  return p;
-}
+// 10^0 to 10^38, made once at compile time.
+struct PowerTable {
+  WideUInt value[kMaxPower + 1];
+  constexpr PowerTable() : value() {
+    WideUInt p = 1;
+    for (int i = 0; i <= kMaxPower; ++i) {
+      value[i] = p;
+      p *= 10;
+    }
+  }
+};
+constexpr PowerTable kPowers;
 
-// Number of decimal digits of a magnitude (0 has none).
+// 10^n for 0 <= n <= 38.
+WideUInt Power10(int64_t n) { return n <= 0 ? 1 : kPowers.value[n]; }
+
+// Number of decimal digits of a magnitude (0 has none): the powers it reaches, counted
+// without a division (a wide division is a call of its own).
 int DigitCount(WideUInt m) {
   int n = 0;
-  while (m != 0) {
-    m /= 10;
-    ++n;
-  }
+  while (n <= kMaxPower && m >= kPowers.value[n]) ++n;
   return n;
 }
 
@@ -61,9 +69,19 @@ Decimal Decimal::Normalize(WideInt coefficient, int64_t exponent) {
     exponent = kMinExponent;
     if (m == 0) return d;
   }
-  while (m % 10 == 0) {
-    m /= 10;
-    ++exponent;
+  // Trailing zeros dropped; a magnitude of 64 bits (every 14-digit one) in 64-bit steps.
+  if (m <= std::numeric_limits<uint64_t>::max()) {
+    uint64_t narrow = static_cast<uint64_t>(m);
+    while (narrow % 10 == 0) {
+      narrow /= 10;
+      ++exponent;
+    }
+    m = narrow;
+  } else {
+    while (m % 10 == 0) {
+      m /= 10;
+      ++exponent;
+    }
   }
   if (exponent > kMaxExponent) {
     m = Power10(kDigits) - 1;
@@ -142,19 +160,35 @@ Decimal Decimal::ValueOf(const std::string& text) {
 
 std::string Decimal::ToText() const {
   if (coefficient_ == 0) return "0";
-  std::string digits = std::to_string(coefficient_ < 0 ? -coefficient_ : coefficient_);
+  // The digits of the magnitude, then the text made in one string.
+  char digits[24];
+  uint64_t m = coefficient_ < 0 ? 0 - static_cast<uint64_t>(coefficient_) : static_cast<uint64_t>(coefficient_);
+  int count = 0;
+  char* end = digits + sizeof digits;
+  while (m != 0) {
+    *--end = static_cast<char>('0' + m % 10);
+    m /= 10;
+    ++count;
+  }
   std::string text;
+  if (coefficient_ < 0) text += '-';
   if (exponent_ >= 0) {
-    text = digits + std::string(static_cast<size_t>(exponent_), '0');
+    text.reserve(text.size() + static_cast<size_t>(count) + static_cast<size_t>(exponent_));
+    text.append(end, static_cast<size_t>(count));
+    text.append(static_cast<size_t>(exponent_), '0');
   } else {
-    int64_t whole = static_cast<int64_t>(digits.size()) + exponent_;  // digits before the point
+    const int64_t whole = static_cast<int64_t>(count) + exponent_;  // digits before the point
     if (whole > 0) {
-      text = digits.substr(0, static_cast<size_t>(whole)) + "." + digits.substr(static_cast<size_t>(whole));
+      text.append(end, static_cast<size_t>(whole));
+      text += '.';
+      text.append(end + whole, static_cast<size_t>(count - whole));
     } else {
-      text = "0." + std::string(static_cast<size_t>(-whole), '0') + digits;
+      text += "0.";
+      text.append(static_cast<size_t>(-whole), '0');
+      text.append(end, static_cast<size_t>(count));
     }
   }
-  return coefficient_ < 0 ? "-" + text : text;
+  return text;
 }
 
 std::string Decimal::ToNumberText() const { return IsNegative() ? ToText() : " " + ToText(); }

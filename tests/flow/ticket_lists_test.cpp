@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+#include <vector>
+
 #include "counter_shop.h"
 #include "platform/sequential_file.h"
 #include "text/text_justify.h"
@@ -206,6 +210,86 @@ TEST_F(TicketLists, PageLinesFooterAndHints) {
   ctx->shell.ActivityCode = 2;
   ShowTicketPage(*ctx, "2", 0, lastPage, hint, 0);
   EXPECT_EQ(ctx->menu.MenuText[0][1], "#  Ticket   Dept   Pick-Up  Loctn   Complete   Due     Pcs   Prepaid    Total ");
+}
+
+// A page built again shows what changed since: a ticket rewritten (at another station, say),
+// a mark, a department's name, the status or layout of the list, a row on another line. Its
+// lines are those of a page built afresh, and the current ticket is the page's last ticket
+// as the ticket master holds it, garments included.
+TEST_F(TicketLists, PageBuiltAgainShowsWhatChanged) {
+  std::vector<int> records;
+  for (int n = 1; n <= 12; ++n)
+    records.push_back(AddTicket("4441234", std::to_string(1100 + n), "8", [n](TicketState& t) {
+      t.ItemTable[2][ItemNumber] = 1;
+      t.ItemTable[2][CategoryNumber] = 1;
+      t.ItemTable[2][ItemDepartment] = 1;
+      t.ItemTable[2][ItemPieces] = n;
+      t.CloseStamp = "1224261500";
+    }));
+  TakeCustomer();
+  CollectCustomerTickets(*ctx, "1");
+  ASSERT_EQ(ctx->ticketList.TicketCount, 12);
+  auto rowRecord = [&](int row) {
+    return static_cast<int>(IntegerValueOf(ctx->ticketList.TicketList[row][ListRecord]));
+  };
+  auto rewrite = [&](int row, const std::function<void(TicketState&)>& change) {
+    const TicketState kept = ctx->ticket;
+    ReadTicket(*ctx, rowRecord(row));
+    change(ctx->ticket);
+    ASSERT_TRUE(WriteTicket(*ctx, rowRecord(row)));
+    ctx->ticket = kept;
+  };
+  using Lines = std::vector<std::array<std::string, 2>>;
+  auto build = [&](const std::string& status, int first, int last) {
+    for (int line = 1; line <= kListPageRows; ++line) ctx->menu.MenuText[line][1] = ctx->menu.MenuText[line][2] = "";
+    BuildTicketLines(*ctx, status, first, last);
+    Lines lines;
+    for (int line = 1; line <= last - first + 1; ++line)
+      lines.push_back({ctx->menu.MenuText[line][1], ctx->menu.MenuText[line][2]});
+    return lines;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    const char* status;
+    int first, last;
+  } cases[] = {
+      {"nothing changed", [] {}, "1", 1, 10},
+      {"a ticket racked", [&] { rewrite(3, [](TicketState& t) { t.Location = "B7"; t.CompleteStamp = "1223261000"; }); },
+       "1", 1, 10},
+      {"a total changed", [&] { rewrite(10, [](TicketState& t) { t.TicketTotal = Money("19.25"); }); }, "1", 1, 10},
+      {"a garment's pieces changed", [&] { rewrite(5, [](TicketState& t) { t.ItemTable[2][ItemPieces] = 40; }); },
+       "1", 1, 10},
+      {"a row marked", [&] { ctx->ticketList.TicketList[4][ListMark] = kBillMark; }, "1", 1, 10},
+      {"a mark taken off", [&] { ctx->ticketList.TicketList[4][ListMark].clear(); }, "1", 1, 10},
+      {"a department renamed", [&] { ctx->departments.DepartmentName[1] = "LAUNDRY"; }, "1", 1, 10},
+      {"the picked-up dates", [] {}, "2", 1, 10},
+      {"the inquiry layout", [&] { ctx->shell.ScreenTitle = "INQUIRE ON DROP INS"; }, "1", 1, 10},
+      {"the pick-up layout again", [&] { ctx->shell.ScreenTitle = "PICK-UP TICKETS"; }, "1", 1, 10},
+      {"rows on other lines", [] {}, "1", 3, 12},
+      {"the next page", [] {}, "1", 11, 12},
+  };
+  build("1", 1, 10);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    ClearTicket(*ctx);
+    const Lines again = build(c.status, c.first, c.last);
+    const TicketState current = ctx->ticket;
+    ctx->ticketList.RowLines.clear();
+    EXPECT_EQ(again, build(c.status, c.first, c.last));
+    const TicketRecord last = TicketOnFile(rowRecord(c.last));
+    EXPECT_EQ(current.TicketNumber, last.TicketNumber);
+    EXPECT_EQ(current.Location, last.Location);
+    EXPECT_EQ(current.TicketTotal, last.TicketTotal);
+    EXPECT_EQ(current.ItemTable, last.ItemTable);
+    EXPECT_EQ(current.TicketPieces, 2 + last.ItemTable[2][ItemPieces]);
+  }
+  // What the clerk sees of a change: the racked ticket's location on its line.
+  ctx->shell.ScreenTitle = "PICK-UP TICKETS";
+  const Lines page = build("1", 1, 10);
+  EXPECT_NE(page[2][1].find("    B7"), std::string::npos) << page[2][1];
+  EXPECT_NE(page[9][1].find("19.25"), std::string::npos) << page[9][1];
 }
 
 TEST_F(TicketLists, LocationListerTakesFourteenThenTheRest) {
