@@ -145,6 +145,10 @@ bool RecordFile::Write(int recordNumber, const std::string& bytes) {
   std::string record = bytes;
   record.resize(recordLength_, '\0');
   off_t offset = static_cast<off_t>(recordNumber - 1) * recordLength_;
+  if (const int fault = FileOperationFaultOf("write", path_)) {
+    errno = fault;
+    return false;
+  }
   size_t done = 0;
   while (done < record.size()) {
     ssize_t n = ::pwrite(fd_, record.data() + done, record.size() - done, offset + static_cast<off_t>(done));
@@ -187,6 +191,10 @@ bool RecordFile::Sync() {
       gatheredIn_ = SyncBatchNumber();
       return true;
     }
+  }
+  if (const int fault = FileOperationFaultOf("sync", path_)) {
+    errno = fault;
+    return false;
   }
   if (fdatasync(fd_) != 0) return false;
   NoteFileOperation("sync", path_);

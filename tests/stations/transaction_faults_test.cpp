@@ -1,0 +1,538 @@
+// Every counter transaction cut short at each of its file operations in turn, in both index
+// journal modes: the station killed there (nothing after it reaches the disk), or that write
+// or sync refused with ENOSPC or EIO and the program let go on. The station is started
+// again as recovery; then the shop holds every invariant of the shop check, and the
+// transaction is whole or not there: whole when the clerk was told it was saved, not there
+// (or finished by the start) when the clerk was told it failed.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "counter/cash_drawer.h"
+#include "counter/customer_look_up.h"
+#include "counter/pick_up.h"
+#include "counter/prepay_void.h"
+#include "counter/rack.h"
+#include "flow/counter_shop.h"
+#include "flow/shop_consistency.h"
+#include "platform/durable_files.h"
+#include "platform/index_kit.h"
+#include "shop_context.h"
+#include "shop_snapshot.h"
+#include "stations/file_operation_counter.h"
+
+namespace tk {
+namespace {
+
+// How an operation is cut short.
+enum class Cut { kNone, kKill, kDiskFull, kDiskError };
+const char* CutName(Cut cut) {
+  switch (cut) {
+    case Cut::kNone: return "none";
+    case Cut::kKill: return "kill";
+    case Cut::kDiskFull: return "ENOSPC";
+    case Cut::kDiskError: return "EIO";
+  }
+  return "";
+}
+
+// The exit status of a station killed at its cut.
+constexpr int kKilledStatus = 86;
+
+// In the transaction's process: the operations seen so far and the one to cut.
+long operationsSeen = 0;
+long cutAt = 0;
+Cut cutKind = Cut::kNone;
+std::string operationList;  // "N kind file" lines, of a run not cut
+
+int CutOperation(const char* operation, const std::string& hostPath) {
+  ++operationsSeen;
+  if (cutKind == Cut::kNone)
+    operationList += "  " + std::to_string(operationsSeen) + " " + operation + " " +
+                     hostPath.substr(hostPath.find_last_of('/') + 1) + "\n";
+  if (operationsSeen != cutAt) return 0;
+  if (cutKind == Cut::kKill) _exit(kKilledStatus);
+  return cutKind == Cut::kDiskFull ? ENOSPC : EIO;
+}
+
+// The console of the transaction's process: what the message rows said at every key read,
+// which is what the clerk was told.
+class TellingConsole : public HeadlessConsole {
+ public:
+  std::string ReadKey() override {
+    Note();
+    return HeadlessConsole::ReadKey();
+  }
+  std::string ReadKeyWithin(int milliseconds) override {
+    Note();
+    return HeadlessConsole::ReadKeyWithin(milliseconds);
+  }
+  void Note() {
+    for (int row = 20; row <= 25; ++row) {
+      const std::string text = Row(row);
+      const size_t start = text.find(" * ");
+      const size_t end = start == std::string::npos ? start : text.find(" * ", start + 3);
+      if (end == std::string::npos) continue;
+      const std::string message = text.substr(start, end + 3 - start);
+      if (std::find(told.begin(), told.end(), message) == told.end()) told.push_back(message);
+    }
+  }
+  std::vector<std::string> told;
+};
+
+// Whether a message of the counter says that what the clerk did was not done whole.
+bool SaysFailed(const std::string& message) {
+  for (const char* word : {"Error", "Not ", "Nothing", "Index", "Cut Short"})
+    if (message.find(word) != std::string::npos) return true;
+  return false;
+}
+
+// What one run of a transaction came to.
+struct Outcome {
+  bool killed = false;
+  long operations = 0;
+  bool ended = false;  // the program ended (a ProgramEnd), with its message in told
+  std::vector<std::string> told;
+  std::string operationList;
+  bool ToldFailed() const {
+    if (ended) return true;
+    for (const std::string& m : told)
+      if (SaysFailed(m)) return true;
+    return false;
+  }
+  std::string Told() const {
+    std::string all;
+    for (const std::string& m : told) all += "[" + m + "]";
+    return all;
+  }
+};
+
+// A byte of a record shown readably.
+std::string Readable(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c >= 32 && c < 127) out += static_cast<char>(c);
+    else if (c == 0) out += '.';
+    else out += "\\x" + std::string(1, "0123456789abcdef"[c >> 4]) + "0123456789abcdef"[c & 15];
+  }
+  size_t last = out.find_last_not_of(". ");
+  return last == std::string::npos ? "" : out.substr(0, last + 1);
+}
+
+class TransactionFaults;
+
+// One transaction of the table: the shop made ready for it, the counter's memory as the
+// clerk has it before it starts (in a counter just started on the shop), and the
+// transaction itself driven through the console.
+struct Transaction {
+  const char* name;
+  std::function<void(TransactionFaults&)> prepare;
+  std::function<void(TransactionFaults&)> resume;
+  std::function<void(Context&)> run;
+  std::vector<std::string> otherFiles;  // files outside the keyed ones it writes
+};
+
+class TransactionFaults : public CounterShop,
+                          public ::testing::WithParamInterface<std::tuple<const Transaction*, IndexJournal>> {
+ public:
+  using CounterShop::console;
+  using CounterShop::ctx;
+  const Transaction& T() const { return *std::get<0>(GetParam()); }
+  IndexJournal Journal() const { return std::get<1>(GetParam()); }
+
+  // The customer the ticket transactions serve, with 50.00 of sales to date.
+  void AddServedCustomer(const char* type = "C") {
+    CustomerRecord c = Customer(kCode, "OKAFOR", "BEN");
+    c.CustomerType = type;
+    c.SalesToDate = Money("50");
+    customerRecord = AddCustomer(c);
+  }
+  // The served customer read into the counter's memory.
+  void Serve() {
+    ReadCustomer(*ctx, customerRecord);
+    ctx->customerLookUp.CurrentCustomerRecord = customerRecord;
+  }
+  // Open tickets 1501.. of the served customer, racked, with the totals given.
+  void AddTickets(const std::vector<const char*>& totals, const std::function<void(TicketState&)>& fill = nullptr) {
+    for (size_t i = 0; i < totals.size(); ++i)
+      records.push_back(AddTicket(kCode, std::to_string(1501 + i), totals[i], [&](TicketState& t) {
+        t.CompleteStamp = "1221261600";
+        t.Location = "R" + std::to_string(i + 1);
+        t.SalesTax = Money("1.00");
+        if (fill) fill(t);
+      }));
+  }
+
+  static constexpr const char* kCode = "4441234";
+  int customerRecord = 0;
+  std::vector<int> records;
+
+ protected:
+  void SetUp() override {
+    // Beneath the index kit's own layer, which takes the default one at its first open.
+    static bool installed = false;
+    if (!installed) testing::InstallCountingLayer();
+    installed = true;
+    CounterShop::SetUp();
+    pristine = dir + "-pristine";
+  }
+  void TearDown() override {
+    CounterShop::TearDown();
+    std::filesystem::remove_all(pristine);
+  }
+
+  // The shop made ready once, closed, and kept aside so that every run starts from it.
+  void PrepareShop() {
+    WriteFile("tkhost.cfg", std::string(kIndexJournalSetting) + " = " + IndexJournalText(Journal()) + "\n");
+    StartCounter();
+    T().prepare(*this);
+    ASSERT_FALSE(HasFailure());
+    CloseAll();
+    std::filesystem::copy(dir, pristine, std::filesystem::copy_options::recursive);
+  }
+  void Restore() {
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(pristine, dir, std::filesystem::copy_options::recursive);
+  }
+  void CloseAll() {
+    if (ctx) {
+      CloseFiles(*ctx);
+      CloseAllDataFiles(*ctx);
+    }
+    ctx.reset();
+    drawer.reset();
+    seams.reset();
+  }
+
+  // A counter started on the shop with a console that notes what the clerk is told.
+  TellingConsole* OpenTelling() {
+    ClockReading reading;
+    EXPECT_TRUE(ParseClockText("2026-12-22 09:30", reading));
+    ctx.reset();
+    auto telling = std::make_unique<TellingConsole>();
+    TellingConsole* told = telling.get();
+    console = told;
+    seams = MakeSeams(dir, std::move(telling), std::make_unique<FixedClock>(reading), 1);
+    ctx = std::make_unique<Context>();
+    AttachSeams(*ctx, *seams);
+    return told;
+  }
+
+  // Runs the transaction in a process of its own cut at operation n (none: counted only).
+  Outcome RunCut(Cut cut, long n) {
+    Outcome outcome;
+    int channel[2];
+    if (pipe(channel) != 0) return outcome;
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+      ::close(channel[0]);
+      std::string report;
+      TellingConsole* told = OpenTelling();
+      console->PushKeys({"27", "27", "27"});
+      bool started = RunUntilEnd(StartUp).exitStatus == -1;
+      console->DropKeys();
+      ctx->shell.OperatorId = 7;
+      drawerEvents.clear();
+      drawer = std::make_unique<SerialPorts>(ParseHostSettings("serial.3 = /dev/drawer"), dir, FakeSerialOpener(drawerEvents));
+      ctx->os.serial = drawer.get();
+      ctx->config.ConfigurationTable[8] = "010000200000";
+      ctx->config.StationFlags[11] = 0;
+      ctx->config.StationFlags[kWandStationFlag] = 0;
+      told->told.clear();
+      T().resume(*this);
+      for (int i = 0; i < 6; ++i) console->PushKeys({"27"});
+      operationsSeen = 0;
+      cutAt = n;
+      cutKind = cut;
+      SetFileOperationFault(CutOperation);
+      const ProgramEnd end = RunUntilEnd(T().run);
+      SetFileOperationFault(nullptr);
+      told->Note();
+      if (end.exitStatus != -1) told->told.push_back("ended: " + end.message);
+      report = std::string(started ? "" : "start failed\n") + "operations " + std::to_string(operationsSeen) + "\n" +
+               (end.exitStatus != -1 ? "ended\n" : "");
+      for (const std::string& m : told->told) report += "told " + m + "\n";
+      report += "list\n" + operationList;
+      // The clerk leaves the counter as it ends.
+      try {
+        CloseFiles(*ctx);
+      } catch (const ProgramEnd&) {
+      }
+      CloseAllDataFiles(*ctx);
+      seams->kit->CloseAll();
+      for (size_t done = 0; done < report.size();) {
+        ssize_t w = ::write(channel[1], report.data() + done, report.size() - done);
+        if (w <= 0) break;
+        done += static_cast<size_t>(w);
+      }
+      _exit(0);
+    }
+    ::close(channel[1]);
+    std::string said;
+    char buffer[4096];
+    for (ssize_t r; (r = ::read(channel[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(r));
+    ::close(channel[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    outcome.killed = WIFEXITED(status) && WEXITSTATUS(status) == kKilledStatus;
+    EXPECT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 0 || outcome.killed)) << status;
+    EXPECT_EQ(said.find("start failed"), std::string::npos);
+    size_t at = said.find("operations ");
+    if (at != std::string::npos) outcome.operations = std::stol(said.substr(at + 11));
+    outcome.ended = said.find("\nended\n") != std::string::npos;
+    if (size_t list = said.find("list\n"); list != std::string::npos) {
+      outcome.operationList = said.substr(list + 5);
+      said.erase(list);
+    }
+    for (size_t line = 0; (line = said.find("told ", line)) != std::string::npos;) {
+      size_t eol = said.find('\n', line);
+      outcome.told.push_back(said.substr(line + 5, eol - line - 5));
+      line = eol;
+    }
+    return outcome;
+  }
+
+  // The counter started again on the shop, as the station's next start: what it said.
+  std::string Recover() {
+    TellingConsole* told = OpenTelling();
+    for (int i = 0; i < 4; ++i) console->PushKeys({"27"});
+    const ProgramEnd end = RunUntilEnd(StartUp);
+    told->Note();
+    std::string said;
+    for (const std::string& m : told->told) said += "[" + m + "]";
+    if (end.exitStatus != -1) said += "[ended: " + end.message + "]";
+    CloseAll();
+    return said;
+  }
+
+  // What the shop holds: every key of every keyed file with the record it leads to, and the
+  // other files the transaction writes.
+  std::set<std::string> Holdings() {
+    std::set<std::string> lines;
+    ShopContext shop;
+    ShopData data;
+    std::string error;
+    if (!OpenShop(shop, dir, error) || !ReadShop(shop, data, error)) {
+      lines.insert("unreadable: " + error);
+      return lines;
+    }
+    for (const KeyedData& k : data.keyed) {
+      if (!k.problem.empty()) lines.insert(std::string(k.file.label) + " problem " + k.problem);
+      for (const IndexContents::Key& key : k.index.keys) {
+        const size_t record = static_cast<size_t>(key.record);
+        const std::string bytes = record >= 1 && record <= k.data.records.size() ? k.data.records[record - 1] : "<none>";
+        lines.insert(std::string(k.file.label) + " key " + std::to_string(key.keyNumber) + " " + key.key + " -> " +
+                     Readable(bytes));
+      }
+    }
+    for (const std::string& name : T().otherFiles) lines.insert(name + ": " + Readable(FileBytes(name)));
+    return lines;
+  }
+
+  static std::string Difference(const std::set<std::string>& from, const std::set<std::string>& to) {
+    std::string text;
+    for (const std::string& l : from)
+      if (!to.count(l)) text += "  - " + l + "\n";
+    for (const std::string& l : to)
+      if (!from.count(l)) text += "  + " + l + "\n";
+    return text;
+  }
+
+  std::string pristine;
+};
+
+// Runs a transaction cut at every one of its operations in every way, with the checks.
+TEST_P(TransactionFaults, IsWholeOrNotThereAfterACutAtEveryOperation) {
+  PrepareShop();
+  ASSERT_FALSE(HasFailure());
+  const std::map<std::string, Decimal> opening = {{kCode, Money("50")}};
+
+  // Before, and after a run that nothing cuts.
+  Restore();
+  EXPECT_EQ(Recover(), "");
+  const std::set<std::string> before = Holdings();
+  Restore();
+  const Outcome whole = RunCut(Cut::kNone, 0);
+  ASSERT_FALSE(whole.ToldFailed()) << whole.Told();
+  ASSERT_GT(whole.operations, 0);
+  EXPECT_EQ(Recover(), "");
+  const std::set<std::string> after = Holdings();
+  ASSERT_NE(before, after) << "the transaction changed nothing";
+  ExpectShopConsistent(dir, opening);
+  std::printf("%s %s: %ld file operations\n%s", T().name, IndexJournalText(Journal()), whole.operations,
+              whole.operationList.c_str());
+
+  std::map<std::string, int> tally;
+  for (Cut cut : {Cut::kKill, Cut::kDiskFull, Cut::kDiskError}) {
+    for (long n = 1; n <= whole.operations; ++n) {
+      const std::string at = std::string(CutName(cut)) + " at operation " + std::to_string(n) + " of " +
+                             std::to_string(whole.operations);
+      SCOPED_TRACE(at);
+      Restore();
+      const Outcome o = RunCut(cut, n);
+      EXPECT_EQ(o.killed, cut == Cut::kKill);
+      const std::string recovery = Recover();
+      const std::set<std::string> now = Holdings();
+      const bool isBefore = now == before, isAfter = now == after;
+      bool sound = isBefore || isAfter;
+      EXPECT_TRUE(isBefore || isAfter) << "told " << o.Told() << ", at the start " << recovery << "\nagainst after:\n"
+                                       << Difference(after, now) << "against before:\n"
+                                       << Difference(before, now);
+      if (!o.killed) {
+        // Told saved: whole. Told failed: not there, or finished at the start and said so.
+        if (!o.ToldFailed()) {
+          EXPECT_TRUE(isAfter) << "told saved " << o.Told();
+          sound = sound && isAfter;
+        } else {
+          EXPECT_TRUE(isBefore || (isAfter && !recovery.empty()))
+              << "told " << o.Told() << ", at the start " << recovery;
+          sound = sound && (isBefore || (isAfter && !recovery.empty()));
+        }
+        for (const std::string& m : o.told) {
+          EXPECT_EQ(m.find("Command:"), std::string::npos) << "a raw index code shown: " << m;
+          sound = sound && m.find("Command:") == std::string::npos;
+        }
+      }
+      {
+        CheckOptions options;
+        options.openingSales = &opening;
+        ShopCheck check;
+        std::string error;
+        ASSERT_TRUE(CheckShop(dir, options, check, error)) << error;
+        std::string found;
+        for (const Finding& f : check.findings) found += f.Text() + "\n";
+        EXPECT_EQ(found, "") << "told " << o.Told() << ", at the start " << recovery;
+        sound = sound && found.empty();
+      }
+      ++tally[std::string(CutName(cut)) + (sound ? " sound" : " FAULT")];
+    }
+  }
+  for (const auto& [what, count] : tally) std::printf("%s %s: %-14s %d\n", T().name, IndexJournalText(Journal()), what.c_str(), count);
+}
+
+// Key texts typed, with the named keys of the counter fixture.
+std::vector<std::string> KeysOf(std::initializer_list<const char*> keys) { return {keys.begin(), keys.end()}; }
+
+const Transaction kPickUp{
+    "pick-up",
+    [](TransactionFaults& f) {
+      f.AddServedCustomer();
+      f.AddTickets({"10", "6"});
+    },
+    [](TransactionFaults& f) {
+      // Both tickets, cash, 20 handed over, verified, finished.
+      f.console->Type("1");
+      f.console->Type(TransactionFaults::kCode);
+      for (const char* k : {kCr, kCr, kTab}) f.console->PushKeys({k});
+      f.console->Type("1");
+      f.console->Type("20");
+      for (const char* k : {kCr, kCr, kPlus, kEsc, kEsc}) f.console->PushKeys({k});
+    },
+    [](Context& c) { PickUpTickets(c, 0); },
+    {}};
+
+const Transaction kVoid{
+    "void",
+    [](TransactionFaults& f) {
+      f.AddServedCustomer();
+      f.AddTickets({"25"}, [](TicketState& t) { t.PrepaidAmount = Money("-10"); t.DropInStamp = "1222260930"; });
+    },
+    [](TransactionFaults& f) {
+      f.Serve();
+      ClearTicket(*f.ctx);
+      f.console->Type("1501");
+      f.console->PushKeys({kCr, kPlus});
+    },
+    [](Context& c) { VoidTicket(c, 0); },
+    {}};
+
+const Transaction kPrepay{
+    "prepay",
+    [](TransactionFaults& f) {
+      f.AddServedCustomer();
+      f.AddTickets({"20", "15"}, [](TicketState& t) { t.DropInStamp = "1222260930"; });
+    },
+    [](TransactionFaults& f) {
+      f.Serve();
+      f.ctx->dropIn.DropInList = {""};
+      for (int r : f.records) f.ctx->dropIn.DropInList.push_back(std::to_string(r));
+      // 25 over the two tickets, cash, the exact amount, verified, finished.
+      f.console->Type("25");
+      f.console->PushKeys({kCr});
+      f.console->Type("1");
+      f.console->PushKeys({kCr, kCr, kPlus});
+    },
+    [](Context& c) { PrepayTickets(c, 1, 2); },
+    {}};
+
+const Transaction kDrawer{
+    "drawer-exchange",
+    [](TransactionFaults&) {},
+    [](TransactionFaults& f) {
+      f.console->Type("2");
+      f.console->Type("100");
+      f.console->PushKeys({kCr});
+      f.console->Type("FLOAT");
+      f.console->PushKeys({kCr});
+    },
+    [](Context& c) { CashDrawer(c); },
+    {}};
+
+const Transaction kRack{
+    "rack",
+    [](TransactionFaults& f) {
+      f.AddServedCustomer();
+      f.AddTickets({"12"}, [](TicketState& t) { t.CompleteStamp = ""; t.Location = ""; });
+    },
+    [](TransactionFaults& f) {
+      f.ctx->config.ConfigurationTable[8] = "010021000000";
+      f.console->Type("1501");
+      f.console->PushKeys({kCr});
+      f.console->Type("0012");
+      f.console->PushKeys({kCr, kEsc});
+    },
+    [](Context& c) { RackTickets(c); },
+    {}};
+
+const Transaction kNewCustomer{
+    "new-customer",
+    [](TransactionFaults& f) { f.AddServedCustomer(); },
+    [](TransactionFaults& f) {
+      f.ctx->config.StationValues[3] = "0";
+      f.ctx->config.StationValues[4] = "7";
+      f.ctx->shell.ActivityCode = 1;
+      f.ctx->shell.ScreenTitle = "DROP-IN TICKETS";
+      f.console->Type("5557777");
+      f.console->Type("kowalski,ewa");
+      f.console->PushKeys({kCr, kCr, kCr});
+    },
+    [](Context& c) {
+      if (IdentifyDropInCustomer(c) == DropInCustomer::kNew) AddNewCustomer(c);
+    },
+    {}};
+
+const Transaction* const kTransactions[] = {&kPickUp, &kVoid, &kPrepay, &kDrawer, &kRack, &kNewCustomer};
+
+INSTANTIATE_TEST_SUITE_P(
+    Counter, TransactionFaults,
+    ::testing::Combine(::testing::ValuesIn(kTransactions), ::testing::Values(IndexJournal::kWriteAhead, IndexJournal::kRollback)),
+    [](const ::testing::TestParamInfo<std::tuple<const Transaction*, IndexJournal>>& param) {
+      std::string name = std::get<0>(param.param)->name;
+      std::replace(name.begin(), name.end(), '-', '_');
+      return name + "_" + IndexJournalText(std::get<1>(param.param));
+    });
+
+}  // namespace
+}  // namespace tk
