@@ -12,19 +12,23 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "counter/adjust.h"
 #include "counter/cash_drawer.h"
 #include "counter/customer_look_up.h"
 #include "counter/pick_up.h"
 #include "counter/prepay_void.h"
 #include "counter/rack.h"
+#include "counter/ticket_save.h"
 #include "flow/counter_shop.h"
 #include "flow/shop_consistency.h"
+#include "text/text_justify.h"
 #include "platform/durable_files.h"
 #include "platform/index_kit.h"
 #include "shop_context.h"
@@ -131,6 +135,15 @@ std::string Readable(const std::string& bytes) {
 
 class TransactionFaults;
 
+// A record as what it holds: a record of values by its values without their padding
+// (a posting finished by another station pads them its own way), any other byte for byte.
+std::string Values(const std::string& bytes) {
+  if (bytes.empty() || bytes[0] != '"') return Readable(bytes);
+  std::string text;
+  for (const std::string& value : DecodeRecordValues(bytes).texts) text += "|" + Trim(value);
+  return text;
+}
+
 // One transaction of the table: the shop made ready for it, the counter's memory as the
 // clerk has it before it starts (in a counter just started on the shop), and the
 // transaction itself driven through the console.
@@ -145,8 +158,12 @@ struct Transaction {
 class TransactionFaults : public CounterShop,
                           public ::testing::WithParamInterface<std::tuple<const Transaction*, IndexJournal>> {
  public:
+  using CounterShop::AddCustomer;
+  using CounterShop::AddTicket;
   using CounterShop::console;
   using CounterShop::ctx;
+  using CounterShop::Customer;
+  using CounterShop::RunUntilEnd;
   const Transaction& T() const { return *std::get<0>(GetParam()); }
   IndexJournal Journal() const { return std::get<1>(GetParam()); }
 
@@ -198,6 +215,8 @@ class TransactionFaults : public CounterShop,
     T().prepare(*this);
     ASSERT_FALSE(HasFailure());
     CloseAll();
+    // A shop that has posted nothing yet still has its transaction file, empty.
+    if (!FileExists("OB04.TRN")) WriteFile("OB04.TRN", "");
     std::filesystem::copy(dir, pristine, std::filesystem::copy_options::recursive);
   }
   void Restore() {
@@ -308,7 +327,9 @@ class TransactionFaults : public CounterShop,
   std::string Recover() {
     TellingConsole* told = OpenTelling();
     for (int i = 0; i < 4; ++i) console->PushKeys({"27"});
-    const ProgramEnd end = RunUntilEnd(StartUp);
+    ProgramEnd end = RunUntilEnd(StartUp);
+    // The drop-in's save settles a save left half done before its next save.
+    if (end.exitStatus == -1) end = RunUntilEnd(CheckUnfinishedSave);
     told->Note();
     std::string said;
     for (const std::string& m : told->told) said += "[" + m + "]";
@@ -334,19 +355,22 @@ class TransactionFaults : public CounterShop,
         const size_t record = static_cast<size_t>(key.record);
         const std::string bytes = record >= 1 && record <= k.data.records.size() ? k.data.records[record - 1] : "<none>";
         lines.insert(std::string(k.file.label) + " key " + std::to_string(key.keyNumber) + " " + key.key + " -> " +
-                     Readable(bytes));
+                     Values(bytes));
       }
     }
     for (const std::string& name : T().otherFiles) lines.insert(name + ": " + Readable(FileBytes(name)));
     return lines;
   }
 
+  // The lines one holding has and the other lacks (the first few).
   static std::string Difference(const std::set<std::string>& from, const std::set<std::string>& to) {
     std::string text;
+    int shown = 0;
     for (const std::string& l : from)
-      if (!to.count(l)) text += "  - " + l + "\n";
+      if (!to.count(l) && ++shown <= 8) text += "  - " + l + "\n";
     for (const std::string& l : to)
-      if (!from.count(l)) text += "  + " + l + "\n";
+      if (!from.count(l) && ++shown <= 8) text += "  + " + l + "\n";
+    if (shown > 8) text += "  (" + std::to_string(shown - 8) + " more)\n";
     return text;
   }
 
@@ -386,7 +410,9 @@ TEST_P(TransactionFaults, IsWholeOrNotThereAfterACutAtEveryOperation) {
       const std::string recovery = Recover();
       const std::set<std::string> now = Holdings();
       const bool isBefore = now == before, isAfter = now == after;
-      bool sound = isBefore || isAfter;
+      // Each way a point can go wrong, tallied for the summary.
+      std::set<std::string> wrong;
+      if (!isBefore && !isAfter) wrong.insert("half-done");
       EXPECT_TRUE(isBefore || isAfter) << "told " << o.Told() << ", at the start " << recovery << "\nagainst after:\n"
                                        << Difference(after, now) << "against before:\n"
                                        << Difference(before, now);
@@ -394,15 +420,15 @@ TEST_P(TransactionFaults, IsWholeOrNotThereAfterACutAtEveryOperation) {
         // Told saved: whole. Told failed: not there, or finished at the start and said so.
         if (!o.ToldFailed()) {
           EXPECT_TRUE(isAfter) << "told saved " << o.Told();
-          sound = sound && isAfter;
+          if (!isAfter) wrong.insert("told-saved-not-whole");
         } else {
           EXPECT_TRUE(isBefore || (isAfter && !recovery.empty()))
               << "told " << o.Told() << ", at the start " << recovery;
-          sound = sound && (isBefore || (isAfter && !recovery.empty()));
+          if (!isBefore && !(isAfter && !recovery.empty())) wrong.insert("told-failed-but-kept");
         }
         for (const std::string& m : o.told) {
           EXPECT_EQ(m.find("Command:"), std::string::npos) << "a raw index code shown: " << m;
-          sound = sound && m.find("Command:") == std::string::npos;
+          if (m.find("Command:") != std::string::npos) wrong.insert("raw-index-code");
         }
       }
       {
@@ -414,12 +440,14 @@ TEST_P(TransactionFaults, IsWholeOrNotThereAfterACutAtEveryOperation) {
         std::string found;
         for (const Finding& f : check.findings) found += f.Text() + "\n";
         EXPECT_EQ(found, "") << "told " << o.Told() << ", at the start " << recovery;
-        sound = sound && found.empty();
+        if (!found.empty()) wrong.insert("check-findings");
       }
-      ++tally[std::string(CutName(cut)) + (sound ? " sound" : " FAULT")];
+      if (wrong.empty()) wrong.insert("sound");
+      for (const std::string& w : wrong) ++tally[std::string(CutName(cut)) + " " + w];
     }
   }
-  for (const auto& [what, count] : tally) std::printf("%s %s: %-14s %d\n", T().name, IndexJournalText(Journal()), what.c_str(), count);
+  for (const auto& [what, count] : tally)
+    std::printf("%s %s: %-28s %d of %ld\n", T().name, IndexJournalText(Journal()), what.c_str(), count, whole.operations);
 }
 
 // Key texts typed, with the named keys of the counter fixture.
@@ -443,16 +471,37 @@ const Transaction kPickUp{
     [](Context& c) { PickUpTickets(c, 0); },
     {}};
 
+// The served customer's drop-in as the item entry leaves it: one pair of pants at 5.95.
+void PrepareDropIn(TransactionFaults& f) {
+  f.Serve();
+  ClearTicket(*f.ctx);
+  TicketState& t = f.ctx->ticket;
+  t.ItemTable[1] = {1, 0, 0, 2, 1, 1, 1};
+  t.ItemPrice[1] = Money("5.95");
+  t.DiscountRate = Decimal::FromInteger(1);
+  t.DueStamp = "12242617";
+  f.ctx->dropIn.Department = 1;
+}
+
 const Transaction kVoid{
     "void",
+    // Ticket 1001 dropped in today and 5.00 of it prepaid, both by the counter itself: the
+    // void posts the prepayment back.
     [](TransactionFaults& f) {
       f.AddServedCustomer();
-      f.AddTickets({"25"}, [](TicketState& t) { t.PrepaidAmount = Money("-10"); t.DropInStamp = "1222260930"; });
+      PrepareDropIn(f);
+      ASSERT_EQ(f.RunUntilEnd(SaveTicket).exitStatus, -1);
+      f.ctx->dropIn.DropInList = {"", std::to_string(f.ctx->ticket.CurrentTicketRecord)};
+      f.console->Type("5");
+      f.console->PushKeys({kCr});
+      f.console->Type("1");
+      f.console->PushKeys({kCr, kCr, kPlus});
+      ASSERT_EQ(f.RunUntilEnd([](Context& c) { PrepayTickets(c, 1, 1); }).exitStatus, -1);
     },
     [](TransactionFaults& f) {
       f.Serve();
       ClearTicket(*f.ctx);
-      f.console->Type("1501");
+      f.console->Type("1001");
       f.console->PushKeys({kCr, kPlus});
     },
     [](Context& c) { VoidTicket(c, 0); },
@@ -462,7 +511,7 @@ const Transaction kPrepay{
     "prepay",
     [](TransactionFaults& f) {
       f.AddServedCustomer();
-      f.AddTickets({"20", "15"}, [](TicketState& t) { t.DropInStamp = "1222260930"; });
+      f.AddTickets({"20", "15"});
     },
     [](TransactionFaults& f) {
       f.Serve();
@@ -523,7 +572,63 @@ const Transaction kNewCustomer{
     },
     {}};
 
-const Transaction* const kTransactions[] = {&kPickUp, &kVoid, &kPrepay, &kDrawer, &kRack, &kNewCustomer};
+const Transaction kDropIn{
+    "drop-in",
+    [](TransactionFaults& f) { f.AddServedCustomer(); },
+    PrepareDropIn,
+    [](Context& c) { SaveTicket(c); },
+    {}};
+
+const Transaction kAdjust{
+    "adjust",
+    [](TransactionFaults& f) {
+      f.AddServedCustomer();
+      f.AddTickets({"5"}, [](TicketState& t) {
+        t.ItemTable[1] = {0, 0, 0, 2, 1, 1, 1};
+        t.ItemPrice[1] = Money("5");
+        t.SalesTax = Money("0");
+      });
+    },
+    [](TransactionFaults& f) {
+      f.Serve();
+      ReadTicket(*f.ctx, f.records[0]);
+      f.ctx->ticket.CurrentTicketRecord = f.records[0];
+      // The line, its quantity kept, the price 4, saved, no reprint.
+      f.console->PushKeys({kCr, kCr});
+      f.console->Type("4");
+      f.console->PushKeys({kCr, kTab});
+      f.console->Type("N");
+    },
+    [](Context& c) { AdjustCurrentTicket(c); },
+    {"OBPCHG.MAS"}};
+
+const Transaction kLocationPickUp{
+    "location-pick-up",
+    [](TransactionFaults& f) {
+      f.AddServedCustomer();
+      CustomerRecord account = f.Customer("5550000", "ADEYEMI", "ADA");
+      account.CustomerType = "A";
+      f.AddCustomer(account);
+      f.AddTickets({"4", "6"}, [](TicketState& t) { t.Location = "R7"; });
+      f.AddTicket("5550000", "1601", "3", [](TicketState& t) {
+        t.NameKey = "ADEYEMI ADA";
+        t.Location = "R7";
+        t.CompleteStamp = "1221261600";
+      });
+    },
+    [](TransactionFaults& f) {
+      // The menu's second line, location R7, all listed picked up.
+      f.console->Type("2");
+      f.console->Type("R7");
+      f.console->PushKeys({kCr});
+      f.console->Type("Y");
+      f.console->PushKeys({kEsc});
+    },
+    [](Context& c) { PickUpTickets(c, 0); },
+    {}};
+
+const Transaction* const kTransactions[] = {&kDropIn,  &kPickUp, &kLocationPickUp, &kVoid,       &kPrepay,
+                                            &kAdjust, &kRack,   &kNewCustomer,     &kDrawer};
 
 INSTANTIATE_TEST_SUITE_P(
     Counter, TransactionFaults,
