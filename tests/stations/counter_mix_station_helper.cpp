@@ -1,0 +1,170 @@
+// One counter station of the random-kill test, as a separate process: it starts as the
+// counter does on a shop directory (station from TK_STATION), then on "run SEED" serves
+// its customer (555000nST, n = 1 + (station - 1) % 4, so two stations share each customer)
+// with drop-ins, pick-ups, prepayments and voids chosen at random from the seed, one after
+// another until the process is killed, writing "done N KIND" after each one.
+#include <iostream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "context/program_context.h"
+#include "counter/customer_look_up.h"
+#include "counter/pick_up.h"
+#include "counter/prepay_void.h"
+#include "counter/ticket_lists.h"
+#include "counter/ticket_save.h"
+#include "data/customer_record.h"
+#include "data/ticket_record.h"
+#include "platform/headless_console.h"
+#include "platform/key_texts.h"
+#include "platform/network_shell.h"
+#include "platform/program_end.h"
+#include "station/data_files.h"
+#include "station/station.h"
+#include "stations/station_helper_main.h"
+
+namespace {
+
+// Esc keys queued after each transaction's own keys, for the messages it may show.
+constexpr int kMessageKeys = 20;
+
+std::string CustomerCode() {
+  const int connection = tk::ConnectionNumberFromEnvironment();
+  return "555000" + std::to_string(1 + (connection - 1) % 4) + "ST";
+}
+
+// The station's customer found by its code, locked and read; false when it is in use.
+bool Serve(tk::Context& ctx, tk::HeadlessConsole& console) {
+  console.DropKeys();
+  console.PushKeys({tk::kEsc});  // for the message of a customer in use
+  bool found = false;
+  tk::FindCustomer(ctx, CustomerCode(), false, found, true);
+  if (!found) return false;
+  tk::ReadCustomer(ctx, ctx.customerLookUp.CurrentCustomerRecord);
+  return true;
+}
+
+void QueueMessageKeys(tk::HeadlessConsole& console) {
+  for (int i = 0; i < kMessageKeys; ++i) console.PushKeys({tk::kEsc});
+}
+
+// One pair of pants at 5.95 saved as a drop-in; its record kept when it was saved.
+std::string DropIn(tk::Context& ctx, tk::HeadlessConsole& console, std::vector<int>& mine) {
+  if (!Serve(ctx, console)) return "drop-in refused";
+  tk::ClearTicket(ctx);
+  tk::TicketState& t = ctx.ticket;
+  t.ItemTable[1] = {1, 0, 0, 2, 1, 1, 1};
+  t.ItemPrice[1] = *tk::Decimal::Parse("5.95");
+  t.DiscountRate = tk::Decimal::FromInteger(1);
+  t.DueStamp = "12242617";
+  ctx.dropIn.Department = 1;
+  QueueMessageKeys(console);
+  tk::SaveTicket(ctx);
+  if (ctx.screen.FieldResult == "ESC") return "drop-in failed";
+  mine.push_back(t.CurrentTicketRecord);
+  return "drop-in";
+}
+
+// Every open ticket of the customer picked up, cash, the exact amount.
+std::string PickUp(tk::Context& ctx, tk::HeadlessConsole& console) {
+  if (!Serve(ctx, console)) return "pick-up refused";
+  tk::CollectCustomerTickets(ctx, tk::kOpenTicketStatus);
+  tk::TicketListState& l = ctx.ticketList;
+  if (l.TicketCount == 0) return "pick-up none";
+  tk::Decimal due;
+  for (int r = 1; r <= l.TicketCount; ++r) {
+    l.TicketList[r][tk::ListMark] = tk::kCashMark;
+    due += tk::Decimal::ValueOf(l.TicketList[r][tk::ListBalance]);
+  }
+  tk::TransactionState& x = ctx.transaction;
+  x.AmountTendered = due;
+  x.ChangeGiven = tk::Decimal();
+  x.PayMethod = "1";
+  x.PayReference.clear();
+  l.ListCursor = 1;
+  console.DropKeys();
+  QueueMessageKeys(console);
+  tk::CommitPickUps(ctx, 1);
+  return "pick-up " + std::to_string(l.TicketCount);
+}
+
+// 1.00 prepaid on the latest ticket this station dropped in.
+std::string Prepay(tk::Context& ctx, tk::HeadlessConsole& console, const std::vector<int>& mine) {
+  if (mine.empty()) return "prepay none";
+  if (!Serve(ctx, console)) return "prepay refused";
+  ctx.dropIn.DropInList = {"", std::to_string(mine.back())};
+  console.DropKeys();
+  console.Type("1");
+  console.PushKeys({tk::kCr});
+  console.Type("1");
+  console.PushKeys({tk::kCr, tk::kCr, tk::kPlus});
+  QueueMessageKeys(console);
+  tk::PrepayTickets(ctx, 1, 1);
+  return "prepay";
+}
+
+// The drop-in's void of a ticket this station dropped in.
+std::string Void(tk::Context& ctx, tk::HeadlessConsole& console, std::vector<int>& mine, std::mt19937& random) {
+  if (mine.empty()) return "void none";
+  if (!Serve(ctx, console)) return "void refused";
+  const size_t at = std::uniform_int_distribution<size_t>(0, mine.size() - 1)(random);
+  const int record = mine[at];
+  mine.erase(mine.begin() + static_cast<long>(at));
+  tk::ReadTicket(ctx, record);
+  ctx.ticket.CurrentTicketRecord = record;
+  console.DropKeys();
+  QueueMessageKeys(console);
+  tk::VoidTicket(ctx, 1);
+  return ctx.screen.FieldResult == "ESC" ? "void refused" : "void";
+}
+
+[[noreturn]] void Run(tk::Context& ctx, tk::HeadlessConsole& console, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> pick(0, 9);
+  std::vector<int> mine;
+  for (long n = 1;; ++n) {
+    const int choice = pick(random);
+    std::string kind;
+    try {
+      if (choice < 4) kind = DropIn(ctx, console, mine);
+      else if (choice < 6) kind = PickUp(ctx, console);
+      else if (choice < 8) kind = Prepay(ctx, console, mine);
+      else kind = Void(ctx, console, mine, random);
+    } catch (const tk::ProgramEnd& end) {
+      kind = "ended " + end.message;
+    }
+    // The clerk is done with the customer: its lock and the ticket's are let go.
+    tk::ClearSet(ctx);
+    std::cout << "done " << n << " " << kind << std::endl;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto owned = std::make_unique<tk::HeadlessConsole>();
+  tk::HeadlessConsole& console = *owned;
+  console.PushKeys({tk::kEsc, tk::kEsc, tk::kEsc});  // for what the start may have to say
+  return tk::RunStationHelper(
+      argc, argv, std::move(owned),
+      [](tk::Context& ctx) {
+        ctx.shell.OperatorId = 1;
+        ctx.shell.ScreenTitle = "DROP-IN TICKETS";
+        ctx.shell.ActivityCode = 1;
+      },
+      [&console](tk::Context& ctx, const std::string& line, bool& done) -> std::string {
+        std::istringstream in(line);
+        std::string command;
+        unsigned seed = 0;
+        in >> command >> seed;
+        if (command == "run") Run(ctx, console, seed);
+        if (command == "exit") {
+          done = true;
+          return "bye";
+        }
+        return "unknown " + command;
+      });
+}
