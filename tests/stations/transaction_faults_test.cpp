@@ -397,56 +397,55 @@ TEST_P(TransactionFaults, IsWholeOrNotThereAfterACutAtEveryOperation) {
   std::printf("%s %s: %ld file operations\n%s", T().name, IndexJournalText(Journal()), whole.operations,
               whole.operationList.c_str());
 
-  std::map<std::string, int> tally;
+  // Each way a point went wrong, with the points: the first few of each way described in
+  // full, all of them listed at the end.
+  std::map<std::string, std::vector<long>> points;
   for (Cut cut : {Cut::kKill, Cut::kDiskFull, Cut::kDiskError}) {
     for (long n = 1; n <= whole.operations; ++n) {
       const std::string at = std::string(CutName(cut)) + " at operation " + std::to_string(n) + " of " +
                              std::to_string(whole.operations);
-      SCOPED_TRACE(at);
       Restore();
       const Outcome o = RunCut(cut, n);
-      EXPECT_EQ(o.killed, cut == Cut::kKill);
+      EXPECT_EQ(o.killed, cut == Cut::kKill) << at;
       const std::string recovery = Recover();
       const std::set<std::string> now = Holdings();
       const bool isBefore = now == before, isAfter = now == after;
-      // Each way a point can go wrong, tallied for the summary.
-      std::set<std::string> wrong;
-      if (!isBefore && !isAfter) wrong.insert("half-done");
-      EXPECT_TRUE(isBefore || isAfter) << "told " << o.Told() << ", at the start " << recovery << "\nagainst after:\n"
-                                       << Difference(after, now) << "against before:\n"
-                                       << Difference(before, now);
+      std::map<std::string, std::string> wrong;  // the way, what shows it
+      if (!isBefore && !isAfter)
+        wrong["half-done"] = "against after:\n" + Difference(after, now) + "against before:\n" + Difference(before, now);
       if (!o.killed) {
         // Told saved: whole. Told failed: not there, or finished at the start and said so.
-        if (!o.ToldFailed()) {
-          EXPECT_TRUE(isAfter) << "told saved " << o.Told();
-          if (!isAfter) wrong.insert("told-saved-not-whole");
-        } else {
-          EXPECT_TRUE(isBefore || (isAfter && !recovery.empty()))
-              << "told " << o.Told() << ", at the start " << recovery;
-          if (!isBefore && !(isAfter && !recovery.empty())) wrong.insert("told-failed-but-kept");
-        }
-        for (const std::string& m : o.told) {
-          EXPECT_EQ(m.find("Command:"), std::string::npos) << "a raw index code shown: " << m;
-          if (m.find("Command:") != std::string::npos) wrong.insert("raw-index-code");
-        }
+        if (!o.ToldFailed() && !isAfter) wrong["told-saved-not-whole"] = "";
+        if (o.ToldFailed() && !isBefore && !(isAfter && !recovery.empty())) wrong["told-failed-but-kept"] = "";
+        for (const std::string& m : o.told)
+          if (m.find("Command:") != std::string::npos) wrong["raw-index-code"] = m;
       }
-      {
-        CheckOptions options;
-        options.openingSales = &opening;
-        ShopCheck check;
-        std::string error;
-        ASSERT_TRUE(CheckShop(dir, options, check, error)) << error;
-        std::string found;
-        for (const Finding& f : check.findings) found += f.Text() + "\n";
-        EXPECT_EQ(found, "") << "told " << o.Told() << ", at the start " << recovery;
-        if (!found.empty()) wrong.insert("check-findings");
+      CheckOptions options;
+      options.openingSales = &opening;
+      ShopCheck check;
+      std::string error;
+      ASSERT_TRUE(CheckShop(dir, options, check, error)) << error;
+      std::string found;
+      for (const Finding& f : check.findings) found += "  " + f.Text() + "\n";
+      if (!found.empty()) wrong["check-findings"] = found;
+      if (wrong.empty()) wrong["sound"] = "";
+      for (const auto& [way, shows] : wrong) {
+        std::vector<long>& those = points[std::string(CutName(cut)) + " " + way];
+        those.push_back(n);
+        if (way != "sound" && those.size() <= 3)
+          ADD_FAILURE() << at << ": " << way << "; told " << o.Told() << ", at the start " << recovery << "\n" << shows;
       }
-      if (wrong.empty()) wrong.insert("sound");
-      for (const std::string& w : wrong) ++tally[std::string(CutName(cut)) + " " + w];
     }
   }
-  for (const auto& [what, count] : tally)
-    std::printf("%s %s: %-28s %d of %ld\n", T().name, IndexJournalText(Journal()), what.c_str(), count, whole.operations);
+  std::string summary;
+  for (const auto& [way, those] : points) {
+    std::string list;
+    for (long n : those) list += (list.empty() ? "" : ",") + std::to_string(n);
+    std::printf("%s %s: %-28s %3zu of %ld\n", T().name, IndexJournalText(Journal()), way.c_str(), those.size(),
+                whole.operations);
+    if (way.find("sound") == std::string::npos) summary += "  " + way + " at " + list + "\n";
+  }
+  EXPECT_EQ(summary, "") << "operations of the run not cut:\n" << whole.operationList;
 }
 
 // Key texts typed, with the named keys of the counter fixture.
