@@ -2,7 +2,8 @@
 // counter does on a shop directory (station from TK_STATION), then on "run SEED" serves
 // its customer (555000nST, n = 1 + (station - 1) % 4, so two stations share each customer)
 // with drop-ins, pick-ups, prepayments and voids chosen at random from the seed, one after
-// another until the process is killed, writing "done N KIND" after each one.
+// another, writing "done N KIND" after each one: "run SEED COUNT" does COUNT of them and
+// answers "finished", "run SEED" goes on until the process is killed.
 #include <iostream>
 #include <memory>
 #include <random>
@@ -52,7 +53,8 @@ void QueueMessageKeys(tk::HeadlessConsole& console) {
 }
 
 // One pair of pants at 5.95 saved as a drop-in; its record kept when it was saved.
-std::string DropIn(tk::Context& ctx, tk::HeadlessConsole& console, std::vector<int>& mine) {
+std::string DropIn(tk::Context& ctx, tk::HeadlessConsole& console, std::vector<int>& mine,
+                   std::vector<int>& unpaid) {
   if (!Serve(ctx, console)) return "drop-in refused";
   tk::ClearTicket(ctx);
   tk::TicketState& t = ctx.ticket;
@@ -65,6 +67,7 @@ std::string DropIn(tk::Context& ctx, tk::HeadlessConsole& console, std::vector<i
   tk::SaveTicket(ctx);
   if (ctx.screen.FieldResult == "ESC") return "drop-in failed";
   mine.push_back(t.CurrentTicketRecord);
+  unpaid.push_back(t.CurrentTicketRecord);
   return "drop-in";
 }
 
@@ -91,11 +94,13 @@ std::string PickUp(tk::Context& ctx, tk::HeadlessConsole& console) {
   return "pick-up " + std::to_string(l.TicketCount);
 }
 
-// 1.00 prepaid on the latest ticket this station dropped in.
-std::string Prepay(tk::Context& ctx, tk::HeadlessConsole& console, const std::vector<int>& mine) {
-  if (mine.empty()) return "prepay none";
+// 1.00 prepaid on the latest ticket this station dropped in and has not prepaid yet (the
+// drop-in's prepayment is the ticket's first one: it sets what the ticket holds prepaid).
+std::string Prepay(tk::Context& ctx, tk::HeadlessConsole& console, std::vector<int>& unpaid) {
+  if (unpaid.empty()) return "prepay none";
   if (!Serve(ctx, console)) return "prepay refused";
-  ctx.dropIn.DropInList = {"", std::to_string(mine.back())};
+  ctx.dropIn.DropInList = {"", std::to_string(unpaid.back())};
+  unpaid.pop_back();
   console.DropKeys();
   console.Type("1");
   console.PushKeys({tk::kCr});
@@ -121,17 +126,17 @@ std::string Void(tk::Context& ctx, tk::HeadlessConsole& console, std::vector<int
   return ctx.screen.FieldResult == "ESC" ? "void refused" : "void";
 }
 
-[[noreturn]] void Run(tk::Context& ctx, tk::HeadlessConsole& console, unsigned seed) {
+void Run(tk::Context& ctx, tk::HeadlessConsole& console, unsigned seed, long count) {
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> pick(0, 9);
-  std::vector<int> mine;
-  for (long n = 1;; ++n) {
+  std::vector<int> mine, unpaid;  // tickets dropped in here; those not prepaid yet
+  for (long n = 1; count == 0 || n <= count; ++n) {
     const int choice = pick(random);
     std::string kind;
     try {
-      if (choice < 4) kind = DropIn(ctx, console, mine);
+      if (choice < 4) kind = DropIn(ctx, console, mine, unpaid);
       else if (choice < 6) kind = PickUp(ctx, console);
-      else if (choice < 8) kind = Prepay(ctx, console, mine);
+      else if (choice < 8) kind = Prepay(ctx, console, unpaid);
       else kind = Void(ctx, console, mine, random);
     } catch (const tk::ProgramEnd& end) {
       kind = "ended " + end.message;
@@ -159,8 +164,12 @@ int main(int argc, char** argv) {
         std::istringstream in(line);
         std::string command;
         unsigned seed = 0;
-        in >> command >> seed;
-        if (command == "run") Run(ctx, console, seed);
+        long count = 0;
+        in >> command >> seed >> count;
+        if (command == "run") {
+          Run(ctx, console, seed, count);
+          return "finished";
+        }
         if (command == "exit") {
           done = true;
           return "bye";

@@ -2,7 +2,8 @@
 // customer, killed with SIGKILL one at a time at moments chosen from a seed (after a chosen
 // number of their transactions, so in the middle of the next one) and started again; once
 // every station has been started again after the last kill, the shop passes the shop check,
-// customers' sales to date included. The seed is in the failure's trace.
+// customers' sales to date included. The same stations left to finish without a kill tell
+// what the stations do to each other from what a kill leaves. The seed is in the trace.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -70,6 +71,34 @@ class RandomKillStations : public TempShop {
 
   std::map<std::string, Decimal> opening;
 };
+
+TEST_F(RandomKillStations, EightStationsLeftToFinishLeaveAShopThatPassesTheCheck) {
+  std::random_device device;
+  const unsigned seed = device();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  constexpr int kTransactions = 25;
+  std::vector<std::unique_ptr<StationProcess>> stations;
+  for (int s = 1; s <= kStations; ++s) {
+    stations.push_back(std::make_unique<StationProcess>(dir, s, "counter_mix_station_helper"));
+    ASSERT_TRUE(stations.back()->Started());
+    ASSERT_EQ(stations.back()->Reply(), "ready");
+  }
+  for (auto& station : stations) station->Send("run " + std::to_string(random()) + " " + std::to_string(kTransactions));
+  std::map<std::string, int> kinds;
+  for (auto& station : stations) {
+    for (int i = 0; i < kTransactions; ++i) {
+      const std::string line = station->Reply();
+      ASSERT_EQ(line.rfind("done ", 0), 0u) << line;
+      const size_t kind = line.find(' ', 5);
+      ++kinds[kind == std::string::npos ? line : line.substr(kind + 1)];
+    }
+    EXPECT_EQ(station->Reply(), "finished");
+  }
+  stations.clear();  // each leaves at the end of its input
+  ExpectShopConsistent(dir, opening);
+  for (const auto& [kind, count] : kinds) std::printf("%-24s %d\n", kind.c_str(), count);
+}
 
 TEST_F(RandomKillStations, EightStationsKilledAtRandomLeaveAShopThatPassesTheCheck) {
   std::random_device device;
