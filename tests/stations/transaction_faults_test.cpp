@@ -30,6 +30,8 @@
 #include "text/text_justify.h"
 #include "platform/durable_files.h"
 #include "platform/index_kit.h"
+#include "serial/pseudo_terminal.h"
+#include "serial/wand_transmission.h"
 #include "shop_context.h"
 #include "shop_snapshot.h"
 #include "stations/file_operation_counter.h"
@@ -152,6 +154,8 @@ struct Transaction {
   std::function<void(TransactionFaults&)> resume;
   std::function<void(Context&)> run;
   std::vector<std::string> otherFiles;  // files outside the keyed ones it writes
+  // In the transaction's process before the counter starts: its devices made ready.
+  std::function<void(TransactionFaults&)> devices = nullptr;
 };
 
 class TransactionFaults : public CounterShop,
@@ -189,7 +193,14 @@ class TransactionFaults : public CounterShop,
       }));
   }
 
+  // The host settings of the shop: its index journal, and COM2 on a device when given.
+  void WriteHostSettings(const std::string& com2 = "") {
+    WriteFile("tkhost.cfg", std::string(kIndexJournalSetting) + " = " + IndexJournalText(Journal()) + "\n" +
+                                (com2.empty() ? "" : "serial.2 = " + com2 + "\n"));
+  }
+
   static constexpr const char* kCode = "4441234";
+  std::unique_ptr<PseudoTerminal> wand;  // the wand dock of the transaction's process
   int customerRecord = 0;
   std::vector<int> records;
 
@@ -209,7 +220,7 @@ class TransactionFaults : public CounterShop,
 
   // The shop made ready once, closed, and kept aside so that every run starts from it.
   void PrepareShop() {
-    WriteFile("tkhost.cfg", std::string(kIndexJournalSetting) + " = " + IndexJournalText(Journal()) + "\n");
+    WriteHostSettings();
     StartCounter();
     T().prepare(*this);
     ASSERT_FALSE(HasFailure());
@@ -256,14 +267,18 @@ class TransactionFaults : public CounterShop,
     if (child == 0) {
       ::close(channel[0]);
       std::string report;
+      if (T().devices) T().devices(*this);
       TellingConsole* told = OpenTelling();
       console->PushKeys({"27", "27", "27"});
       bool started = RunUntilEnd(StartUp).exitStatus == -1;
       console->DropKeys();
       ctx->shell.OperatorId = 7;
       drawerEvents.clear();
-      drawer = std::make_unique<SerialPorts>(ParseHostSettings("serial.3 = /dev/drawer"), dir, FakeSerialOpener(drawerEvents));
-      ctx->os.serial = drawer.get();
+      // The drawer on a recording port, unless the transaction has devices of its own.
+      if (!T().devices) {
+        drawer = std::make_unique<SerialPorts>(ParseHostSettings("serial.3 = /dev/drawer"), dir, FakeSerialOpener(drawerEvents));
+        ctx->os.serial = drawer.get();
+      }
       ctx->config.ConfigurationTable[8] = "010000200000";
       ctx->config.StationFlags[11] = 0;
       ctx->config.StationFlags[kWandStationFlag] = 0;
@@ -553,6 +568,28 @@ const Transaction kRack{
     [](Context& c) { RackTickets(c); },
     {}};
 
+const Transaction kWandRack{
+    "wand-rack",
+    [](TransactionFaults& f) {
+      f.AddServedCustomer();
+      f.AddTickets({"12", "7"}, [](TicketState& t) { t.CompleteStamp = ""; t.Location = ""; });
+    },
+    [](TransactionFaults& f) {
+      f.ctx->config.ConfigurationTable[8] = "010021000000";
+      f.ctx->config.StationFlags[kWandStationFlag] = 1;
+      // The scan method, format 1, <+>, the results, saved, not printed, done.
+      f.console->PushKeys({"49", "49", kPlus, kCr, "51", "78", kEsc});
+    },
+    [](Context& c) { RackTickets(c); },
+    {},
+    // A dock of its own holding one transmission: tickets 1501 and 1502 at bins 12 and 99.
+    [](TransactionFaults& f) {
+      f.wand = std::make_unique<PseudoTerminal>();
+      f.WriteHostSettings(f.wand->Path());
+      f.wand->Send(FormOne({"12", "  15010A", "0099", "  15020A"}));
+      EXPECT_TRUE(f.wand->SlaveReadable());
+    }};
+
 const Transaction kNewCustomer{
     "new-customer",
     [](TransactionFaults& f) { f.AddServedCustomer(); },
@@ -626,7 +663,7 @@ const Transaction kLocationPickUp{
     {}};
 
 const Transaction* const kTransactions[] = {&kDropIn,  &kPickUp, &kLocationPickUp, &kVoid,       &kPrepay,
-                                            &kAdjust, &kRack,   &kNewCustomer,     &kDrawer};
+                                            &kAdjust, &kRack,   &kWandRack,        &kNewCustomer, &kDrawer};
 
 INSTANTIATE_TEST_SUITE_P(
     Counter, TransactionFaults,
