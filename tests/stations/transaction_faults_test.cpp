@@ -539,6 +539,25 @@ const Transaction kPrepay{
     [](Context& c) { PrepayTickets(c, 1, 2); },
     {}};
 
+const Transaction kPrepayTicket{
+    "prepay-ticket",
+    [](TransactionFaults& f) {
+      f.AddServedCustomer();
+      f.AddTickets({"30"});
+    },
+    [](TransactionFaults& f) {
+      f.Serve();
+      // From the Helpers menu: the ticket, 5.00 on it, cash, the exact amount, verified.
+      f.console->Type("1501");
+      f.console->PushKeys({kCr});
+      f.console->Type("5");
+      f.console->PushKeys({kCr});
+      f.console->Type("1");
+      f.console->PushKeys({kCr, kCr, kPlus});
+    },
+    [](Context& c) { PrepayTickets(c, 0, 0); },
+    {}};
+
 const Transaction kDrawer{
     "drawer-exchange",
     [](TransactionFaults&) {},
@@ -663,7 +682,7 @@ const Transaction kLocationPickUp{
     {}};
 
 const Transaction* const kTransactions[] = {&kDropIn,  &kPickUp, &kLocationPickUp, &kVoid,       &kPrepay,
-                                            &kAdjust, &kRack,   &kWandRack,        &kNewCustomer, &kDrawer};
+                                            &kPrepayTicket, &kAdjust, &kRack,   &kWandRack,        &kNewCustomer, &kDrawer};
 
 INSTANTIATE_TEST_SUITE_P(
     Counter, TransactionFaults,
