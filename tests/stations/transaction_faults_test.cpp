@@ -1,6 +1,7 @@
 // Every counter transaction cut short at each of its file operations in turn, in both index
 // journal modes: the station killed there (nothing after it reaches the disk), or that write
-// or sync refused with ENOSPC or EIO and the program let go on. The station is started
+// or sync refused with ENOSPC or EIO, or every write from there on refused with ENOSPC,
+// and the program let go on. The station is started
 // again as recovery; then the shop holds every invariant of the shop check, and the
 // transaction is whole or not there: whole when the clerk was told it was saved, not there
 // (or finished by the start) when the clerk was told it failed.
@@ -39,14 +40,17 @@
 namespace tk {
 namespace {
 
-// How an operation is cut short.
-enum class Cut { kNone, kKill, kDiskFull, kDiskError };
+// How an operation is cut short: the process killed before it; it alone refused with a
+// full disk or a failing one; or every write from it on refused, a disk that stays full
+// (its syncs, renames and removals still done).
+enum class Cut { kNone, kKill, kDiskFull, kDiskError, kStaysFull };
 const char* CutName(Cut cut) {
   switch (cut) {
     case Cut::kNone: return "none";
     case Cut::kKill: return "kill";
     case Cut::kDiskFull: return "ENOSPC";
     case Cut::kDiskError: return "EIO";
+    case Cut::kStaysFull: return "ENOSPC-on";
   }
   return "";
 }
@@ -65,6 +69,8 @@ int CutOperation(const char* operation, const std::string& hostPath) {
   if (cutKind == Cut::kNone)
     operationList += "  " + std::to_string(operationsSeen) + " " + operation + " " +
                      hostPath.substr(hostPath.find_last_of('/') + 1) + "\n";
+  if (cutKind == Cut::kStaysFull && operationsSeen >= cutAt && cutAt > 0)
+    return std::string(operation) == "write" || std::string(operation) == "truncate" ? ENOSPC : 0;
   if (operationsSeen != cutAt) return 0;
   if (cutKind == Cut::kKill) _exit(kKilledStatus);
   return cutKind == Cut::kDiskFull ? ENOSPC : EIO;
@@ -415,7 +421,7 @@ TEST_P(TransactionFaults, IsWholeOrNotThereAfterACutAtEveryOperation) {
   // Each way a point went wrong, with the points: the first few of each way described in
   // full, all of them listed at the end.
   std::map<std::string, std::vector<long>> points;
-  for (Cut cut : {Cut::kKill, Cut::kDiskFull, Cut::kDiskError}) {
+  for (Cut cut : {Cut::kKill, Cut::kDiskFull, Cut::kDiskError, Cut::kStaysFull}) {
     for (long n = 1; n <= whole.operations; ++n) {
       const std::string at = std::string(CutName(cut)) + " at operation " + std::to_string(n) + " of " +
                              std::to_string(whole.operations);
