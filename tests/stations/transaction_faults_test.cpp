@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -418,6 +419,16 @@ TEST_P(TransactionFaults, IsWholeOrNotThereAfterACutAtEveryOperation) {
   std::printf("%s %s: %ld file operations\n%s", T().name, IndexJournalText(Journal()), whole.operations,
               whole.operationList.c_str());
 
+  // The kind of each operation of the run not cut ("write", "sync", ...), by number.
+  std::map<long, std::string> kinds;
+  {
+    std::istringstream lines(whole.operationList);
+    long number = 0;
+    std::string kind;
+    for (std::string line; std::getline(lines, line);)
+      if (std::istringstream(line) >> number >> kind) kinds[number] = kind;
+  }
+
   // Each way a point went wrong, with the points: the first few of each way described in
   // full, all of them listed at the end.
   std::map<std::string, std::vector<long>> points;
@@ -437,6 +448,8 @@ TEST_P(TransactionFaults, IsWholeOrNotThereAfterACutAtEveryOperation) {
       if (!o.killed) {
         // Told saved: whole. Told failed: not there, or finished at the start and said so.
         if (!o.ToldFailed() && !isAfter) wrong["told-saved-not-whole"] = "";
+        // A sync refused: what it was to make last may not be on the disk, so not saved.
+        if (!o.ToldFailed() && kinds[n] == "sync" && cut != Cut::kStaysFull) wrong["told-saved-sync-refused"] = "";
         if (o.ToldFailed() && !isBefore && !(isAfter && !recovery.empty())) wrong["told-failed-but-kept"] = "";
         for (const std::string& m : o.told)
           if (m.find("Command:") != std::string::npos) wrong["raw-index-code"] = m;
@@ -669,7 +682,7 @@ const Transaction kLocationPickUp{
       CustomerRecord account = f.Customer("5550000", "ADEYEMI", "ADA");
       account.CustomerType = "A";
       f.AddCustomer(account);
-      f.AddTickets({"4", "6"}, [](TicketState& t) { t.Location = "R7"; });
+      f.AddTickets({"4"}, [](TicketState& t) { t.Location = "R7"; });
       f.AddTicket("5550000", "1601", "3", [](TicketState& t) {
         t.NameKey = "ADEYEMI ADA";
         t.Location = "R7";
