@@ -129,7 +129,7 @@ struct Outcome {
   }
 };
 
-// A byte of a record shown readably.
+// A record's bytes shown readably, without the blanks and zeros at its end.
 std::string Readable(const std::string& bytes) {
   std::string out;
   for (unsigned char c : bytes) {
@@ -481,9 +481,6 @@ TEST_P(TransactionFaults, IsWholeOrNotThereAfterACutAtEveryOperation) {
   }
   EXPECT_EQ(summary, "") << "operations of the run not cut:\n" << whole.operationList;
 }
-
-// Key texts typed, with the named keys of the counter fixture.
-std::vector<std::string> KeysOf(std::initializer_list<const char*> keys) { return {keys.begin(), keys.end()}; }
 
 const Transaction kPickUp{
     "pick-up",
