@@ -1,8 +1,9 @@
 // One counter station of the random-kill test, as a separate process: it starts as the
 // counter does on a shop directory (station from TK_STATION), then on "run SEED" serves
 // its customer (555000nST, n = 1 + (station - 1) % 4, so two stations share each customer)
-// with drop-ins, pick-ups, prepayments and voids chosen at random from the seed, one after
-// another, writing "done N KIND" after each one: "run SEED COUNT" does COUNT of them and
+// with drop-ins, pick-ups, prepayments, voids, racking by hand at the customer's location
+// (Ln) and location pick-ups there (which take no customer lock) chosen at random from
+// the seed, one after another, writing "done N KIND" after each one: "run SEED COUNT" does COUNT of them and
 // answers "finished", "run SEED" goes on until the process is killed.
 #include <iostream>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "counter/customer_look_up.h"
 #include "counter/pick_up.h"
 #include "counter/prepay_void.h"
+#include "counter/rack.h"
 #include "counter/ticket_lists.h"
 #include "counter/ticket_save.h"
 #include "data/customer_record.h"
@@ -26,16 +28,15 @@
 #include "station/data_files.h"
 #include "station/station.h"
 #include "stations/station_helper_main.h"
+#include "text/text_justify.h"
 
 namespace {
 
 // Esc keys queued after each transaction's own keys, for the messages it may show.
 constexpr int kMessageKeys = 20;
 
-std::string CustomerCode() {
-  const int connection = tk::ConnectionNumberFromEnvironment();
-  return "555000" + std::to_string(1 + (connection - 1) % 4) + "ST";
-}
+std::string CustomerDigit() { return std::to_string(1 + (tk::ConnectionNumberFromEnvironment() - 1) % 4); }
+std::string CustomerCode() { return "555000" + CustomerDigit() + "ST"; }
 
 // The station's customer found by its code, locked and read; false when it is in use.
 bool Serve(tk::Context& ctx, tk::HeadlessConsole& console) {
@@ -126,18 +127,53 @@ std::string Void(tk::Context& ctx, tk::HeadlessConsole& console, std::vector<int
   return ctx.screen.FieldResult == "ESC" ? "void refused" : "void";
 }
 
+// A ticket this station dropped in racked by hand at the customer's location.
+std::string Rack(tk::Context& ctx, tk::HeadlessConsole& console, const std::vector<int>& mine, std::mt19937& random) {
+  if (mine.empty()) return "rack none";
+  const int record = mine[std::uniform_int_distribution<size_t>(0, mine.size() - 1)(random)];
+  tk::ReadTicket(ctx, record);
+  const std::string number = tk::Trim(ctx.ticket.TicketNumber);
+  console.DropKeys();
+  console.Type(number);
+  console.PushKeys({tk::kCr});
+  console.Type("L" + CustomerDigit());
+  console.PushKeys({tk::kCr, tk::kEsc});
+  QueueMessageKeys(console);
+  tk::RackTickets(ctx);
+  tk::ReadTicket(ctx, record);
+  return tk::Trim(ctx.ticket.Location) == "L" + CustomerDigit() ? "rack" : "rack not recorded";
+}
+
+// The open tickets at the customer's location picked up, each its total tendered.
+std::string LocationPickUp(tk::Context& ctx, tk::HeadlessConsole& console) {
+  tk::TicketListState& l = ctx.ticketList;
+  l.TicketList.assign(16, tk::TicketListRow{});
+  l.TicketCount = 0;
+  std::string start = "1";
+  tk::ListTicketRange(ctx, tk::kOpenTicketStatus, 2, "L" + CustomerDigit(), start);
+  if (l.TicketCount == 0) return "location none";
+  for (int r = 1; r <= l.TicketCount; ++r) l.TicketList[r][tk::ListMark] = tk::kCashMark;
+  l.ListCursor = 1;
+  console.DropKeys();
+  QueueMessageKeys(console);
+  tk::CommitPickUps(ctx, 2);
+  return "location " + std::to_string(l.TicketCount);
+}
+
 void Run(tk::Context& ctx, tk::HeadlessConsole& console, unsigned seed, long count) {
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> pick(0, 9);
+  std::uniform_int_distribution<int> pick(0, 10);
   std::vector<int> mine, unpaid;  // tickets dropped in here; those not prepaid yet
   for (long n = 1; count == 0 || n <= count; ++n) {
     const int choice = pick(random);
     std::string kind;
     try {
       if (choice < 4) kind = DropIn(ctx, console, mine, unpaid);
-      else if (choice < 6) kind = PickUp(ctx, console);
-      else if (choice < 8) kind = Prepay(ctx, console, unpaid);
-      else kind = Void(ctx, console, mine, random);
+      else if (choice < 5) kind = PickUp(ctx, console);
+      else if (choice < 7) kind = Prepay(ctx, console, unpaid);
+      else if (choice < 8) kind = Void(ctx, console, mine, random);
+      else if (choice < 10) kind = Rack(ctx, console, mine, random);
+      else kind = LocationPickUp(ctx, console);
     } catch (const tk::ProgramEnd& end) {
       kind = "ended " + end.message;
     }
@@ -159,6 +195,8 @@ int main(int argc, char** argv) {
         ctx.shell.OperatorId = 1;
         ctx.shell.ScreenTitle = "DROP-IN TICKETS";
         ctx.shell.ActivityCode = 1;
+        ctx.config.StationFlags[tk::kWandStationFlag] = 0;  // racking by hand
+        ctx.config.ConfigurationTable[8] = "010021000000";
       },
       [&console](tk::Context& ctx, const std::string& line, bool& done) -> std::string {
         std::istringstream in(line);

@@ -1,5 +1,5 @@
-// Eight real counter stations of drop-ins, pick-ups, prepayments and voids, two to each
-// customer, killed with SIGKILL one at a time at moments chosen from a seed (after a chosen
+// Eight real counter stations of drop-ins, pick-ups, prepayments, voids, racking and location
+// pick-ups, two to each customer (two of them accounts), killed with SIGKILL one at a time at moments chosen from a seed (after a chosen
 // number of their transactions, so in the middle of the next one) and started again; once
 // every station has been started again after the last kill, the shop passes the shop check,
 // customers' sales to date included. The same stations left to finish without a kill tell
@@ -50,6 +50,7 @@ class RandomKillStations : public TempShop {
         customer.CustomerCode = "555000" + std::to_string(c) + "ST";
         customer.LastName = "STATION";
         customer.FirstName = std::to_string(c);
+        customer.CustomerType = c <= 2 ? "A" : "C";  // two accounts, billed at pick-up
         int record = 0;
         ASSERT_TRUE(AddCustomerRecord(shop.ctx, customer, record, error)) << error;
       }
