@@ -1,7 +1,7 @@
 // Every counter transaction cut short at each of its file operations in turn, in both index
-// journal modes: the station killed there (nothing after it reaches the disk), or that write
-// or sync refused with ENOSPC or EIO, or every write from there on refused with ENOSPC,
-// and the program let go on. The station is started
+// journal modes: the station killed there (nothing after it reaches the disk), or the power
+// cut there (what no sync made lasting is lost too), or that write or sync refused with
+// ENOSPC or EIO, or every write from there on refused with ENOSPC, and the program let go on. The station is started
 // again as recovery; then the shop holds every invariant of the shop check, and the
 // transaction is whole or not there: whole when the clerk was told it was saved, not there
 // (or finished by the start) when the clerk was told it failed.
@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <set>
@@ -32,6 +34,7 @@
 #include "text/text_justify.h"
 #include "platform/durable_files.h"
 #include "platform/index_kit.h"
+#include "platform/record_file.h"
 #include "serial/pseudo_terminal.h"
 #include "serial/wand_transmission.h"
 #include "shop_context.h"
@@ -41,14 +44,16 @@
 namespace tk {
 namespace {
 
-// How an operation is cut short: the process killed before it; it alone refused with a
-// full disk or a failing one; or every write from it on refused, a disk that stays full
-// (its syncs, renames and removals still done).
-enum class Cut { kNone, kKill, kDiskFull, kDiskError, kStaysFull };
+// How an operation is cut short: the process killed before it; the power cut before it
+// (the process killed and every file back to what its last sync made lasting); it alone
+// refused with a full disk or a failing one; or every write from it on refused, a disk
+// that stays full (its syncs, renames and removals still done).
+enum class Cut { kNone, kKill, kPowerCut, kDiskFull, kDiskError, kStaysFull };
 const char* CutName(Cut cut) {
   switch (cut) {
     case Cut::kNone: return "none";
     case Cut::kKill: return "kill";
+    case Cut::kPowerCut: return "power-cut";
     case Cut::kDiskFull: return "ENOSPC";
     case Cut::kDiskError: return "EIO";
     case Cut::kStaysFull: return "ENOSPC-on";
@@ -65,6 +70,42 @@ long cutAt = 0;
 Cut cutKind = Cut::kNone;
 std::string operationList;  // "N kind file" lines, of a run not cut
 
+// For a power cut: what each file of the shop holds on the disk itself, as of the start
+// of the transaction and each sync since (a file absent here was never made lasting).
+std::string shopDirectory;
+std::map<std::string, std::string> lasting;
+
+std::string BytesOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void NoteLasting(const char* operation, const std::string& hostPath) {
+  const std::string what = operation;
+  if (!std::filesystem::is_regular_file(hostPath) && what != "remove") return;
+  if (what == "sync" || what == "write-out" || what == "rename") lasting[hostPath] = BytesOf(hostPath);
+  if (what == "remove") lasting.erase(hostPath);
+}
+void StartLasting() {
+  lasting.clear();
+  for (const auto& entry : std::filesystem::directory_iterator(shopDirectory))
+    if (entry.is_regular_file()) lasting[entry.path().string()] = BytesOf(entry.path().string());
+  SetFileOperationHook(NoteLasting);
+}
+// The files as a power cut leaves them; the index files' shared memory is gone with it.
+[[noreturn]] void CutThePower() {
+  for (const auto& entry : std::filesystem::directory_iterator(shopDirectory)) {
+    const std::string path = entry.path().string();
+    if (!entry.is_regular_file()) continue;
+    const auto kept = lasting.find(path);
+    if (kept == lasting.end() || path.size() > 4 && path.compare(path.size() - 4, 4, "-shm") == 0) {
+      std::filesystem::remove(path);
+    } else if (BytesOf(path) != kept->second) {
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << kept->second;
+    }
+  }
+  _exit(kKilledStatus);
+}
+
 int CutOperation(const char* operation, const std::string& hostPath) {
   ++operationsSeen;
   if (cutKind == Cut::kNone)
@@ -74,6 +115,7 @@ int CutOperation(const char* operation, const std::string& hostPath) {
     return std::string(operation) == "write" || std::string(operation) == "truncate" ? ENOSPC : 0;
   if (operationsSeen != cutAt) return 0;
   if (cutKind == Cut::kKill) _exit(kKilledStatus);
+  if (cutKind == Cut::kPowerCut) CutThePower();
   return cutKind == Cut::kDiskFull ? ENOSPC : EIO;
 }
 
@@ -142,6 +184,36 @@ std::string Readable(const std::string& bytes) {
 }
 
 class TransactionFaults;
+
+// The power cut itself: what a sync made lasting stays, the rest is lost.
+TEST(PowerCut, LeavesWhatTheLastSyncsMadeLastingAndNothingElse) {
+  char pattern[] = "/tmp/tk-power-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string directory = pattern;
+  std::ofstream(directory + "/A.MAS", std::ios::binary) << "old";
+  std::ofstream(directory + "/B.MAS", std::ios::binary) << "bbb";
+  std::ofstream(directory + "/X.IDX-shm", std::ios::binary) << "shared";
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    shopDirectory = directory;
+    StartLasting();
+    RecordFile a, b, c;
+    const bool done = a.Open(directory + "/A.MAS", 3) && a.Write(1, "new") && a.Sync() && a.Write(2, "two") &&
+                      b.Open(directory + "/B.MAS", 3) && b.Write(1, "BBB") &&
+                      c.Open(directory + "/C.MAS", 3) && c.Write(1, "ccc");
+    if (!done) _exit(1);
+    CutThePower();
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kKilledStatus) << status;
+  EXPECT_EQ(BytesOf(directory + "/A.MAS"), "new");        // synced; its second record was not
+  EXPECT_EQ(BytesOf(directory + "/B.MAS"), "bbb");        // never synced: as it was
+  EXPECT_FALSE(std::filesystem::exists(directory + "/C.MAS"));      // new and never synced
+  EXPECT_FALSE(std::filesystem::exists(directory + "/X.IDX-shm"));  // memory, not disk
+  std::filesystem::remove_all(directory);
+}
 
 // A record as what it holds: a record of values by its values without their padding
 // (a posting finished by another station pads them its own way), any other byte for byte.
@@ -295,6 +367,8 @@ class TransactionFaults : public CounterShop,
       operationsSeen = 0;
       cutAt = n;
       cutKind = cut;
+      shopDirectory = dir;
+      if (cut == Cut::kPowerCut) StartLasting();
       SetFileOperationFault(CutOperation);
       const ProgramEnd end = RunUntilEnd(T().run);
       SetFileOperationFault(nullptr);
@@ -432,13 +506,13 @@ TEST_P(TransactionFaults, IsWholeOrNotThereAfterACutAtEveryOperation) {
   // Each way a point went wrong, with the points: the first few of each way described in
   // full, all of them listed at the end.
   std::map<std::string, std::vector<long>> points;
-  for (Cut cut : {Cut::kKill, Cut::kDiskFull, Cut::kDiskError, Cut::kStaysFull}) {
+  for (Cut cut : {Cut::kKill, Cut::kPowerCut, Cut::kDiskFull, Cut::kDiskError, Cut::kStaysFull}) {
     for (long n = 1; n <= whole.operations; ++n) {
       const std::string at = std::string(CutName(cut)) + " at operation " + std::to_string(n) + " of " +
                              std::to_string(whole.operations);
       Restore();
       const Outcome o = RunCut(cut, n);
-      EXPECT_EQ(o.killed, cut == Cut::kKill) << at;
+      EXPECT_EQ(o.killed, cut == Cut::kKill || cut == Cut::kPowerCut) << at;
       const std::string recovery = Recover();
       const std::set<std::string> now = Holdings();
       const bool isBefore = now == before, isAfter = now == after;
