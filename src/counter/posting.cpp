@@ -10,6 +10,7 @@
 #include "data/customer_record.h"
 #include "data/departments.h"
 #include "data/index_layer.h"
+#include "data/intent_log.h"
 #include "data/record_fields.h"
 #include "data/transaction_record.h"
 #include "platform/file_system.h"
@@ -90,6 +91,12 @@ bool InsertAndWrite(Context& ctx, int fileNumber, const std::string& key, const 
   std::string bytes, error;
   if (!file || !EncodeRecordValues(values, file->file.RecordLength(), bytes, error)) {
     ReportToClerk(ctx, kRecordingError);
+    return false;
+  }
+  if (IntentOpen(ctx)) {
+    // Inside a logged transaction a failure is undone with the rest of it.
+    if (LoggedInsert(ctx, fileNumber, KeyList({key}), bytes)) return true;
+    if (ctx.index.IndexStatus == 0) ReportToClerk(ctx, kRecordingError);
     return false;
   }
   KeyedCommand(ctx, "I", fileNumber, KeyList({key}));

@@ -1,12 +1,8 @@
-// SaveTicket step by step under the counter lock, and the pending-save note beside the
-// department file that makes a save whose station died part-way whole again or undoes it:
-// the note is on the disk before the ticket's keys go in and is cleared once the ticket's
-// keys, record and posting are, so the next station to hold the counter lock knows which
-// ticket may be incomplete. The keys, the ticket record and the posting reach the disk
-// together at the end of the save, so a power cut can keep any of them without the others:
-// the next station deletes keys whose record is missing and blanks a posting record whose
-// key is missing; a ticket record whose keys are missing is never found, and its number is
-// free again in the index.
+// SaveTicket step by step under the counter lock: the number handed out, the ticket's keys,
+// record and posting made as one logged transaction (data/intent_log.h), so that a save cut
+// short anywhere is undone, here or by the next station. The pending-save note beside the
+// department file is what saves kept before: one left behind is still settled (completed
+// or undone) by the next station to hold the counter lock.
 #include "counter/ticket_save.h"
 
 #include <algorithm>
@@ -17,12 +13,14 @@
 #include "data/customer_record.h"
 #include "data/departments.h"
 #include "data/index_layer.h"
+#include "data/intent_log.h"
 #include "data/record_fields.h"
 #include "data/record_values.h"
 #include "data/ticket_record.h"
 #include "data/ticket_totals.h"
 #include "data/transaction_record.h"
 #include "platform/file_system.h"
+#include "platform/index_kit.h"
 #include "platform/sequential_file.h"
 #include "station/data_files.h"
 #include "station/station.h"
@@ -52,9 +50,13 @@ constexpr int kStation = 9;
 }  // namespace note_value
 
 constexpr const char* kNumberZeroMessage = " * Error Sequential Ticket Number=0 * ";
-constexpr const char* kNoteFailedMessage = " * Error Saving Ticket - Ticket Not Saved * ";
-// The last syncs failed: what was written may not survive a power cut.
-constexpr const char* kDiskErrorMessage = " * Disk Error - Ticket May Not Be Kept * ";
+// A write or sync of the save failed: what was written of it is undone.
+constexpr const char* kDiskErrorMessage = " * Disk Error - Ticket Not Saved * ";
+// The drop-in's name in the intent log and the messages of its recovery.
+constexpr const char* kDropInIntent = "Drop-In";
+
+// Kit codes of a disk that refuses writes.
+bool IsDiskErrorCode(int code) { return code == index_code::kDiskFull || code == index_code::kWriteError; }
 // Ticket statuses a handed-out number is checked against.
 constexpr int kKeyStatuses[] = {kTicketOpen, kTicketPickedUp, kTicketVoided};
 
@@ -70,10 +72,11 @@ bool WriteNote(Context& ctx, const RecordValues& values) {
          SaveRecordWrites(ctx, kPendingSaveFile);
 }
 
-// Clears the note. Not synced: a note that survives a power cut names a ticket that is
-// already whole, which the next check finds and leaves alone.
+// Clears the note and puts that on the disk: a note that survived a power cut would be
+// settled again later, after the ticket it names may have changed.
 void ClearNote(Context& ctx) {
-  if (OpenPendingSave(ctx)) WriteRecord(ctx, kPendingSaveFile, 1, std::string(kPendingSaveLength, '\0'));
+  if (OpenPendingSave(ctx) && WriteRecord(ctx, kPendingSaveFile, 1, std::string(kPendingSaveLength, '\0')))
+    SaveRecordWrites(ctx, kPendingSaveFile);
 }
 
 // Key 1 of a ticket number in a department under a status digit.
@@ -146,7 +149,6 @@ void ReleaseCounterLock(Context& ctx) {
 // A failed save: the lock let go first, so no other station waits while the clerk reads
 // what went wrong (held back meanwhile) and the failure.
 void FailSave(Context& ctx, HoldMessages& held, const std::string& message, bool bell) {
-  ClearNote(ctx);
   ReleaseCounterLock(ctx);
   held.Release();
   if (bell) SoundBell(ctx);
@@ -323,7 +325,7 @@ std::string UnfinishedSave(Context& ctx) {
 }
 
 void FinishUnfinishedSave(Context& ctx) {
-  if (!OpenPendingSave(ctx)) return;
+  if (!ctx.os.files->Exists(PendingSavePath(ctx)) || !OpenPendingSave(ctx)) return;
   const RecordValues note = ReadRecordValues(ctx, kPendingSaveFile, 1);
   if (note.Text(note_value::kState) != kInFlight) return;
   const TicketState ticket = ctx.ticket;
@@ -344,6 +346,8 @@ void CheckUnfinishedSave(Context& ctx) {
   if (status == 0) FinishUnfinishedSave(ctx);
   ReleaseCounterLock(ctx);
   held.Release();
+  // Any transaction cut short, a save's included, is undone through its intent log.
+  RecoverAndTell(ctx);
 }
 
 void SaveTicket(Context& ctx) {
@@ -383,38 +387,34 @@ void SaveTicket(Context& ctx) {
   Now(ctx);
   t.DropInStamp = ctx.date.Stamp;
   t.DropInOperator = ctx.shell.OperatorId;
-  // 6. The keys, named in the note on the disk before they go in.
+  // 6. The keys, the record and the posting as one logged transaction: each change on the
+  // disk in the station's intent log before it is made, so that whatever stops the save
+  // part-way is undone, here or by the next station.
   BuildTicketKeys(ctx, 0, t.TicketStatus, t.CustomerCode, t.TicketNumber, t.NameKey, t.DepartmentIndex);
-  if (!WriteNote(ctx, NoteOf(ctx))) return FailSave(ctx, held, kNoteFailedMessage, true);
-  // 8-9. Keys and record; a failure leaves neither. The keys, the record and the posting
-  // reach the disk together at the end; until then a power cut can keep any of them
-  // without the others, which the note lets the next station settle.
-  RecordSyncGroup ticketAndPosting(ctx, IndexCommits::kInBatch);
-  if (!InsertTicket(ctx)) {
-    return FailSave(ctx, held, "Error " + Decimal::FromInteger(ctx.index.IndexStatus).ToNumberText() + " Adding Invoice",
-                    true);
+  if (!BeginIntent(ctx, kDropInIntent)) return FailSave(ctx, held, kDiskErrorMessage, true);
+  // 8-9. Keys, record and posting reach the disk together at the end of the group, then
+  // the transaction is marked done.
+  std::string failure;
+  {
+    RecordSyncGroup ticketAndPosting(ctx, IndexCommits::kInBatch);
+    if (!InsertTicket(ctx)) {
+      failure = IsDiskErrorCode(ctx.index.IndexStatus)
+                    ? kDiskErrorMessage
+                    : "Error " + Decimal::FromInteger(ctx.index.IndexStatus).ToNumberText() + " Adding Invoice";
+    } else {
+      ctx.transaction.TransactionCode = transaction_code::kDropIn;
+      // Without its posting the ticket is not saved.
+      if (!PostTransaction(ctx)) failure = kDiskErrorMessage;
+    }
+    if (!ticketAndPosting.End() && failure.empty()) failure = kDiskErrorMessage;
   }
-  ctx.transaction.TransactionCode = transaction_code::kDropIn;
-  if (!PostTransaction(ctx)) {
-    // Without its posting the ticket is not saved: its keys go again (posting has shown why).
-    ctx.index.IndexRecord = t.CurrentTicketRecord;
-    BuildTicketKeys(ctx, 0, t.TicketStatus, t.CustomerCode, t.TicketNumber, t.NameKey, t.DepartmentIndex);
-    KeyedCommand(ctx, "D", kTicketMasterFile, t.TicketKey);
+  if (failure.empty() && !CommitIntent(ctx)) failure = kDiskErrorMessage;
+  if (!failure.empty()) {
+    UndoIntent(ctx);
     t.CurrentTicketRecord = 0;
-    return FailSave(ctx, held, "", false);
-  }
-  if (!ticketAndPosting.End()) {
-    // The note stays: the next station to save finds out what the disk kept and settles it.
-    ReleaseCounterLock(ctx);
-    held.Release();
-    SoundBell(ctx);
-    ShowMessage(ctx, kDiskErrorMessage);
-    WaitEsc(ctx);
-    ctx.screen.FieldResult = "ESC";
-    return;
+    return FailSave(ctx, held, failure, true);
   }
   // 7. The other stations may save again.
-  ClearNote(ctx);
   ReleaseCounterLock(ctx);
   held.Release();
   ctx.screen.FieldResult.clear();

@@ -26,6 +26,8 @@ void SaveTicket(Context& ctx);
 void FinishUnfinishedSave(Context& ctx);
 // Takes the counter lock for the pending-save check alone, without waiting, and runs
 // FinishUnfinishedSave; nothing when another station holds the lock (its own save will).
+// Then every transaction left in flight by this station or a stopped one is undone
+// (RecoverIntents) and told on the message bar.
 void CheckUnfinishedSave(Context& ctx);
 // The pending-save note's DOS path: beside the department file.
 std::string PendingSavePath(Context& ctx);

@@ -6,6 +6,7 @@
 #include "data/customer_record.h"
 #include "data/departments.h"
 #include "data/index_layer.h"
+#include "data/intent_log.h"
 #include "data/shell_state.h"
 #include "data/ticket_record.h"
 #include "devices/device_layer.h"
@@ -14,6 +15,7 @@ namespace tk {
 
 struct RecordLayer : DeviceLayer {
   IndexState index;
+  IntentState intent;  // the transaction under way, if any
   TicketState ticket;
   CustomerRecord customer;
   ShellState shell;

@@ -6,6 +6,7 @@
 #include "data/record_layer.h"
 #include "data/configuration.h"
 #include "data/index_layer.h"
+#include "data/intent_log.h"
 #include "data/record_fields.h"
 #include "station/data_files.h"
 #include "text/text_justify.h"
@@ -190,6 +191,12 @@ bool InsertTicket(RecordLayer& ctx) {
   std::string bytes;
   if (!EncodeTicket(t, bytes)) return false;
   BuildTicketKeys(ctx, 0, t.TicketStatus, t.CustomerCode, t.TicketNumber, t.NameKey, t.DepartmentIndex);
+  if (IntentOpen(ctx)) {
+    // Inside a logged transaction a failure is undone with the rest of it.
+    if (!LoggedInsert(ctx, kTicketMasterFile, t.TicketKey, bytes)) return false;
+    t.CurrentTicketRecord = ctx.index.IndexRecord;
+    return true;
+  }
   KeyedCommand(ctx, "I", kTicketMasterFile, t.TicketKey);
   if (ctx.index.IndexStatus != 0) return false;
   const int record = ctx.index.IndexRecord;

@@ -17,6 +17,7 @@ namespace tk {
 namespace {
 
 RecordReadFault readFault = nullptr;
+RecordWriteFault writeFault = nullptr;
 
 // Descriptors of closed record files, kept for their next open: a station closes and opens
 // the same masters for every transaction, and an open that finds its file still at its path
@@ -80,6 +81,23 @@ void Keep(const std::string& hostPath, int fd) {
 }  // namespace
 
 void SetRecordReadFault(RecordReadFault fault) { readFault = fault; }
+void SetRecordWriteFault(RecordWriteFault fault) { writeFault = fault; }
+
+namespace {
+// Whether the test seam fails this operation; errno is set when it does.
+bool Refused(const char* operation, const std::string& path) {
+  const int injected = writeFault ? writeFault(operation, path) : 0;
+  if (injected != 0) errno = injected;
+  return injected != 0;
+}
+// Whether the file-operation fault fails the write or sync about to be made of the disk
+// (durable_files.h); errno is set when it does.
+bool Faulted(const char* operation, const std::string& path) {
+  const int fault = FileOperationFaultOf(operation, path);
+  if (fault != 0) errno = fault;
+  return fault != 0;
+}
+}  // namespace
 
 RecordFile::~RecordFile() { Close(); }
 
@@ -103,6 +121,7 @@ bool RecordFile::Open(const std::string& hostPath, int recordLength) {
   if (fd_ < 0) return false;
   recordLength_ = recordLength;
   written_ = false;
+  syncFailed_ = false;
   path_ = hostPath;
   return true;
 }
@@ -142,13 +161,10 @@ RecordRead RecordFile::Read(int recordNumber, std::string& bytes) const {
 bool RecordFile::Write(int recordNumber, const std::string& bytes) {
   // A record longer than the file's would lose its tail: it is refused, never cut.
   if (fd_ < 0 || recordNumber < 1 || bytes.size() > static_cast<size_t>(recordLength_)) return false;
+  if (Refused("write", path_) || Faulted("write", path_)) return false;
   std::string record = bytes;
   record.resize(recordLength_, '\0');
   off_t offset = static_cast<off_t>(recordNumber - 1) * recordLength_;
-  if (const int fault = FileOperationFaultOf("write", path_)) {
-    errno = fault;
-    return false;
-  }
   size_t done = 0;
   while (done < record.size()) {
     ssize_t n = ::pwrite(fd_, record.data() + done, record.size() - done, offset + static_cast<off_t>(done));
@@ -173,8 +189,9 @@ int RecordFile::RecordCount() const {
 }
 
 bool RecordFile::Sync() {
-  if (fd_ < 0) return false;
+  if (fd_ < 0 || syncFailed_) return false;
   if (!written_) return true;
+  if (Refused("sync", path_)) return !(syncFailed_ = true);
   // In a batch of syncs the batch's end syncs the file, and the directory of a new one
   // (a new file's name is only durable once its directory is synced).
   if (SyncBatchOpen()) {
@@ -192,11 +209,22 @@ bool RecordFile::Sync() {
       return true;
     }
   }
-  if (const int fault = FileOperationFaultOf("sync", path_)) {
-    errno = fault;
-    return false;
+  if (Faulted("sync", path_) || fdatasync(fd_) != 0) return !(syncFailed_ = true);
+  NoteFileOperation("sync", path_);
+  if (created_) {
+    if (!SyncDirectory(DirectoryOf(path_))) return false;
+    created_ = false;
   }
-  if (fdatasync(fd_) != 0) return false;
+  written_ = false;
+  return true;
+}
+
+bool RecordFile::SyncNow() {
+  if (fd_ < 0) return false;
+  const bool gathered = gatheredIn_ != 0 && gatheredIn_ == SyncBatchNumber();
+  if (syncFailed_) return false;
+  if (!written_ && !gathered) return true;
+  if (Refused("sync", path_) || Faulted("sync", path_) || fdatasync(fd_) != 0) return !(syncFailed_ = true);
   NoteFileOperation("sync", path_);
   if (created_) {
     if (!SyncDirectory(DirectoryOf(path_))) return false;

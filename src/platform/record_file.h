@@ -19,6 +19,11 @@ enum class RecordRead {
 // None is set outside tests.
 using RecordReadFault = int (*)(const std::string& hostPath);
 void SetRecordReadFault(RecordReadFault fault);
+// Test seam: asked before each write and each sync of a record file, with the operation
+// ("write", "sync") and its host path; a non-zero errno it returns fails that operation with
+// the error (ENOSPC, EIO), as a disk that is full or failing would. None is set outside tests.
+using RecordWriteFault = int (*)(const char* operation, const std::string& hostPath);
+void SetRecordWriteFault(RecordWriteFault fault);
 
 class RecordFile {
  public:
@@ -46,9 +51,13 @@ class RecordFile {
   // Puts what this open wrote since the last sync on stable storage (fdatasync: the
   // records and the file's size, on the disk or the file server, so stations on other
   // hosts see appended records); a file this open created also gets its directory entry
-  // synced. Nothing to do when nothing was written. Inside a batch of syncs
+  // synced. Nothing to do when nothing was written. Once a sync has failed, every later
+  // sync of the open fails too (the writes it was to save may be gone). Inside a batch of syncs
   // (sync_batch.h) the sync is left to the batch's end.
   bool Sync();
+  // Sync at once, inside a batch of syncs too: for a write that must be on stable storage
+  // before anything written after it (an entry of an intent log before the change it names).
+  bool SyncNow();
   // Leaves what this open wrote to the system's own write-back, in its own time (no sync
   // is owed for it, not even at a batch's end): for a write that a later check makes safe
   // to lose.
@@ -61,6 +70,9 @@ class RecordFile {
   int recordLength_ = 0;
   bool written_ = false;  // written since the last sync
   bool created_ = false;  // made by this open; its directory not yet synced
+  // A sync of this open failed: the system may have dropped the writes it was to save, so
+  // no later sync of the open can say they are on the disk.
+  bool syncFailed_ = false;
   bool writable_ = false;  // opened for reading and writing
   long gatheredIn_ = 0;    // the batch of syncs its last sync was left to
   std::string path_;

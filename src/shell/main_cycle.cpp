@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "context/program_context.h"
+#include "data/intent_log.h"
 #include "data/manager_password.h"
 #include "platform/program_end.h"
 #include "platform/sequential_file.h"
@@ -191,6 +192,8 @@ bool ManagerCheck(Context& ctx, GuardedFunction function) {
 void RunOneCycle(Context& ctx) {
   // 1. This station's record locks go.
   ClearSet(ctx);
+  // A transaction of this station cut short, or of a station that stopped, is undone first.
+  RecoverAndTell(ctx);
   // 2. A fresh work state.
   ResetWorkState(ctx);
   ctx.shell.ActivityCode = 0;

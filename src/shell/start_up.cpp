@@ -7,6 +7,7 @@
 #include "data/customer_record.h"
 #include "data/departments.h"
 #include "data/index_layer.h"
+#include "data/intent_log.h"
 #include "data/journal_update_log.h"
 #include "data/ticket_record.h"
 #include "station/station.h"
@@ -43,6 +44,8 @@ void OpenFilesAndLoadTables(Context& ctx) {
   // A master cut short is told now, before any of its records is taken for a customer or a ticket.
   CheckKeyedFileLength(ctx, kTicketMasterFile);
   CheckKeyedFileLength(ctx, kCustomerMasterFile);
+  // A transaction this station or a stopped one left half-done is undone before any other.
+  RecoverAndTell(ctx);
 }
 
 void CloseFiles(Context& ctx) {

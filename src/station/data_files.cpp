@@ -36,6 +36,9 @@ void CloseDataFile(StationLayer& ctx, int fileNumber) {
   auto it = ctx.files.open.find(fileNumber);
   if (it == ctx.files.open.end()) return;
   std::string hostPath = it->second->file.Path();
+  // The close syncs what was written; a sync that fails is counted, for whoever must know
+  // that all it wrote is on the disk (a transaction's commit).
+  if (!it->second->file.Sync()) ++ctx.files.failedSyncs;
   ctx.files.open.erase(it);
   if (FileClaims* claims = ClaimsOf(ctx)) claims->Release(hostPath);
 }
@@ -85,7 +88,7 @@ bool SaveRecordWrites(StationLayer& ctx, int fileNumber) {
   OpenDataFile* f = DataFile(ctx, fileNumber);
   if (!f || !f->file.Sync()) return false;
   // In a group the sync is only gathered: the group's end is the saved point.
-  if (ctx.files.afterSaved && !SyncBatchOpen()) ctx.files.afterSaved();
+  if (ctx.files.afterSaved && !SyncBatchOpen() && !ctx.files.inTransaction) ctx.files.afterSaved();
   return true;
 }
 
@@ -112,7 +115,7 @@ bool RecordSyncGroup::End() {
   const bool gathered = SyncDataFiles(ctx_);
   const bool synced = EndSyncBatch() && gathered;
   if (ctx_.files.syncGroups > 0) return synced;  // an inner group: the outer one syncs
-  if (synced && ctx_.files.afterSaved) ctx_.files.afterSaved();
+  if (synced && ctx_.files.afterSaved && !ctx_.files.inTransaction) ctx_.files.afterSaved();
   return synced;
 }
 

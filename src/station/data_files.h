@@ -21,6 +21,10 @@ struct OpenDataFile {
 struct DataFiles {
   std::map<int, std::unique_ptr<OpenDataFile>> open;  // by file number
   int syncGroups = 0;  // RecordSyncGroup scopes open
+  // A logged transaction is under way (data/intent_log.h): its commit, not a sync of its
+  // parts, is the point from which it is saved, and calls afterSaved.
+  bool inTransaction = false;
+  long failedSyncs = 0;  // syncs of files as they closed that failed, since the program started
   // Called each time written records have reached stable storage: the point from which
   // the clerk may be told they are saved. Empty in the programs; tests end a process here.
   std::function<void()> afterSaved;
@@ -28,7 +32,8 @@ struct DataFiles {
 
 // Opens a DOS path as a random file of the given record length under a file number.
 bool OpenRandomFile(StationLayer& ctx, int fileNumber, const std::string& dosPath, int recordLength);
-// Closes the file of a number (nothing when none is open).
+// Closes the file of a number (nothing when none is open), syncing what was written to it
+// first; a sync that fails there adds one to failedSyncs.
 void CloseDataFile(StationLayer& ctx, int fileNumber);
 // Closes every open data file.
 void CloseAllDataFiles(StationLayer& ctx);

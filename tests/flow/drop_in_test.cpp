@@ -26,6 +26,7 @@
 #include "empty_ticket_files.h"
 #include "flow/shop_consistency.h"
 #include "platform/key_texts.h"
+#include "record_operation_cut.h"
 #include "stations/drop_in_check.h"
 #include "stations/station_process.h"
 #include "takings_report.h"
@@ -833,6 +834,13 @@ class CounterLockFlow : public DropInFlow {
     ctx->ticket.DiscountRate = Decimal::FromInteger(1);
     ctx->dropIn.Department = 1;
   }
+  // After a cut that stands for a kill: the station as it starts again, nothing of the
+  // transaction it was in but what reached the files.
+  void AsIfStartedAgain() {
+    ctx->intent = IntentState{};
+    ctx->files.inTransaction = false;
+    ClearSet(*ctx);
+  }
 };
 
 TEST_F(CounterLockFlow, ASaveWithoutTheLockFailsAndWritesNothing) {
@@ -914,70 +922,80 @@ TEST_F(CounterLockFlow, WhatGoesWrongInASaveIsToldOnceTheOtherStationsMaySaveAga
 
 // --- A save cut short -------------------------------------------------------------------
 
-TEST_F(CounterLockFlow, ASaveCutShortIsFinishedOrUndoneByTheNextStation) {
-  // The save ends where written records reach the disk: after the pending-save note (the
-  // counter advanced, no key yet), or after the ticket's keys, its record and its posting
-  // (before the note is cleared); in the last case also with some of them lost, as a power
-  // cut before those last syncs can lose any of them: a record's write, or the index
-  // commit of a key.
-  enum Lost { kNothing = 0, kTicketRecord = 1, kPostingRecord = 2, kTicketKeys = 4, kPostingKey = 8 };
-  struct Case {
-    const char* name;
-    int cutAt;
-    int lost;
-    int ticketsAtCut;
-    int ticketsAfter;
-  } cases[] = {
-      {"after the number and the note: nothing to finish", 1, kNothing, 0, 0},
-      {"after the record and its posting: the ticket is whole", 2, kNothing, 1, 1},
-      {"keys without their record: they go, and so does the posting", 2, kTicketRecord, 1, 0},
-      {"a posting key without its record: the ticket is posted again", 2, kPostingRecord, 1, 1},
-      {"a ticket record without its keys: never found, its posting goes", 2, kTicketKeys, 0, 0},
-      {"a posting record without its key: blanked, the ticket posted again", 2, kPostingKey, 1, 1},
-      {"both records without their keys: the posting is blanked", 2, kTicketKeys | kPostingKey, 0, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+TEST_F(CounterLockFlow, ASaveCutShortAtAnyWriteOrSyncIsUndoneWhole) {
+  // The save is cut at every write and sync of a record file in turn: killed there (the
+  // station's next transaction undoes it), or that one operation refused by the disk (the
+  // save undoes itself and says so). Either way no part of the ticket is left, the shop
+  // holds together, and the next save is whole.
+  for (RecordOperationCut::How how : {RecordOperationCut::How::kKill, RecordOperationCut::How::kFail}) {
+    const bool kill = how == RecordOperationCut::How::kKill;
+    for (int at = 1;; ++at) {
+      SCOPED_TRACE(std::string(kill ? "killed" : "refused") + " at operation " + std::to_string(at));
+      SetUp();
+      PrepareTicket();
+      bool cut = false;
+      {
+        RecordOperationCut cutter(at, how);
+        if (!kill) console->PushKeys({kEsc});
+        const ProgramEnd end = RunUntilEnd(SaveTicket);
+        cut = cutter.Cut();
+        if (cut && kill) EXPECT_EQ(end.exitStatus, RecordOperationCut::kCutExitStatus);
+      }
+      if (!cut) {
+        // Every operation of the save has had its turn.
+        EXPECT_EQ(ctx->screen.FieldResult, "");
+        TearDown();
+        break;
+      }
+      if (!kill) {
+        // A counter that cannot be advanced gives no number; anything after that is a disk error.
+        EXPECT_EQ(ctx->screen.FieldResult, "ESC");
+        EXPECT_EQ(Row(22), at == 1 ? "* Error Sequential Ticket Number=0 *" : "* Disk Error - Ticket Not Saved *");
+      }
+      AsIfStartedAgain();
+      CheckUnfinishedSave(*ctx);
+      EXPECT_EQ(TicketsInMaster(), 0);
+      EXPECT_EQ(testing::CheckDropIns(*ctx, 1).problem, "");
+      ExpectShopConsistent(dir);
+      // The next save is whole and takes a number never given before.
+      PrepareTicket();
+      EXPECT_EQ(RunUntilEnd(SaveTicket).message, "returned");
+      EXPECT_EQ(ctx->screen.FieldResult, "");
+      const testing::DropInCheck check = testing::CheckDropIns(*ctx, 1);
+      EXPECT_EQ(check.problem, "");
+      EXPECT_EQ(check.tickets, 1);
+      ExpectShopConsistent(dir);
+      TearDown();
+    }
+  }
+}
+
+TEST_F(CounterLockFlow, ASaveKilledPartWayIsUndoneAndToldOnce) {
+  // Killed right after the ticket's keys and record went in: the next transaction of the
+  // station says what it undid, once.
+  for (int at = 1;; ++at) {
     SetUp();
     PrepareTicket();
-    int syncs = 0;
-    ctx->files.afterSaved = [&] {
-      if (++syncs == c.cutAt) throw ProgramEnd{9, "cut", "", ""};
-    };
-    EXPECT_EQ(RunUntilEnd(SaveTicket).exitStatus, 9);
-    ctx->files.afterSaved = nullptr;
-    ClearSet(*ctx);
-    if (c.lost & kTicketRecord) WriteRecord(*ctx, kTicketMasterFile, 1, std::string(256, '\0'));
-    if (c.lost & kPostingRecord) {
-      std::fstream trn(dir + "/OB04.TRN", std::ios::in | std::ios::out | std::ios::binary);
-      trn.write(std::string(256, '\0').data(), 256);
+    bool cut = false;
+    {
+      RecordOperationCut cutter(at, RecordOperationCut::How::kKill);
+      RunUntilEnd(SaveTicket);
+      cut = cutter.Cut();
     }
-    if (c.lost & kTicketKeys) {
-      ctx->index.IndexRecord = 1;
-      KeyedCommand(*ctx, "D", kTicketMasterFile, ctx->ticket.TicketKey);
-      ASSERT_EQ(ctx->index.IndexStatus, 0);
+    AsIfStartedAgain();
+    if (!cut) FAIL() << "the ticket record was never written";
+    if (TicketsInMaster() == 0) {
+      TearDown();
+      continue;
     }
-    if (c.lost & kPostingKey) {
-      ResolveFileParameters(*ctx, kTransactionEntry);
-      OpenKeyedFile(*ctx, 0, kTransactionFile);
-      ctx->index.IndexRecord = 1;
-      KeyedCommand(*ctx, "D", kTransactionFile,
-                   KeyList({MakeTransactionKey(transaction_code::kDropIn, 0, ctx->ticket.TicketNumber)}));
-      ASSERT_EQ(ctx->index.IndexStatus, 0);
-      CloseDataFile(*ctx, kTransactionFile);
-      FileCommand(*ctx, "K", kTransactionFile);
-      ReleaseFile(*ctx, ctx->config.DataPath);
-    }
-    EXPECT_EQ(FileBytes("TKSAVE.PND").substr(0, 3), "\"1\"");  // in flight
-    EXPECT_EQ(TicketsInMaster(), c.ticketsAtCut);
     CheckUnfinishedSave(*ctx);
-    EXPECT_NE(FileBytes("TKSAVE.PND").rfind("\"1\"", 0), 0u);  // settled
-    const testing::DropInCheck check = testing::CheckDropIns(*ctx, 1);
-    EXPECT_EQ(check.problem, "");
-    EXPECT_EQ(check.tickets, c.ticketsAfter);
-    EXPECT_EQ(Counter(kTicketCounterRecord), " 1002");  // a number handed out is never given again
-    ExpectShopConsistent(dir);
+    EXPECT_EQ(Row(22), "* Unfinished Drop-In Of Station 1 Undone *");
+    EXPECT_EQ(TicketsInMaster(), 0);
+    ShowMessage(*ctx, "");
+    CheckUnfinishedSave(*ctx);
+    EXPECT_EQ(Row(22), "");
     TearDown();
+    break;
   }
 }
 
