@@ -13,11 +13,13 @@
 #include "counter/ticket_lists.h"
 #include "data/customer_record.h"
 #include "data/index_layer.h"
+#include "data/intent_log.h"
 #include "data/record_fields.h"
 #include "data/ticket_record.h"
 #include "data/transaction_record.h"
 #include "output/bin_requests.h"
 #include "output/ticket_summary.h"
+#include "platform/index_kit.h"
 #include "platform/sequential_file.h"
 #include "station/station.h"
 #include "text/format_amount.h"
@@ -46,8 +48,16 @@ constexpr const char* kNoticeWithoutBins =
     " Pick-Up      <+>=Pick Completes        <->=Print                    Inquire ";
 constexpr const char* kLocationHeading = " Ticket  Department  Lctn     Cust Code1   Cust Code2    Pcs  Balance ";
 constexpr const char* kPickupLocation = "Pickup";
+// The pick-up's name in the intent log, and what the clerk is told when it could not be saved.
+constexpr const char* kPickUpIntent = "Pick-Up";
+constexpr const char* kPickUpDiskError = " * Disk Error - Pick-Up Not Saved * ";
+
+// Kit codes of a disk that refuses writes.
+bool IsDiskErrorCode(int code) { return code == index_code::kDiskFull || code == index_code::kWriteError; }
 constexpr int kDetailSlot = 2;
 constexpr int kLocationListRows = 15;
+// A listed ticket whose customer is being served at another station: not picked up.
+constexpr const char* kCustomerInUseRow = " IN USE   ";
 
 bool On(const Context& ctx, int flag) { return ctx.config.StationFlags[flag] != 0; }
 
@@ -208,7 +218,7 @@ std::string Save(Context& ctx, Selection& s) {
     // 5. The tickets closed.
     ctx.ticketList.ListCursor = 1;
     CommitPickUps(ctx, 1);
-    return "OK";
+    return ctx.screen.FieldResult == "ESC" ? "ESC" : "OK";
   }
 }
 
@@ -308,88 +318,84 @@ void Report(Context& ctx, const std::string& message) {
   WaitEsc(ctx);
 }
 
-// Step 2.5: keys 2, 1 and 3 of the ticket moved from status 1 to status 2. When one cannot
-// be moved, those already moved go back, so the keys still say open; false then.
+// Step 2.5: keys 2, 1 and 3 of the ticket moved from status 1 to status 2, each logged in
+// the pick-up's transaction (which puts back those moved when one cannot be). False then.
 bool MoveKeysToPickedUp(Context& ctx, int record) {
   const TicketState& t = ctx.ticket;
   constexpr int kOrder[] = {2, 1, 3};
-  std::vector<std::pair<std::string, std::string>> moved;  // old and new key of each key moved
   auto keyOf = [&](int keyNumber, int status) {
     std::string code = t.CustomerCode, number = t.TicketNumber, nameKey = t.NameKey;
     BuildTicketKeys(ctx, keyNumber, status, code, number, nameKey, t.DepartmentIndex);
     return ctx.ticket.TicketKey;
   };
   for (int keyNumber : kOrder) {
-    const std::string oldKey = keyOf(keyNumber, kTicketOpen);
-    const std::string newKey = keyOf(keyNumber, kTicketPickedUp);
-    ReplaceKeyCommand(ctx, keyNumber, record, kTicketMasterFile, oldKey, newKey);
-    if (ctx.index.IndexStatus == 0) {
-      moved.emplace_back(oldKey, newKey);
-      continue;
-    }
-    for (size_t i = moved.size(); i-- > 0;)
-      ReplaceKeyCommand(ctx, kOrder[i], record, kTicketMasterFile, moved[i].second, moved[i].first);
-    return false;
+    if (!LoggedReplaceKey(ctx, kTicketMasterFile, keyNumber, record, keyOf(keyNumber, kTicketOpen),
+                          keyOf(keyNumber, kTicketPickedUp)))
+      return false;
   }
   return true;
 }
 
-// Step 2.6: a billed ticket of an account customer added to the account's figures, the
-// customer read afresh first.
-void UpdateAccount(Context& ctx, const std::string& stamp) {
-  ReadCustomer(ctx, ctx.customerLookUp.CurrentCustomerRecord);
-  CustomerRecord& c = ctx.customer;
-  if (Trim(c.CustomerType) != "A") return;
+// Step 2.6: a billed ticket of an account customer added to the account's figures, on the
+// customer's record as it is on file at that moment.
+bool UpdateAccount(Context& ctx, const std::string& stamp) {
   const TicketState& t = ctx.ticket;
-  c.SalesToDate += t.TicketTotal + t.PrepaidAmount;
-  c.PiecesToDate += Decimal::FromInteger(t.TicketPieces);
-  c.LastVisit = stamp.substr(0, 6);
-  WriteCustomer(ctx, ctx.customerLookUp.CurrentCustomerRecord);
+  return UpdateCustomer(ctx, ctx.customerLookUp.CurrentCustomerRecord, [&](CustomerRecord& c) {
+    if (Trim(c.CustomerType) != "A") return;
+    c.SalesToDate += t.TicketTotal + t.PrepaidAmount;
+    c.PiecesToDate += Decimal::FromInteger(t.TicketPieces);
+    c.LastVisit = stamp.substr(0, 6);
+  });
 }
 
-// Step 2 for one row up to its pick-up posting: false when the ticket was not closed (and
-// has been reported). The ticket is left in memory as it was closed.
-bool CloseRow(Context& ctx, const TicketListRow& row, const std::string& stamp) {
-  const int record = static_cast<int>(IntegerValueOf(row[ListRecord]));
+// Step 2.1 for one marked row: its ticket locked and read again, since another station may
+// have closed it meanwhile. True with the lock held and the ticket open; otherwise the lock
+// is let go and the clerk told.
+bool LockRow(Context& ctx, int record) {
   if (record <= 0) return false;
-  // 1. The ticket read again under its lock: another station may have closed it meanwhile.
   int status = 0;
   LogRecord(ctx, status, kTicketMasterFile, record);
   LockSetWaiting(ctx, status);
-  if (!StillOpen(ctx, record)) {
-    ClearRecord(ctx, status, kTicketMasterFile, record);
-    Report(ctx, " * Ticket " + Trim(ctx.ticket.TicketNumber) + " Already Closed - Not Picked Up * ");
-    return false;
-  }
+  if (status == 0 && StillOpen(ctx, record)) return true;
+  ClearRecord(ctx, status, kTicketMasterFile, record);
+  Report(ctx, " * Ticket " + Trim(ctx.ticket.TicketNumber) + " Already Closed - Not Picked Up * ");
+  return false;
+}
+
+// Steps 2.2-2.7 for one locked ticket, inside the pick-up's transaction: completed on the way
+// when never racked, closed in its record, its keys moved, a billed ticket put on the
+// account, its pick-up posted. False when any of it could not be written; failure is then
+// what the clerk is told.
+bool CloseTicket(Context& ctx, int record, const std::string& mark, const std::string& stamp, int mode,
+                 std::string& failure) {
+  failure = kPickUpDiskError;
+  ctx.date.Stamp = stamp;
+  ReadTicket(ctx, record);
+  ctx.ticket.CurrentTicketRecord = record;
   TicketState& t = ctx.ticket;
-  // 3. A ticket never racked is completed on the way.
+  TransactionState& x = ctx.transaction;
   if (Decimal::ValueOf(t.CompleteStamp).IsZero()) {
     t.Location = kPickupLocation;
     t.CompleteStamp = stamp;
-    ctx.transaction.TransactionCode = transaction_code::kRack;
-    PostTransaction(ctx);
+    x.TransactionCode = transaction_code::kRack;
+    if (!PostTransaction(ctx)) return false;
+    ctx.date.Stamp = stamp;
   }
-  const TicketState completed = t;
-  // 4. Closed in the record; its lock goes with the write.
   t.TicketStatus = kTicketPickedUp;
   t.CloseOperator = ctx.shell.OperatorId;
   t.CloseStamp = stamp;
-  if (!WriteTicket(ctx, record)) {
-    ClearRecord(ctx, status, kTicketMasterFile, record);
-    ctx.ticket = completed;
-    Report(ctx, " * Ticket " + Trim(t.TicketNumber) + " Could Not Be Written - Not Picked Up * ");
-    return false;
-  }
-  // 5. Its keys moved; when they cannot be, the record is opened again to agree with them.
+  if (!WriteHeldTicket(ctx, record)) return false;
   if (!MoveKeysToPickedUp(ctx, record)) {
-    ctx.ticket = completed;
-    WriteTicket(ctx, record);
-    Report(ctx, " * Ticket " + Trim(t.TicketNumber) + " Keys Not Moved - Not Picked Up * ");
+    // Keys that do not say what the record says are no disk error.
+    if (!IsDiskErrorCode(ctx.index.IndexStatus))
+      failure = " * Ticket " + Trim(t.TicketNumber) + " Keys Not Moved - Pick-Up Not Saved * ";
     return false;
   }
-  // 6. A billed ticket goes onto the account.
-  if (row[ListMark] == kBillMark) UpdateAccount(ctx, stamp);
-  return true;
+  if (mark == kBillMark && !UpdateAccount(ctx, stamp)) return false;
+  ctx.date.Stamp = stamp;
+  if (mode == 2) x.AmountTendered = t.TicketTotal;
+  x.TransactionCode = mark == kCashMark ? transaction_code::kCashPickUp : transaction_code::kBilledPickUp;
+  return PostTransaction(ctx);
 }
 
 // What the clerk is told when cash tickets paid for were not closed: their money is not
@@ -458,6 +464,17 @@ void PickUpListed(Context& ctx) {
     if (record == 0) continue;
     ReadTicket(ctx, record);
     if (!ReadTicketCustomer(ctx)) continue;
+    // The customer is changed too: its lock, as any transaction on a customer takes it,
+    // without waiting; a customer being served at another station keeps its tickets.
+    const int customerRecord = ctx.customerLookUp.CurrentCustomerRecord;
+    int status = 0;
+    LogRecord(ctx, status, kCustomerMasterFile, customerRecord);
+    LockSet(ctx, status, 0);
+    if (status != 0) {
+      ClearRecord(ctx, status, kCustomerMasterFile, customerRecord);
+      ShowAt(ctx, i + 5, 36, kCustomerInUseRow, 2);
+      continue;
+    }
     if (Trim(ctx.customer.CustomerType) == "C") {
       ShowAt(ctx, i + 5, 36, " CASHED   ", 2);
       l.TicketList[i][ListMark] = kCashMark;
@@ -471,6 +488,7 @@ void PickUpListed(Context& ctx) {
     l.ListCursor = i;
     l.TicketCount = i;
     CommitPickUps(ctx, 2);
+    ClearRecord(ctx, status, kCustomerMasterFile, customerRecord);
   }
   l.TicketCount = count;
 }
@@ -500,31 +518,55 @@ void CommitPickUps(Context& ctx, int mode) {
   // 1. One stamp for the whole commit.
   Now(ctx);
   const std::string stamp = ctx.date.Stamp;
-  // 2. Every marked row from the cursor on closed, the balances of the cash rows that could
-  // not be (another station closed the ticket meanwhile, say) summed.
+  // 2.1 Every marked row from the cursor on locked and read again; the balances of the cash
+  // rows that could not be (another station closed the ticket meanwhile, say) summed.
   TicketListState& l = ctx.ticketList;
-  std::vector<std::pair<TicketState, std::string>> closed;  // each ticket closed, and its mark
-  Decimal notClosed;
+  struct Held {
+    int record;
+    std::string mark;
+  };
+  std::vector<Held> held;
+  Decimal notClosed, cashTaken;
   for (int r = std::max(l.ListCursor, 1); r <= l.TicketCount; ++r) {
     const TicketListRow row = l.TicketList[r];
     if (row[ListMark].empty()) continue;
-    ctx.date.Stamp = stamp;
-    if (CloseRow(ctx, row, stamp))
-      closed.emplace_back(ctx.ticket, row[ListMark]);
-    else if (row[ListMark] == kCashMark)
-      notClosed += Decimal::ValueOf(row[ListBalance]);
+    const Decimal balance = row[ListMark] == kCashMark ? Decimal::ValueOf(row[ListBalance]) : Decimal();
+    cashTaken += balance;
+    const int record = static_cast<int>(IntegerValueOf(row[ListRecord]));
+    if (LockRow(ctx, record))
+      held.push_back({record, row[ListMark]});
+    else
+      notClosed += balance;
   }
-  // 2.7 The pick-ups posted once it is known which tickets were closed: the change posted is
-  // the tender less what the closed tickets came to, the same on every posting of the commit.
-  // A location pick-up takes each ticket's total.
+  // The change posted is the tender less what the closed tickets came to, the same on every
+  // posting of the commit. A location pick-up takes each ticket's total.
   TransactionState& x = ctx.transaction;
   if (mode == 1) x.ChangeGiven = (x.ChangeGiven + notClosed).Round(2);
-  for (const auto& [ticket, mark] : closed) {
-    ctx.ticket = ticket;
-    ctx.date.Stamp = stamp;
-    if (mode == 2) x.AmountTendered = ticket.TicketTotal;
-    x.TransactionCode = mark == kCashMark ? transaction_code::kCashPickUp : transaction_code::kBilledPickUp;
-    PostTransaction(ctx);
+  // 2.2-2.7 The tickets closed and posted as one transaction: whole, or none of it.
+  bool whole = true;
+  std::string failure = kPickUpDiskError;
+  if (!held.empty()) {
+    whole = BeginIntent(ctx, kPickUpIntent);
+    for (const Held& h : held) {
+      if (!whole) break;
+      whole = CloseTicket(ctx, h.record, h.mark, stamp, mode, failure);
+    }
+    if (whole) {
+      whole = CommitIntent(ctx);
+      if (!whole) failure = kPickUpDiskError;
+    } else {
+      UndoIntent(ctx);
+    }
+  }
+  int status = 0;
+  for (const Held& h : held) ClearRecord(ctx, status, kTicketMasterFile, h.record);
+  ctx.date.Stamp = stamp;
+  if (!whole) {
+    // Nothing of it is kept: every ticket stays open, and the money taken goes back.
+    Report(ctx, failure);
+    if (mode == 1 && !cashTaken.IsZero()) Report(ctx, NotPickedUpMessage(cashTaken));
+    ctx.screen.FieldResult = "ESC";
+    return;
   }
   // The money taken for the tickets not closed is the customer's again.
   if (mode == 1 && !notClosed.IsZero()) Report(ctx, NotPickedUpMessage(notClosed));

@@ -165,6 +165,17 @@ bool WriteCustomer(RecordLayer& ctx, int recordNumber) {
                        [&customer](std::string& bytes) { return EncodeCustomer(customer, bytes); });
 }
 
+bool UpdateCustomer(RecordLayer& ctx, int recordNumber, const std::function<void(CustomerRecord&)>& change) {
+  CustomerRecord changed;
+  const bool written = RewriteRecord(ctx, kCustomerMasterFile, recordNumber, 0, [&](std::string& bytes) {
+    changed = DecodeCustomer(bytes);
+    change(changed);
+    return EncodeCustomer(changed, bytes);
+  });
+  if (written) ctx.customer = changed;
+  return written;
+}
+
 void ClearCustomer(RecordLayer& ctx) {
   CustomerRecord c;
   for (const Default& d : kDefaults) c.*d.field = d.value;

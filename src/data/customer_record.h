@@ -2,6 +2,7 @@
 // program context, the name key shared with the ticket master, and the checks on typed
 // names and phone codes.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "values/money.h"
@@ -69,8 +70,14 @@ void ReadCustomer(RecordLayer& ctx, int recordNumber);
 // program, as ReadCustomer.
 bool HoldsCustomer(RecordLayer& ctx, int recordNumber);
 // Writes the current customer at a record number under the record update protocol, with
-// (file 1, record 0) as the lock name; the lock outcome is ignored. False when nothing was written.
+// (file 1, record 0) as the lock name. False when nothing was written.
 bool WriteCustomer(RecordLayer& ctx, int recordNumber);
+// Changes a customer's record as it is on file: read afresh under the record update
+// protocol's lock (file 1, record 0), changed, written; the current customer becomes the
+// record as written. Every change of a customer's figures goes through it, so that no
+// station writes back a customer read before another station's change. False when nothing
+// was written (the current customer is then unchanged).
+bool UpdateCustomer(RecordLayer& ctx, int recordNumber, const std::function<void(CustomerRecord&)>& change);
 // Sets the current customer to the defaults of a new customer, all amounts 0.
 void ClearCustomer(RecordLayer& ctx);
 

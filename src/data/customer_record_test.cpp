@@ -194,11 +194,16 @@ TEST_F(CustomerMaster, WriteLocksTheWholeFileNameAndClearsIt) {
   EXPECT_FALSE(ctx->os.network->IsLogged(LockName(0)));
   EXPECT_FALSE(ctx->os.network->IsLogged(LockName(5)));
 
-  // Another station holding the whole-file name does not stop the write.
+  // Another station holding the whole-file name past the wait: nothing is written.
   NetworkShell other(dir, 2);
   ASSERT_EQ(other.LogRecord(LockName(0)), kShellSuccess);
   ASSERT_EQ(other.LockSet(0), kShellSuccess);
+  const std::string before = FileBytes("OB01.MAS");
   ctx->customer.LastName = "SMITH";
+  EXPECT_FALSE(WriteCustomer(*ctx, 5));
+  EXPECT_EQ(FileBytes("OB01.MAS"), before);
+  EXPECT_FALSE(ctx->os.network->IsLogged(LockName(0)));
+  other.ClearSet();
   ASSERT_TRUE(WriteCustomer(*ctx, 5));
   EXPECT_EQ(FileBytes("OB01.MAS").substr(4 * 256 + 11, 6), "SMITH ");
 }

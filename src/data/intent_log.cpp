@@ -347,7 +347,7 @@ bool WriteHeader(RecordLayer& ctx, int logFile, int station, const Header& h) {
 // when every change is undone and on the disk.
 bool UndoLog(RecordLayer& ctx, int logFile, int station, const Header& h, bool recovering) {
   const IndexState index = ctx.index;
-  bool whole = true;
+  bool whole = ReopenFailedFiles(ctx);
   const std::vector<Entry> entries = ReadEntries(ctx, logFile, h.serial);
   for (size_t i = entries.size(); i-- > 0;) whole = UndoEntry(ctx, entries[i], recovering) && whole;
   // The log is closed first: one whose sync failed is opened afresh for the done mark.
@@ -433,7 +433,8 @@ std::string IntentLogPath(RecordLayer& ctx, int station) {
 bool BeginIntent(RecordLayer& ctx, const std::string& what) {
   IntentState& x = ctx.intent;
   if (x.open) return false;
-  if (!OpenLog(ctx, kIntentLogFile, ctx.config.StationNumber)) return false;
+  // A disk error of an earlier transaction leaves no file unable to save this one.
+  if (!ReopenFailedFiles(ctx) || !OpenLog(ctx, kIntentLogFile, ctx.config.StationNumber)) return false;
   std::string bytes;
   const Header last = ReadRecordInto(ctx, kIntentLogFile, 1, bytes) == RecordRead::kWhole ? DecodeHeader(bytes) : Header{};
   Header h;
@@ -463,9 +464,9 @@ bool BeginIntent(RecordLayer& ctx, const std::string& what) {
 bool IntentOpen(const RecordLayer& ctx) { return ctx.intent.open; }
 
 bool LoggedWrite(RecordLayer& ctx, int fileNumber, int recordNumber, const std::string& bytes) {
-  if (!ctx.intent.open) return WriteRecord(ctx, fileNumber, recordNumber, bytes);
+  if (!ctx.intent.open || EntryOf(fileNumber) == 0) return WriteRecord(ctx, fileNumber, recordNumber, bytes);
   OpenDataFile* f = DataFile(ctx, fileNumber);
-  if (!f || EntryOf(fileNumber) == 0) return false;
+  if (!f) return false;
   Entry e;
   e.kind = Kind::kWrite;
   e.fileNumber = fileNumber;
@@ -516,7 +517,10 @@ bool LoggedReplaceKey(RecordLayer& ctx, int fileNumber, int keyNumber, int recor
     e.keyNumber = keyNumber;
     e.keys = oldKey;
     e.newKey = newKey;
-    if (EntryOf(fileNumber) == 0 || !AddEntry(ctx, e)) return false;
+    if (EntryOf(fileNumber) == 0 || !AddEntry(ctx, e)) {
+      ctx.index.IndexStatus = index_code::kWriteError;
+      return false;
+    }
   }
   ReplaceKeyCommand(ctx, keyNumber, recordNumber, fileNumber, oldKey, newKey);
   return ctx.index.IndexStatus == 0;

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "data/intent_log.h"
 #include "data/record_layer.h"
+#include "platform/network_shell.h"
 #include "station/data_files.h"
 #include "station/station.h"
 #include "text/text_justify.h"
@@ -77,17 +79,26 @@ Decimal GetDec4(const std::string& bytes, int offset) {
 
 bool IsPositiveNumber(const std::string& text) { return Decimal::ValueOf(text) > Decimal(); }
 
+// How long a rewrite waits for a lock another station holds: 5 seconds.
+constexpr int kRewriteLockTicks = 5 * kTicksPerSecond;
+
 bool RewriteRecord(RecordLayer& ctx, int fileNumber, int recordNumber, int lockRecord,
                    const std::function<bool(std::string& bytes)>& fill) {
   int status = 0;
   LogRecord(ctx, status, fileNumber, lockRecord);
   LockSet(ctx, status, 1);
+  // Another station's write holds it a moment; a lock never had is no licence to write.
+  if (status != 0) LockSet(ctx, status, kRewriteLockTicks);
+  if (status != 0) {
+    ClearRecord(ctx, status, fileNumber, lockRecord);
+    return false;
+  }
   // The buffer starts as the record on file, so bytes no layout field covers keep their value;
   // past the end of the file the record is a new one. A record that cannot be read is not
   // overwritten with what the layout alone knows.
   std::string bytes;
   bool read = ReadRecordInto(ctx, fileNumber, recordNumber, bytes) != RecordRead::kFailed;
-  bool written = read && fill(bytes) && WriteRecord(ctx, fileNumber, recordNumber, bytes) &&
+  bool written = read && fill(bytes) && LoggedWrite(ctx, fileNumber, recordNumber, bytes) &&
                  SaveRecordWrites(ctx, fileNumber);
   ClearRecord(ctx, status, fileNumber, lockRecord);
   return written;

@@ -35,12 +35,13 @@ Decimal GetDec4(const std::string& bytes, int offset);
 // "SMITH" and "0" no.
 bool IsPositiveNumber(const std::string& text);
 
-// Record update protocol: logs (file, lockRecord), locks waiting one tick (the outcome is
-// not tested), reads the record as it is on file, lets fill overwrite the fields it owns
-// (what it leaves alone is kept), writes it, saves it to stable storage (SaveRecordWrites)
-// and clears the lock name. A record the file does not hold yet (an append) starts as zero
-// bytes. False when the read fails (nothing is written then), fill refuses, or the write or
-// its sync fails.
+// Record update protocol: logs (file, lockRecord), locks it (waiting up to 5 seconds while
+// another station holds it; nothing is written without it), reads the record as it is on
+// file, lets fill overwrite the fields it owns (what it leaves alone is kept), writes it
+// (through the intent log inside a transaction), saves it to stable storage
+// (SaveRecordWrites) and clears the lock name. A record the file does not hold yet (an
+// append) starts as zero bytes. False when the lock cannot be had, the read fails (nothing
+// is written then), fill refuses, or the write or its sync fails.
 bool RewriteRecord(RecordLayer& ctx, int fileNumber, int recordNumber, int lockRecord,
                    const std::function<bool(std::string& bytes)>& fill);
 

@@ -151,6 +151,13 @@ bool WriteTicket(RecordLayer& ctx, int recordNumber) {
                        [&ticket](std::string& bytes) { return EncodeTicket(ticket, bytes); });
 }
 
+bool WriteHeldTicket(RecordLayer& ctx, int recordNumber) {
+  std::string bytes;
+  if (ReadRecordInto(ctx, kTicketMasterFile, recordNumber, bytes) == RecordRead::kFailed) return false;
+  return EncodeTicket(ctx.ticket, bytes) && LoggedWrite(ctx, kTicketMasterFile, recordNumber, bytes) &&
+         SaveRecordWrites(ctx, kTicketMasterFile);
+}
+
 void BuildTicketKeys(RecordLayer& ctx, int mode, int status, std::string& customerCode, std::string& ticketNumber,
                      std::string& nameKey, int departmentIndex) {
   customerCode = FitText(UpperCase(customerCode), 10, Justify::kLeft);

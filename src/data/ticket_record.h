@@ -82,8 +82,12 @@ std::string DamagedTicketAmount(const std::string& bytes);
 // have keyed it and not yet written it), a read that fails ends the program.
 void ReadTicket(RecordLayer& ctx, int recordNumber);
 // Writes the current ticket at a record number under the record update protocol on
-// (file 2, recordNumber); the lock outcome is ignored. False when nothing could be written.
+// (file 2, recordNumber), which lets the lock go. False when nothing could be written.
 bool WriteTicket(RecordLayer& ctx, int recordNumber);
+// Writes the current ticket at a record whose lock the caller holds and keeps (a transaction
+// that goes on changing the ticket), through the intent log inside a transaction. False
+// when the record cannot be read or written.
+bool WriteHeldTicket(RecordLayer& ctx, int recordNumber);
 // Fits customer code and name key (upper case, 10) and ticket number (right, 6) in place and
 // sets TicketKey: mode 0 all three keys as an insert key list, modes 1-3 that key alone.
 void BuildTicketKeys(RecordLayer& ctx, int mode, int status, std::string& customerCode, std::string& ticketNumber,

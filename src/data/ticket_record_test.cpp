@@ -239,16 +239,18 @@ TEST_F(TicketMaster, AnAmountBeyondDec4IsRefusedAndNothingIsWritten) {
   EXPECT_FALSE(ctx->os.network->IsLogged(LockName(1)));
 }
 
-TEST_F(TicketMaster, WriteClearsItsLockNameAndGoesOnWhenAnotherStationHoldsIt) {
-  // Another station holds the record's lock: the write still happens.
+TEST_F(TicketMaster, WriteClearsItsLockNameAndWritesNothingWhileAnotherStationHoldsIt) {
+  // Another station holds the record's lock past the wait: nothing is written.
   NetworkShell other(dir, 2);
   ASSERT_EQ(other.LogRecord(LockName(3)), kShellSuccess);
   ASSERT_EQ(other.LockSet(0), kShellSuccess);
   FillSampleTicket(ctx->ticket);
-  ASSERT_TRUE(WriteTicket(*ctx, 3));
-  EXPECT_EQ(FileBytes("OB02.MAS").substr(512), SampleTicketBytes());
+  EXPECT_FALSE(WriteTicket(*ctx, 3));
+  EXPECT_LT(FileBytes("OB02.MAS").size(), 3u * 256);
   EXPECT_FALSE(ctx->os.network->IsLogged(LockName(3)));
   other.ClearSet();
+  ASSERT_TRUE(WriteTicket(*ctx, 3));
+  EXPECT_EQ(FileBytes("OB02.MAS").substr(512), SampleTicketBytes());
 
   // The protocol works on the name of the record written: one logged before is cleared.
   int status = 0;

@@ -62,6 +62,8 @@ class RecordFile {
   // is owed for it, not even at a batch's end): for a write that a later check makes safe
   // to lose.
   void LeaveToWriteBack();
+  // Whether a sync of this open failed (a new open of the file starts afresh).
+  bool SyncFailed() const { return syncFailed_; }
   // Whether this open wrote anything not yet synced: what a power cut now could lose.
   bool HasUnsyncedWrites() const;
 

@@ -3,6 +3,8 @@
 // refused while others have it open, and others cannot open it while it is taken.
 #include "station/data_files.h"
 
+#include <vector>
+
 #include "station/station_layer.h"
 #include "platform/network_shell.h"
 #include "platform/program_end.h"
@@ -90,6 +92,21 @@ bool SaveRecordWrites(StationLayer& ctx, int fileNumber) {
   // In a group the sync is only gathered: the group's end is the saved point.
   if (ctx.files.afterSaved && !SyncBatchOpen() && !ctx.files.inTransaction) ctx.files.afterSaved();
   return true;
+}
+
+bool ReopenFailedFiles(StationLayer& ctx) {
+  std::vector<int> failed;
+  for (auto& [number, f] : ctx.files.open)
+    if (f->file.SyncFailed()) failed.push_back(number);
+  bool all = true;
+  for (int number : failed) {
+    OpenDataFile* f = DataFile(ctx, number);
+    const std::string path = f->dosPath;
+    const int length = f->file.RecordLength();
+    CloseDataFile(ctx, number);
+    all = OpenRandomFile(ctx, number, path, length) && all;
+  }
+  return all;
 }
 
 bool SyncDataFiles(StationLayer& ctx) {

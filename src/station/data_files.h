@@ -58,6 +58,9 @@ OpenDataFile* DataFile(StationLayer& ctx, int fileNumber);
 // group's end. The record update protocols call it; so must any other writer of records
 // that a clerk is told are saved. False when the sync fails.
 bool SaveRecordWrites(StationLayer& ctx, int fileNumber);
+// Opens afresh every open data file whose sync failed (an open that can never again say its
+// writes are on the disk), under the same number; false when one cannot be opened again.
+bool ReopenFailedFiles(StationLayer& ctx);
 // Syncs every open data file written since its last sync; false when one fails.
 bool SyncDataFiles(StationLayer& ctx);
 

@@ -11,9 +11,11 @@
 #include "counter/ticket_lists.h"
 #include "counter_shop.h"
 #include "data/index_layer.h"
+#include "data/intent_log.h"
 #include "flow/shop_consistency.h"
 #include "platform/network_shell.h"
 #include "platform/sequential_file.h"
+#include "record_operation_cut.h"
 #include "station/station.h"
 #include "takings_report.h"
 #include "text/text_justify.h"
@@ -405,7 +407,7 @@ TEST_F(PickUp, KeysThatCannotBeMovedLeaveTheTicketOpen) {
   ASSERT_EQ(ctx->index.IndexStatus, 0);
   ctx->ticketList.ListCursor = 1;
   EXPECT_EQ(RunUntilEnd([](Context& c) { CommitPickUps(c, 1); }).exitStatus, 99);
-  EXPECT_EQ(Trim(console->Row(22)), "* Ticket 1001 Keys Not Moved - Not Picked Up *");
+  EXPECT_EQ(Trim(console->Row(22)), "* Ticket 1001 Keys Not Moved - Pick-Up Not Saved *");
   // Record and keys agree: open.
   EXPECT_EQ(TicketStatusOf(records[0]), kTicketOpen);
   EXPECT_TRUE(KeyOnFile(1, "1  10010"));
@@ -413,6 +415,74 @@ TEST_F(PickUp, KeysThatCannotBeMovedLeaveTheTicketOpen) {
   EXPECT_FALSE(KeyOnFile(1, "2  10010"));
   EXPECT_FALSE(KeyOnFile(2, "24441234     1001"));
   EXPECT_TRUE(Transactions().empty());
+}
+
+TEST_F(PickUp, APickUpCutShortAtAnyWriteOrSyncIsUndoneWhole) {
+  // A billed ticket of an account customer and a cash one never racked, picked up together
+  // and cut at every write and sync of a record file in turn: killed there (the station's
+  // next transaction undoes it) or refused by the disk (the pick-up undoes itself and says
+  // so). Either way both tickets stay open with their keys, the account is as it was, the
+  // shop holds together, and the pick-up done again is whole.
+  auto add = [this](std::vector<int>& records, int& customer) {
+    customer = AddTypedCustomer("4441234", "A");
+    records = AddTickets("4441234", 2, [](TicketState& t, int i) {
+      if (i == 2) t.CompleteStamp.clear();
+    });
+  };
+  auto mark = [this](int customer) {
+    ctx->customerLookUp.CurrentCustomerRecord = customer;
+    ReadCustomer(*ctx, customer);
+    CollectCustomerTickets(*ctx, kOpened);
+    ctx->ticketList.TicketList[1][ListMark] = kBillMark;
+    ctx->ticketList.TicketList[2][ListMark] = kCashMark;
+    ctx->ticketList.ListCursor = 1;
+    ctx->transaction.AmountTendered = Money("10");
+  };
+  auto pickUp = [](Context& c) { CommitPickUps(c, 1); };
+  for (RecordOperationCut::How how : {RecordOperationCut::How::kKill, RecordOperationCut::How::kFail}) {
+    const bool kill = how == RecordOperationCut::How::kKill;
+    for (int at = 1;; ++at) {
+      SCOPED_TRACE(std::string(kill ? "killed" : "refused") + " at operation " + std::to_string(at));
+      SetUp();
+      std::vector<int> records;
+      int customer = 0;
+      add(records, customer);
+      mark(customer);
+      bool cut = false;
+      {
+        RecordOperationCut cutter(at, how);
+        if (!kill) console->PushKeys({kEsc, kEsc});
+        RunUntilEnd(pickUp);
+        cut = cutter.Cut();
+      }
+      if (!cut) {
+        for (int record : records) EXPECT_EQ(TicketStatusOf(record), kTicketPickedUp);
+        TearDown();
+        break;
+      }
+      if (!kill) {
+        EXPECT_EQ(ctx->screen.FieldResult, "ESC");
+        EXPECT_EQ(Trim(console->Row(22)), "* Tickets Not Picked Up - Hand Back 10.00 To Customer *");
+      }
+      ctx->intent = IntentState{};
+      ctx->files.inTransaction = false;
+      ClearSet(*ctx);
+      RecoverIntents(*ctx);
+      for (int record : records) EXPECT_EQ(TicketStatusOf(record), kTicketOpen);
+      EXPECT_TRUE(KeyOnFile(1, "1  10010"));
+      EXPECT_TRUE(KeyOnFile(1, "1  10020"));
+      EXPECT_FALSE(KeyOnFile(1, "2  10010"));
+      EXPECT_TRUE(DecodeCustomer(ReadRecord(*ctx, kCustomerMasterFile, customer)).SalesToDate.IsZero());
+      // Done again, whole: the account gets the billed ticket once, and the shop holds
+      // together (nothing of the first attempt left beside it).
+      mark(customer);
+      EXPECT_EQ(RunUntilEnd(pickUp).message, "returned");
+      for (int record : records) EXPECT_EQ(TicketStatusOf(record), kTicketPickedUp);
+      EXPECT_EQ(DecodeCustomer(ReadRecord(*ctx, kCustomerMasterFile, customer)).SalesToDate, Money("10"));
+      ExpectShopConsistent(dir);
+      TearDown();
+    }
+  }
 }
 
 TEST_F(PickUp, LocationPickUpOfTwentyTickets) {
