@@ -349,7 +349,13 @@ bool UndoLog(RecordLayer& ctx, int logFile, int station, const Header& h, bool r
   const IndexState index = ctx.index;
   bool whole = ReopenFailedFiles(ctx);
   const std::vector<Entry> entries = ReadEntries(ctx, logFile, h.serial);
+  // A disk that refuses the index's writes meanwhile leaves the undo unfinished (a search
+  // it refused finds nothing to undo): the log stays in flight, and the program goes on.
+  ctx.intent.undoing = true;
+  ctx.intent.indexRefused = false;
   for (size_t i = entries.size(); i-- > 0;) whole = UndoEntry(ctx, entries[i], recovering) && whole;
+  whole = !ctx.intent.indexRefused && whole;
+  ctx.intent.undoing = false;
   // The log is closed first: one whose sync failed is opened afresh for the done mark.
   CloseDataFile(ctx, logFile);
   whole = SyncDataFiles(ctx) && whole;
@@ -531,7 +537,8 @@ bool CommitIntent(RecordLayer& ctx) {
   if (!x.open) return false;
   // The log closes (and syncs) first, so a failure of its own is seen here too.
   CloseDataFile(ctx, kIntentLogFile);
-  bool whole = SyncDataFiles(ctx) && ctx.files.failedSyncs == x.failedSyncs;
+  // An index write the disk refused is a change missing, whether or not its caller saw it.
+  bool whole = SyncDataFiles(ctx) && ctx.files.failedSyncs == x.failedSyncs && !x.indexRefused;
   if (whole) {
     Header done;
     done.state = kDone;

@@ -19,6 +19,8 @@ struct IntentState {
   int entries = 0;     // entries written, in records 2 on
   std::string what;    // the transaction's name for the clerk ("Pick-Up")
   long failedSyncs = 0; // of the data files when it began (DataFiles::failedSyncs)
+  bool indexRefused = false; // an index write was refused by the disk meanwhile
+  bool undoing = false;      // a transaction of the log is being undone
 };
 
 // Shown once for each transaction found unfinished and undone: " * Unfinished Pick-Up Of
