@@ -12,8 +12,10 @@
 #include "data/account_tables.h"
 #include "data/customer_record.h"
 #include "data/index_layer.h"
+#include "data/intent_log.h"
 #include "data/pick_lists.h"
 #include "data/record_fields.h"
+#include "platform/index_kit.h"
 #include "platform/sequential_file.h"
 #include "station/data_files.h"
 #include "station/station.h"
@@ -28,6 +30,10 @@ namespace tk {
 namespace {
 
 constexpr int kDropInActivity = 1;
+// A new customer's keys and record are added as one logged transaction under this name;
+// when the disk refuses any of it, nothing of it is kept and the clerk is told so.
+constexpr const char* kNewCustomerIntent = "New Customer";
+constexpr const char* kCustomerDiskError = " * Disk Error - Customer Not Added * ";
 // The customer box and its fields.
 constexpr int kCodeRow = 3, kNameRow = 4, kValueColumn = 8;
 constexpr int kDetailsColumn = 39, kDetailsRight = 79;
@@ -426,15 +432,31 @@ void NameNewCustomer(Context& ctx) {
 
 void InsertCustomer(Context& ctx, std::string& message) {
   CustomerLookUpState& s = ctx.customerLookUp;
-  KeyedCommand(ctx, "I", kCustomerMasterFile, KeyList({s.PhoneKey, s.NameSearchKey}));
-  if (ctx.index.IndexStatus != 0) {
-    message = " * Error Adding Customer * ";
-    s.CurrentCustomerRecord = 0;
-    ctx.screen.FieldResult = "ESC";
+  s.CurrentCustomerRecord = 0;
+  std::string bytes(kCustomerRecordLength, '\0');
+  bool added = EncodeCustomer(ctx.customer, bytes) && BeginIntent(ctx, kNewCustomerIntent);
+  if (added) {
+    added = LoggedInsert(ctx, kCustomerMasterFile, KeyList({s.PhoneKey, s.NameSearchKey}), bytes) &&
+            SaveRecordWrites(ctx, kCustomerMasterFile);
+    const int record = ctx.index.IndexRecord;
+    const int status = ctx.index.IndexStatus;
+    if (added) {
+      added = CommitIntent(ctx);
+    } else {
+      UndoIntent(ctx);
+    }
+    if (added) s.CurrentCustomerRecord = record;
+    ctx.index.IndexStatus = status;
+  }
+  if (added) {
+    message = " Customer Successfully Added ";
     return;
   }
-  message = " Customer Successfully Added ";
-  s.CurrentCustomerRecord = ctx.index.IndexRecord;
+  // A key the index refused for what it is (not for the disk) is no disk error.
+  const int status = ctx.index.IndexStatus;
+  const bool diskError = status == 0 || status == index_code::kDiskFull || status == index_code::kWriteError;
+  message = diskError ? kCustomerDiskError : " * Error Adding Customer * ";
+  ctx.screen.FieldResult = "ESC";
 }
 
 void AskReferenceRoute(Context& ctx) {
@@ -479,15 +501,8 @@ bool AddNewCustomer(Context& ctx) {
   std::string message;
   InsertCustomer(ctx, message);
   const int record = s.CurrentCustomerRecord;
-  if (record != 0 && !WriteCustomer(ctx, record)) {
-    // Keys without their record would name an empty customer: they go again.
-    ctx.index.IndexRecord = record;
-    KeyedCommand(ctx, "D", kCustomerMasterFile, KeyList({s.PhoneKey, s.NameSearchKey}));
-    message = " * Error Adding Customer * ";
-    s.CurrentCustomerRecord = 0;
-  }
   ShowMessage(ctx, message);
-  if (s.CurrentCustomerRecord == 0) {
+  if (record == 0) {
     WaitEsc(ctx);
     ctx.screen.FieldResult = "ESC";
     return false;
