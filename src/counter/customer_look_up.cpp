@@ -30,15 +30,14 @@ namespace tk {
 namespace {
 
 constexpr int kDropInActivity = 1;
-// A new customer's keys and record are added as one logged transaction under this name;
-// when the disk refuses any of it, nothing of it is kept and the clerk is told so.
-constexpr const char* kNewCustomerIntent = "New Customer";
-constexpr const char* kCustomerDiskError = " * Disk Error - Customer Not Added * ";
 // The customer box and its fields.
 constexpr int kCodeRow = 3, kNameRow = 4, kValueColumn = 8;
 constexpr int kDetailsColumn = 39, kDetailsRight = 79;
 // File number the credit limit table is opened under for the details.
 constexpr int kCreditTableFile = 6;
+// The new customer's name in the intent log, and what the clerk is told when the disk refused it.
+constexpr const char* kNewCustomerIntent = "New Customer";
+constexpr const char* kNewCustomerDiskError = " * Disk Error - Customer Not Added * ";
 // Look-alike pages: ten customers each, under a heading at window line 8.
 constexpr int kLookAlikesPerPage = 10;
 constexpr int kLookAlikeLine = 8;
@@ -432,31 +431,15 @@ void NameNewCustomer(Context& ctx) {
 
 void InsertCustomer(Context& ctx, std::string& message) {
   CustomerLookUpState& s = ctx.customerLookUp;
-  s.CurrentCustomerRecord = 0;
-  std::string bytes(kCustomerRecordLength, '\0');
-  bool added = EncodeCustomer(ctx.customer, bytes) && BeginIntent(ctx, kNewCustomerIntent);
-  if (added) {
-    added = LoggedInsert(ctx, kCustomerMasterFile, KeyList({s.PhoneKey, s.NameSearchKey}), bytes) &&
-            SaveRecordWrites(ctx, kCustomerMasterFile);
-    const int record = ctx.index.IndexRecord;
-    const int status = ctx.index.IndexStatus;
-    if (added) {
-      added = CommitIntent(ctx);
-    } else {
-      UndoIntent(ctx);
-    }
-    if (added) s.CurrentCustomerRecord = record;
-    ctx.index.IndexStatus = status;
-  }
-  if (added) {
-    message = " Customer Successfully Added ";
+  KeyedCommand(ctx, "I", kCustomerMasterFile, KeyList({s.PhoneKey, s.NameSearchKey}));
+  if (ctx.index.IndexStatus != 0) {
+    message = " * Error Adding Customer * ";
+    s.CurrentCustomerRecord = 0;
+    ctx.screen.FieldResult = "ESC";
     return;
   }
-  // A key the index refused for what it is (not for the disk) is no disk error.
-  const int status = ctx.index.IndexStatus;
-  const bool diskError = status == 0 || status == index_code::kDiskFull || status == index_code::kWriteError;
-  message = diskError ? kCustomerDiskError : " * Error Adding Customer * ";
-  ctx.screen.FieldResult = "ESC";
+  message = " Customer Successfully Added ";
+  s.CurrentCustomerRecord = ctx.index.IndexRecord;
 }
 
 void AskReferenceRoute(Context& ctx) {
@@ -498,17 +481,33 @@ DropInCustomer IdentifyDropInCustomer(Context& ctx) {
 bool AddNewCustomer(Context& ctx) {
   CustomerLookUpState& s = ctx.customerLookUp;
   NameNewCustomer(ctx);
-  std::string message;
-  InsertCustomer(ctx, message);
-  const int record = s.CurrentCustomerRecord;
-  ShowMessage(ctx, message);
-  if (record == 0) {
+  // Keys and record as one logged transaction: keys never left leading to an empty record.
+  OpenDataFile* file = DataFile(ctx, kCustomerMasterFile);
+  std::string bytes(file ? file->file.RecordLength() : 0, '\0');
+  ctx.index.IndexStatus = 0;
+  bool added = file && EncodeCustomer(ctx.customer, bytes) && BeginIntent(ctx, kNewCustomerIntent);
+  if (added) {
+    added = LoggedInsert(ctx, kCustomerMasterFile, KeyList({s.PhoneKey, s.NameSearchKey}), bytes) &&
+            SaveRecordWrites(ctx, kCustomerMasterFile);
+    const int record = ctx.index.IndexRecord;
+    const int status = ctx.index.IndexStatus;
+    if (added) added = CommitIntent(ctx);
+    if (!added) UndoIntent(ctx);
+    ctx.index.IndexRecord = record;
+    ctx.index.IndexStatus = status;
+  }
+  const bool diskError = ctx.index.IndexStatus == index_code::kDiskFull || ctx.index.IndexStatus == index_code::kWriteError;
+  s.CurrentCustomerRecord = added ? ctx.index.IndexRecord : 0;
+  ShowMessage(ctx, added ? " Customer Successfully Added " : diskError || ctx.index.IndexStatus == 0
+                                                                  ? kNewCustomerDiskError
+                                                                  : " * Error Adding Customer * ");
+  if (!added) {
     WaitEsc(ctx);
     ctx.screen.FieldResult = "ESC";
     return false;
   }
   int status = 0;
-  LogRecord(ctx, status, kCustomerMasterFile, record);
+  LogRecord(ctx, status, kCustomerMasterFile, s.CurrentCustomerRecord);
   LockSet(ctx, status, 1);
   return true;
 }

@@ -47,11 +47,8 @@ bool LockCustomer(Context& ctx, int recordNumber);
 void ShowLookAlikes(Context& ctx, bool addFlag, int& count, int indexDigit);
 // Names the new customer in memory from TypedName, PhoneKey and NameSearchKey.
 void NameNewCustomer(Context& ctx);
-// Adds the new customer in memory to the customer master: its keys and its record as one
-// logged transaction, so that no key is ever left leading to a blank record. message gets
-// the outcome shown in the message bar (" * Disk Error - Customer Not Added * " when the
-// disk refused any of it). CurrentCustomerRecord is the new record, 0 (FieldResult "ESC")
-// on failure, when nothing of it is kept.
+// Inserts the new customer's keys; message gets the outcome shown in the message bar.
+// CurrentCustomerRecord is the record number to write, 0 (FieldResult "ESC") on failure.
 void InsertCustomer(Context& ctx, std::string& message);
 // Reference and route of a new customer, typed into the details area; FieldResult "ESC"
 // when the clerk backed out.
@@ -64,9 +61,10 @@ enum class DropInCustomer { kExisting, kNew, kLeave };
 // locked, a new customer is named with reference and route, or the clerk leaves with Esc
 // at the first prompt.
 DropInCustomer IdentifyDropInCustomer(Context& ctx);
-// Writes the new customer of a drop-in into the customer master and locks it: named, then
-// its keys and record added as one (its message shown). False when that failed (the
-// message waits for Esc).
+// Writes the new customer of a drop-in into the customer master and locks it: named, its
+// keys and record put in as one logged transaction (" Customer Successfully Added "), so
+// that a failure leaves neither. False when it failed: " * Disk Error - Customer Not
+// Added * " (or " * Error Adding Customer * " for a key the index refused) waits for Esc.
 bool AddNewCustomer(Context& ctx);
 
 }  // namespace tk

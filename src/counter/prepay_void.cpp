@@ -114,11 +114,11 @@ bool PaymentDialogue(Context& ctx, Decimal& payment) {
   }
 }
 
-// The payment added to the customer's sales to date.
+// The payment added to the customer's sales to date, on the record as it is on file now:
+// another station may have changed it since the customer was read.
 void AddToSales(Context& ctx, const Decimal& amount) {
   if (amount.IsZero()) return;
-  ctx.customer.SalesToDate += amount;
-  WriteCustomer(ctx, ctx.customerLookUp.CurrentCustomerRecord);
+  UpdateCustomer(ctx, ctx.customerLookUp.CurrentCustomerRecord, [&](CustomerRecord& c) { c.SalesToDate += amount; });
 }
 
 // After a drop-in: one payment over the drop-in's tickets in order, each prepaid up to its
@@ -328,10 +328,7 @@ void VoidTicket(Context& ctx, int origin) {
     // 4. The keys moved to the void range.
     MoveToVoidKeys(ctx, record, oldKeys);
     // 5. A prepayment comes off the customer's sales.
-    if (!t.PrepaidAmount.IsZero()) {
-      ctx.customer.SalesToDate += t.PrepaidAmount;
-      WriteCustomer(ctx, ctx.customerLookUp.CurrentCustomerRecord);
-    }
+    if (!t.PrepaidAmount.IsZero()) AddToSales(ctx, t.PrepaidAmount);
     // 6-7. The void posted; the drop-in's void ends here.
     ctx.transaction.TransactionCode = transaction_code::kVoid;
     PostTransaction(ctx);

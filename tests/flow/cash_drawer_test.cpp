@@ -9,6 +9,7 @@
 #include "data/intent_log.h"
 #include "disk_refusal.h"
 #include "flow/shop_consistency.h"
+#include "record_operation_cut.h"
 
 namespace tk {
 namespace {
@@ -69,6 +70,41 @@ TEST_F(CashDrawerFlow, EachExchangeIsPostedAsTypeNine) {
     EXPECT_EQ(console->KeysLeft(), 0);
   }
   ExpectShopConsistent(dir);
+}
+
+TEST_F(CashDrawerFlow, AnExchangeCutShortAtAnyWriteOrSyncIsUndoneWhole) {
+  // Adding 100.00 of float, cut at every write and sync of a record file: killed there
+  // (undone by the station's next transaction) or refused by the disk (undone at once, the
+  // clerk told). No key of a posting is left without its record; done again, it is posted once.
+  for (RecordOperationCut::How how : {RecordOperationCut::How::kKill, RecordOperationCut::How::kFail}) {
+    const bool kill = how == RecordOperationCut::How::kKill;
+    for (int at = 1;; ++at) {
+      SCOPED_TRACE(std::string(kill ? "killed" : "refused") + " at operation " + std::to_string(at));
+      SetUp();
+      Keys({"2", "100", "{CR}", "FLOAT", "{CR}"});
+      if (!kill) Keys({"{ESC}"});
+      bool cut = false;
+      {
+        RecordOperationCut cutter(at, how);
+        RunUntilEnd(CashDrawer);
+        cut = cutter.Cut();
+      }
+      if (!cut) {
+        EXPECT_EQ(Transactions().size(), 1u);
+        break;
+      }
+      if (!kill) EXPECT_EQ(Trim(console->Row(22)), "* Disk Error - Exchange Not Saved *");
+      ctx->intent = IntentState{};
+      ctx->files.inTransaction = false;
+      ClearSet(*ctx);
+      RecoverIntents(*ctx);
+      EXPECT_TRUE(Transactions().empty());
+      ASSERT_TRUE(Run({"2", "100", "{CR}", "FLOAT", "{CR}"}));
+      ASSERT_EQ(Transactions().size(), 1u);
+      EXPECT_EQ(Transactions()[0].PostedAmount, Money("100"));
+      ExpectShopConsistent(dir);
+    }
+  }
 }
 
 TEST_F(CashDrawerFlow, EscGoesBackOneStepAndNothingIsPosted) {

@@ -15,6 +15,8 @@
 #include "disk_refusal.h"
 #include "platform/key_texts.h"
 #include "platform/network_shell.h"
+#include "record_operation_cut.h"
+#include "stations/drop_in_check.h"
 #include "station/data_files.h"
 #include "station/station.h"
 #include "text/text_justify.h"
@@ -412,6 +414,60 @@ TEST_F(DropInIdentification, NewPhoneWithANewNameTakesReferenceAndRoute) {
     ctx->index.IndexKeyNumber = digit;
     KeyedCommand(*ctx, "S", kCustomerMasterFile, key);
     EXPECT_EQ(ctx->index.IndexRecord, record) << key;
+  }
+}
+
+// Every key of the customer master leads to a record that holds a customer.
+void ExpectEveryKeyHoldsACustomerOf(Context& ctx) {
+  for (int keyNumber : {1, 2})
+    for (const auto& [key, record] : testing::IndexEntries(ctx, kCustomerMasterFile, keyNumber))
+      EXPECT_TRUE(HoldsCustomer(ctx, record)) << "key " << key << " record " << record;
+}
+
+TEST_F(DropInIdentification, ANewCustomerCutShortAtAnyWriteOrSyncLeavesNoGhost) {
+  auto ExpectEveryKeyHoldsACustomer = [this] { ExpectEveryKeyHoldsACustomerOf(*ctx); };
+  // The new customer's keys and record cut at every write and sync of a record file: killed
+  // there (undone by the station's next transaction), or refused by the disk (undone at
+  // once, the clerk told). No key is left leading to an empty customer, and adding the
+  // customer again is whole.
+  for (RecordOperationCut::How how : {RecordOperationCut::How::kKill, RecordOperationCut::How::kFail}) {
+    const bool kill = how == RecordOperationCut::How::kKill;
+    for (int at = 1;; ++at) {
+      SCOPED_TRACE(std::string(kill ? "killed" : "refused") + " at operation " + std::to_string(at));
+      SetUp();
+      ASSERT_TRUE(Identify(Join({Typed("5557777"), Typed("kowalski,ewa"), {kCr}, {kCr}, {kCr}})));
+      ASSERT_EQ(outcome_, DropInCustomer::kNew);
+      bool cut = false, added = false;
+      {
+        RecordOperationCut cutter(at, how);
+        if (!kill) console->PushKeys({kEsc});
+        RunUntilEnd([&](Context& c) { added = AddNewCustomer(c); });
+        cut = cutter.Cut();
+      }
+      if (!cut) {
+        EXPECT_TRUE(added);
+        TearDown();
+        break;
+      }
+      EXPECT_FALSE(added);
+      if (!kill) EXPECT_EQ(Trim(console->Row(22)), "* Disk Error - Customer Not Added *");
+      ctx->intent = IntentState{};
+      ctx->files.inTransaction = false;
+      ClearSet(*ctx);
+      RecoverIntents(*ctx);
+      for (const auto& [digit, key] : {std::pair{"1", "5557777"}, std::pair{"2", "KOWALSKEWA"}}) {
+        ctx->index.IndexKeyNumber = digit;
+        KeyedCommand(*ctx, "S", kCustomerMasterFile, key);
+        EXPECT_NE(ctx->index.IndexStatus, 0) << key;
+      }
+      ExpectEveryKeyHoldsACustomer();
+      ASSERT_TRUE(AddNewCustomer(*ctx));
+      EXPECT_EQ(DecodeCustomer(ReadRecord(*ctx, kCustomerMasterFile, ctx->customerLookUp.CurrentCustomerRecord))
+                    .CustomerCode,
+                "5557777");
+      ExpectEveryKeyHoldsACustomer();
+      TearDown();
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "context/program_context.h"
@@ -19,12 +20,14 @@
 
 namespace tk {
 
-// Removes the files of a keyed entry and creates its empty index (keys keys) under a file number.
+// Replaces the files of a keyed entry by an empty data file and an empty index (keys keys),
+// made under a file number.
 inline void EmptyKeyedEntry(Context& ctx, int entry, int fileNumber, int keys) {
   ResolveFileParameters(ctx, entry);
   const std::string index = ctx.config.IndexPath;
   for (const std::string& path : {ctx.config.DataPath, index, ctx.config.MapPath})
     std::filesystem::remove(ctx.os.files->HostPath(path));
+  std::ofstream(ctx.os.files->HostPath(ctx.config.DataPath), std::ios::binary);
   int record = 0, position = 0;
   const std::string number = " " + std::to_string(fileNumber);
   ASSERT_EQ(ctx.os.kit->Run("C\\" + QuoteKey(index) + "\\" + std::to_string(keys) + "\\3\\A\\" + number, record,

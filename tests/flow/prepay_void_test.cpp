@@ -221,6 +221,22 @@ TEST_F(PrepayFlow, OnePaymentSpreadOverTheDropInsTickets) {
   EXPECT_EQ(ctx->shell.ScreenTitle, "PREPAY DROP INS");
 }
 
+TEST_F(PrepayFlow, APrepaymentAddsToTheSalesAnotherStationWroteMeanwhile) {
+  // The customer was read with 10.00; another station then adds a billed pick-up of 6.44
+  // to the record. The prepayment of 5.00 adds to the record as it is now: 21.44.
+  Serve("10");
+  const auto records = DropIn({"20.00"});
+  CustomerRecord elsewhere = StoredCustomer();
+  elsewhere.SalesToDate = D("16.44");
+  std::string bytes = ReadRecord(*ctx, kCustomerMasterFile, customerRecord);
+  ASSERT_TRUE(EncodeCustomer(elsewhere, bytes));
+  ASSERT_TRUE(WriteRecord(*ctx, kCustomerMasterFile, customerRecord, bytes));
+  Run(1, 1, {"5", kCr}, kCashExact);
+  EXPECT_EQ(Stored(records[0]).PrepaidAmount, D("-5"));
+  EXPECT_EQ(StoredCustomer().SalesToDate, D("21.44"));
+  EXPECT_EQ(ctx->customer.SalesToDate, D("21.44"));
+}
+
 TEST_F(PrepayFlow, PrepayListAndTheWholeBalanceOnEnter) {
   Serve();
   const auto records = DropIn({"20.00", "15.00", "0"});

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "counter/rack.h"
+#include "data/intent_log.h"
 #include "data/customer_record.h"
 #include "data/intent_log.h"
 #include "data/record_values.h"
@@ -20,6 +21,7 @@
 #include "flow/shop_consistency.h"
 #include "platform/key_texts.h"
 #include "platform/network_shell.h"
+#include "record_operation_cut.h"
 #include "serial/pseudo_terminal.h"
 #include "serial/wand_transmission.h"
 #include "shell/start_up.h"
@@ -143,6 +145,56 @@ TEST_F(RackFlow, FirstLocationPostsOnceAndBlanksClearIt) {
   // Nothing of the ticket's lock is left behind.
   EXPECT_FALSE(seams->network->IsLocked(RecordLockName(*ctx, kTicketMasterFile, record).substr(1)));
   ExpectShopConsistent(dir);
+}
+
+TEST_F(RackFlow, AFirstLocationCutShortAtAnyWriteOrSyncIsUndoneWhole) {
+  // The first location of a ticket and its rack posting, cut at every write and sync of a
+  // record file: killed there (undone by the station's next transaction) or refused by the
+  // disk (undone at once, the clerk told). The ticket is never left racked without its
+  // posting, and racking it again is whole.
+  for (RecordOperationCut::How how : {RecordOperationCut::How::kKill, RecordOperationCut::How::kFail}) {
+    const bool kill = how == RecordOperationCut::How::kKill;
+    for (int at = 1;; ++at) {
+      SCOPED_TRACE(std::string(kill ? "killed" : "refused") + " at operation " + std::to_string(at));
+      if (at > 1 || !kill) {
+        TearDown();
+        SetUp();
+      }
+      Start(false);
+      const int record = AddTicket("42", 2);
+      bool cut = false;
+      {
+        // The ticket is found before the cut starts counting.
+        Answer("42");
+        Answer("0012");
+        if (!kill) Keys({kEsc});
+        Keys({kEsc});
+        RecordOperationCut cutter(at, how);
+        Rack();
+        cut = cutter.Cut();
+      }
+      if (!cut) {
+        EXPECT_EQ(RackPostings(), std::vector<std::string>{"42"});
+        break;
+      }
+      if (!kill) EXPECT_EQ(console->Beeps(), 1);  // the failure was told (and Esc taken)
+      ctx->intent = IntentState{};
+      ctx->files.inTransaction = false;
+      ClearSet(*ctx);
+      RecoverIntents(*ctx);
+      EXPECT_EQ(Trim(OnFile(record).Location), "");
+      EXPECT_TRUE(RackPostings().empty());
+      ExpectShopConsistent(dir);
+      console->DropKeys();
+      Answer("42");
+      Answer("0012");
+      Keys({kEsc});
+      ASSERT_TRUE(Rack());
+      EXPECT_EQ(Trim(OnFile(record).Location), "0012");
+      EXPECT_EQ(RackPostings(), std::vector<std::string>{"42"});
+      ExpectShopConsistent(dir);
+    }
+  }
 }
 
 TEST_F(RackFlow, MethodMenuOnlyForAWandStation) {

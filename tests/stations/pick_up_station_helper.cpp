@@ -10,6 +10,9 @@
 //                     for their balances (0 when not given); "closed C skipped S", S the
 //                     tickets reported as closed meanwhile, followed by " told " and the
 //                     message of the money handed back when there was one
+//   bylocation LOC    the location pick-up of the counter for LOC: every open ticket there
+//                     of a customer on file picked up (cash or billed by the customer's
+//                     type), unless its customer is served elsewhere; "done"
 //   exit
 #include <cstdio>
 #include <iostream>
@@ -99,6 +102,17 @@ std::string Run(tk::Context& ctx, tk::HeadlessConsole& console, const std::strin
     std::string tendered;
     in >> mode >> tendered;
     return Commit(ctx, console, mode, tk::Decimal::ValueOf(tendered));
+  }
+  if (command == "bylocation") {
+    std::string location;
+    in >> location;
+    // The location, "Y" to the page, then Esc at every message and prompt until it ends.
+    console.DropKeys();
+    console.PushKeys({location, tk::kCr, "Y"});
+    for (int i = 0; i < kReportKeys; ++i) console.PushKeys({tk::kEsc});
+    tk::PickUpByLocation(ctx);
+    console.DropKeys();
+    return "done";
   }
   if (command == "exit") {
     done = true;

@@ -1,13 +1,18 @@
 // Pick-up between real station processes: a customer being picked up at one station is
 // refused at another, two stations closing the same tickets at once (one through the
 // customer's list, one through a location pick-up) close and post each ticket exactly once,
-// and the money taken for tickets another station closed meanwhile is handed back.
+// the money taken for tickets another station closed meanwhile is handed back, and a
+// location pick-up leaves the tickets of a customer served at another station.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
 
+#include "counter/customer_look_up.h"
+#include "counter/prepay_void.h"
 #include "flow/counter_shop.h"
+#include "flow/shop_consistency.h"
+#include "platform/key_texts.h"
 #include "platform/sequential_file.h"
 #include "station_process.h"
 #include "station_shop.h"
@@ -136,6 +141,41 @@ TEST_F(PickUpStations, TicketsClosedElsewhereAfterTheyWereMarkedAreHandedBackNot
   // Each drawer: the counter's took 30.00 and gave 20.00 back, the location's 20.00.
   EXPECT_EQ(takings.stations.at("2").cash, Money("10"));
   EXPECT_EQ(takings.stations.at("3").cash, Money("20"));
+}
+
+TEST_F(PickUpStations, APickUpByLocationLeavesACustomerServedElsewhereAndLosesNoSales) {
+  // An account customer with 10.00 of sales: ticket 1001 of 6.44 hangs at R9, 1002 of
+  // 20.00 was just dropped in at this station, which serves the customer and is about to
+  // take a prepayment of 5.00. Meanwhile the other station picks R9 up by location: the
+  // customer is in use here, so 1001 stays open, and the prepayment then adds to the
+  // record as it is on file. The sales come to 15.00, and every figure agrees with the
+  // postings; nothing one station wrote is written over by the other.
+  CustomerRecord c = Customer("5550000", "ADEYEMI", "ADA");
+  c.CustomerType = "A";
+  c.SalesToDate = Money("10");
+  const int customer = AddCustomer(c);
+  const int racked = AddTicket("5550000", "1001", "6.44", [](TicketState& t) {
+    t.Location = "R9";
+    t.CompleteStamp = "1221261600";
+  });
+  const int prepaid = AddTicket("5550000", "1002", "20");
+  const std::map<std::string, Decimal> opening = {{"5550000", Money("10")}};
+  bool found = false;
+  FindCustomer(*ctx, "5550000", false, found, true);
+  ASSERT_TRUE(found);
+  ctx->dropIn.DropInList = {"", std::to_string(prepaid)};
+  auto location = Station(2);
+  EXPECT_EQ(location->Ask("bylocation R9"), "done");
+  console->Type("5");
+  console->PushKeys({kCr});
+  console->Type("1");
+  console->PushKeys({kCr, kCr, kPlus});
+  ASSERT_EQ(RunUntilEnd([](Context& ctx) { PrepayTickets(ctx, 1, 1); }).exitStatus, -1) << console->Dump();
+  EXPECT_EQ(TicketOnFile(racked).TicketStatus, kTicketOpen);
+  EXPECT_EQ(TicketOnFile(prepaid).PrepaidAmount, Money("-5"));
+  EXPECT_EQ(DecodeCustomer(ReadRecord(*ctx, kCustomerMasterFile, customer)).SalesToDate, Money("15"));
+  EXPECT_EQ(location->Ask("exit"), "bye");
+  ExpectShopConsistent(dir, opening);
 }
 
 }  // namespace
