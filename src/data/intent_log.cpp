@@ -238,7 +238,10 @@ class UndoFile {
     KeptParameters kept(ctx);
     ResolveFileParameters(ctx, EntryOf(fileNumber));
     dataPath_ = ctx.config.DataPath;
-    if (!ctx.os.files->Exists(dataPath_)) return;
+    if (!ctx.os.files->Exists(dataPath_)) {
+      missing_ = true;
+      return;
+    }
     opened_ = true;
     if (!keyed_) {
       usable_ = ctx.config.RecordLength > 0 && OpenRandomFile(ctx, fileNumber, dataPath_, ctx.config.RecordLength);
@@ -256,6 +259,8 @@ class UndoFile {
   UndoFile(const UndoFile&) = delete;
   UndoFile& operator=(const UndoFile&) = delete;
   bool Usable() const { return usable_; }
+  // Whether the file is not in the shop at all (a file the transaction made, lost with it).
+  bool Missing() const { return missing_; }
   // Syncs what the undo wrote to the file (a file opened here is synced as it closes too).
   bool Sync() { return SaveRecordWrites(ctx_, fileNumber_); }
 
@@ -266,6 +271,7 @@ class UndoFile {
   std::string dataPath_;
   bool opened_ = false;
   bool usable_ = false;
+  bool missing_ = false;
 };
 
 std::string RecordBytes(RecordLayer& ctx, int fileNumber, int record, bool& read) {
@@ -303,6 +309,9 @@ std::vector<int> RecordsUnderKey(RecordLayer& ctx, int fileNumber, const std::st
 // entry made it (another station may have changed the record since its station died).
 bool UndoEntry(RecordLayer& ctx, const Entry& e, bool recovering) {
   UndoFile file(ctx, e.fileNumber);
+  // A record written into a file the transaction made, when a power cut took the file away
+  // again: nothing of it is left to take back.
+  if (file.Missing() && e.kind == Kind::kWrite && AllZero(e.before)) return true;
   if (!file.Usable()) return false;
   const int length = DataFile(ctx, e.fileNumber)->file.RecordLength();
   switch (e.kind) {

@@ -144,8 +144,10 @@ class TellingConsole : public HeadlessConsole {
   std::vector<std::string> told;
 };
 
-// Whether a message of the counter says that what the clerk did was not done whole.
+// Whether a message of the counter says that what the clerk did was not done whole. A
+// ticket saved whose ready notice the disk refused was done whole: only its notice is missing.
 bool SaysFailed(const std::string& message) {
+  if (message.find(" Saved - Ready Notice Not Queued") != std::string::npos) return false;
   for (const char* word : {"Error", "Not ", "Nothing", "Index", "Cut Short"})
     if (message.find(word) != std::string::npos) return true;
   return false;
@@ -522,8 +524,13 @@ TEST_P(TransactionFaults, IsWholeOrNotThereAfterACutAtEveryOperation) {
       if (!o.killed) {
         // Told saved: whole. Told failed: not there, or finished at the start and said so.
         if (!o.ToldFailed() && !isAfter) wrong["told-saved-not-whole"] = "";
-        // A sync refused: what it was to make last may not be on the disk, so not saved.
-        if (!o.ToldFailed() && kinds[n] == "sync" && cut != Cut::kStaysFull) wrong["told-saved-sync-refused"] = "";
+        // A sync refused: what it was to make last may not be on the disk, so not saved. The
+        // ready notice's outbox is written once the transaction is whole: a refusal there is
+        // told as the notice's alone.
+        bool noticeRefused = false;
+        for (const std::string& m : o.told) noticeRefused = noticeRefused || m.find("Ready Notice Not Queued") != std::string::npos;
+        if (!o.ToldFailed() && kinds[n] == "sync" && !noticeRefused && cut != Cut::kStaysFull)
+          wrong["told-saved-sync-refused"] = "";
         if (o.ToldFailed() && !isBefore && !(isAfter && !recovery.empty())) wrong["told-failed-but-kept"] = "";
         for (const std::string& m : o.told)
           if (m.find("Command:") != std::string::npos) wrong["raw-index-code"] = m;
