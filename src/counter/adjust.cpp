@@ -1,7 +1,7 @@
 // Adjust ticket items, read top-down as its steps: the pass over the ticket's lines with the
 // quantity and price of each line changed in a box beside the detail window, the save
-// question, then the price change file, the rewrite under the ticket's lock, the reprint
-// question and the posting of the differences.
+// question and the reprint question, then under the ticket's lock the rewrite, the price
+// change file and the posting of the differences as one logged transaction.
 #include "counter/adjust.h"
 
 #include <array>
@@ -11,6 +11,7 @@
 #include "counter/ticket_detail.h"
 #include "counter/ticket_lock.h"
 #include "data/categories.h"
+#include "data/intent_log.h"
 #include "data/price_changes.h"
 #include "data/ticket_record.h"
 #include "data/ticket_totals.h"
@@ -37,6 +38,9 @@ constexpr const char* kLineChoiceKeys = "1234507891";
 constexpr const char* kSaveHint = "   <Tab>=Save       ";
 constexpr const char* kYesNo = " <Y>=Yes, <N>=No ";
 constexpr int kCents = 2;
+// The adjustment's name in the intent log, and what the clerk is told when it is not saved.
+constexpr const char* kAdjustIntent = "Adjust";
+constexpr const char* kAdjustDiskError = " * Disk Error - Adjustment Not Saved * ";
 
 // The box of one line's changes, left of the detail window.
 constexpr int kBoxTop = 8, kBoxLeft = 2, kBoxBottom = 12, kBoxRight = 26;
@@ -212,24 +216,24 @@ bool DroppedInToday(Context& ctx) {
   return ctx.ticket.DropInStamp.substr(0, 6) == ctx.date.Stamp.substr(0, 6);
 }
 
-// The differences of every changed line added to its category's record.
-void RecordPriceChanges(Context& ctx, const AdjustPass& pass) {
-  if (DroppedInToday(ctx)) return;
-  if (!OpenPriceChangeFile(ctx)) return;
-  for (int line = 1; line <= kTicketItems; ++line) {
+// The differences of every changed line added to its category's record; false when one
+// could not be written.
+bool RecordPriceChanges(Context& ctx, const AdjustPass& pass) {
+  if (DroppedInToday(ctx)) return true;
+  if (!OpenPriceChangeFile(ctx)) return true;
+  bool all = true;
+  for (int line = 1; line <= kTicketItems && all; ++line) {
     if (pass.linePieces[line] == 0 && pass.linePrice[line].IsZero()) continue;
-    if (!RecordPriceChange(ctx, pass.lineCategory[line], pass.linePrice[line], pass.linePieces[line])) {
-      SoundBell(ctx);
-      MessageWaitEsc(ctx, " * Price Change Not Recorded * ");
-    }
+    all = RecordPriceChange(ctx, pass.lineCategory[line], pass.linePrice[line], pass.linePieces[line]);
   }
   ClosePriceChangeFile(ctx);
+  return all;
 }
 
 // The differences posted as a type "4" transaction of the ticket: its totals after the pass
 // less its totals before, as its department's rate gives them, so that the drop-in's posting
 // and those of its adjustments add up to the totals the ticket holds.
-void PostDifferences(Context& ctx, const AdjustPass& pass) {
+bool PostDifferences(Context& ctx, const AdjustPass& pass) {
   TicketState& t = ctx.ticket;
   const TicketTotals after = ComputeTicketTotals(ctx, t, ctx.customer.TaxCode);
   t.TicketPieces = pass.pieces;
@@ -238,7 +242,32 @@ void PostDifferences(Context& ctx, const AdjustPass& pass) {
   t.TicketTotal = after.TicketTotal - pass.before.TicketTotal;
   Now(ctx);
   ctx.transaction.TransactionCode = transaction_code::kAdjust;
-  PostTransaction(ctx);
+  return PostTransaction(ctx);
+}
+
+// With the ticket's lock held: the ticket read again (another station may have racked or
+// prepaid it since it was chosen), the pass's differences applied to its lines, and the
+// ticket, the price changes and the posting saved as one logged transaction. False when
+// any of it could not be written: nothing of it is kept then.
+bool SaveAdjustment(Context& ctx, AdjustPass& pass, int record) {
+  TicketState& t = ctx.ticket;
+  ReadTicket(ctx, record);
+  t.CurrentTicketRecord = record;
+  pass.before = ComputeTicketTotals(ctx, t, ctx.customer.TaxCode);
+  t.TicketPieces = 0;
+  for (int line = 1; line <= kTicketItems; ++line) {
+    t.ItemTable[line][ItemPieces] += pass.linePieces[line];
+    t.ItemPrice[line] += pass.linePrice[line];
+    if (t.ItemTable[line][ItemNumber] > 0) t.TicketPieces += t.ItemTable[line][ItemPieces];
+  }
+  TotalTicket(ctx);
+  if (!BeginIntent(ctx, kAdjustIntent)) return false;
+  const bool whole = WriteHeldTicket(ctx, record) && RecordPriceChanges(ctx, pass) && PostDifferences(ctx, pass);
+  if (!whole) {
+    UndoIntent(ctx);
+    return false;
+  }
+  return CommitIntent(ctx);
 }
 
 }  // namespace
@@ -264,20 +293,28 @@ bool AdjustCurrentTicket(Context& ctx) {
   const PassEnd end = RunAdjustmentPass(ctx, pass);
   CloseCategoryFile(ctx, kCategoryFile);
   if (end == PassEnd::kEsc) return false;
-  // 5. The ticket rewritten, unless another station closed it meanwhile (its lock is let
-  // go by the write, before anything can wait for the clerk); then the price changes.
+  // 5. A ticket another station closed meanwhile is told at once; otherwise the reprint
+  // question, unless the station never prints tickets, asked with no lock held so that no
+  // other station waits on the clerk's answer.
   const int record = ctx.ticket.CurrentTicketRecord;
   if (!LockOpenTicket(ctx, record)) return false;
-  WriteTicket(ctx, record);
-  RecordPriceChanges(ctx, pass);
-  // 6. The reprint question, unless the station never prints tickets.
+  ReleaseTicketLock(ctx, record);
   std::string reprint = "N";
   if (ctx.config.StationFlags[12] == 0) reprint = AskYesNo(ctx, "Reprint This Ticket?", 22);
-  // 7. The differences posted.
-  PostDifferences(ctx, pass);
-  // 8. The ticket as saved, read again and printed when asked for.
+  // 6. Unless closed since, the ticket rewritten, the price changes and the differences
+  // posted, whole or not at all; the lock is let go before anything can wait for the clerk.
+  if (!LockOpenTicket(ctx, record)) return false;
+  const bool saved = SaveAdjustment(ctx, pass, record);
+  ReleaseTicketLock(ctx, record);
+  // 7. The ticket as saved (or as it stayed), read again; printed when asked for.
   ReadTicket(ctx, record);
   ctx.ticket.CurrentTicketRecord = record;
+  if (!saved) {
+    SoundBell(ctx);
+    ShowMessage(ctx, kAdjustDiskError);
+    WaitEsc(ctx);
+    return false;
+  }
   if (reprint == "Y") PrintTicket(ctx, 1);
   return true;
 }

@@ -1,5 +1,5 @@
 // CashDrawer step by step: the exchange menu, the amount, the check number and name or the
-// reference, then the drawer and the posting. The exchange rides on the current ticket's
+// reference, then the posting and the drawer. The exchange rides on the current ticket's
 // fields (no ticket is read or written) and the payment fields.
 #include "counter/cash_drawer.h"
 
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "context/program_context.h"
-#include "data/intent_log.h"
 #include "counter/posting.h"
+#include "data/intent_log.h"
 #include "data/transaction_record.h"
 #include "output/cash_drawer_kick.h"
 #include "text/text_justify.h"
@@ -21,15 +21,23 @@ namespace tk {
 
 namespace {
 
-// The drawer exchange's name in the intent log, and what the clerk is told when its posting
-// could not be saved.
-constexpr const char* kDrawerExchangeIntent = "Drawer Exchange";
-constexpr const char* kExchangeDiskError = " * Disk Error - Exchange Not Saved * ";
-
 enum Exchange { kMakeChange = 1, kAddCash = 2, kRemoveCash = 3, kRefund = 4, kCashCheck = 5 };
 constexpr std::array<const char*, 5> kExchangeLines = {"1  Make Change", "2  Add Cash   ", "3  Remove Cash",
                                                        "4  Refund     ", "5  Cash Check "};
 constexpr int kCheckNumberWidth = 16;
+// The exchange's name in the intent log, and what the clerk is told when it is not saved.
+constexpr const char* kExchangeIntent = "Drawer Exchange";
+constexpr const char* kExchangeDiskError = " * Disk Error - Exchange Not Saved * ";
+
+// The posting of the exchange, whole or not at all.
+bool PostExchange(Context& ctx) {
+  if (!BeginIntent(ctx, kExchangeIntent)) return false;
+  if (!PostTransaction(ctx)) {
+    UndoIntent(ctx);
+    return false;
+  }
+  return CommitIntent(ctx);
+}
 
 // Step 1: the exchange chosen, 0 on Esc.
 int ChooseExchange(Context& ctx) {
@@ -116,22 +124,17 @@ void CashDrawer(Context& ctx) {
     const int exchange = ChooseExchange(ctx);
     if (exchange < kMakeChange || exchange > kCashCheck) return;
     if (!TakeExchange(ctx, exchange)) continue;
-    // 8. The drawer opens and the exchange is posted.
-    OpenCashDrawer(ctx);
+    // 8. The exchange is posted as one logged transaction, its key and record together;
+    // the drawer opens only once it is saved, so no money moves that the day does not show.
     ctx.transaction.TransactionCode = transaction_code::kDrawerExchange;
     Now(ctx);
-    // The posting's key and record as one logged transaction: whole, or not there.
-    bool posted = BeginIntent(ctx, kDrawerExchangeIntent);
-    if (posted) posted = PostTransaction(ctx);
-    if (posted)
-      posted = CommitIntent(ctx);
-    else
-      UndoIntent(ctx);
-    if (!posted) {
+    if (!PostExchange(ctx)) {
       SoundBell(ctx);
       ShowMessage(ctx, kExchangeDiskError);
       WaitEsc(ctx);
+      return;
     }
+    OpenCashDrawer(ctx);
     return;
   }
 }

@@ -2,6 +2,7 @@
 // its format and location options, the transmission, the results menu, print and save.
 #include "counter/rack.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,11 @@
 #include "counter/ticket_detail.h"
 #include "data/index_layer.h"
 #include "data/intent_log.h"
+#include "data/ticket_record.h"
 #include "data/transaction_record.h"
 #include "devices/printer_output.h"
 #include "devices/serial_devices.h"
+#include "platform/network_shell.h"
 #include "station/station.h"
 #include "text/picture_format.h"
 #include "text/text_justify.h"
@@ -25,8 +28,6 @@ namespace tk {
 namespace {
 
 constexpr int kLocationWidth = 6;
-// The rack's name in the intent log.
-constexpr const char* kRackIntent = "Rack";
 constexpr int kTicketShown = 6;       // ticket number characters of a scan's ticket text
 constexpr int kTicketKeyPart = 7;     // ticket number and department digit
 constexpr int kDepartmentDigit = 6;   // position of the department digit in a ticket text
@@ -97,30 +98,96 @@ int CountErrors(const WandState& w, int count) {
   return errors;
 }
 
-// A location recorded and, the ticket's first, posted as a rack transaction: both as one
-// logged transaction, so that no ticket is left racked without its posting. A location
-// recorded again is only shown. A ticket that could not be written (or posted) is told to
-// the clerk, and nothing of it is kept.
-void RecordAndPost(Context& ctx, int record, const std::string& location, const std::string& stamp) {
-  bool hadLocation = false;
-  bool written = BeginIntent(ctx, kRackIntent);
-  if (written) {
-    written = RecordLocation(ctx, record, location, stamp, hadLocation);
-    if (written && !hadLocation) {
-      ctx.transaction.TransactionCode = transaction_code::kRack;
-      written = PostTransaction(ctx);
+// What the clerk is told of a rack that could not be saved: nothing of it was kept.
+constexpr const char* kRackDiskError = " * Disk Error - Rack Not Saved * ";
+// The rack's name in the intent log and the messages of its recovery.
+constexpr const char* kRackIntent = "Rack";
+// How long a batch waits for a ticket's lock while it holds others: 5 seconds.
+constexpr int kHeldLockTicks = 5 * kTicksPerSecond;
+
+// One ticket's new location.
+struct Placement {
+  int record = 0;
+  std::string location;
+};
+
+// Shows the clerk why the rack was not saved, once every lock is let go.
+void TellNotSaved(Context& ctx, const std::string& message) {
+  SoundBell(ctx);
+  ShowMessage(ctx, message);
+  WaitEsc(ctx);
+}
+
+// Inside the rack's transaction, with the ticket's lock held: the ticket read again, given
+// its location, stamp and operator, written, and its first location posted. False when any
+// of it could not be written.
+bool PlaceTicket(Context& ctx, const Placement& p, const std::string& stamp, bool& hadLocation) {
+  ReadTicket(ctx, p.record);
+  TicketState& t = ctx.ticket;
+  hadLocation = !Trim(t.Location).empty();
+  t.Location = p.location;
+  t.CompleteStamp = stamp;
+  t.CompleteOperator = ctx.shell.OperatorId;
+  t.CurrentTicketRecord = p.record;
+  if (!WriteHeldTicket(ctx, p.record)) return false;
+  if (hadLocation) {
+    ShowMessage(ctx, " RECORDING " + t.TicketNumber + " ");
+    return true;
+  }
+  ctx.date.Stamp = stamp;
+  ctx.transaction.TransactionCode = transaction_code::kRack;
+  const bool posted = PostTransaction(ctx);
+  ctx.date.Stamp = stamp;
+  return posted;
+}
+
+// Records the placements as one logged transaction: every ticket locked first, in record
+// order (the first one waited for without limit, the others at most a few seconds, so that
+// this station never waits for ever while holding a lock), then each placed and posted;
+// whole, or nothing of it. hadLocation tells of the last placement. Empty when saved;
+// otherwise what the clerk is to be told.
+std::string PlaceTickets(Context& ctx, const std::vector<Placement>& placements, const std::string& stamp,
+                         bool& hadLocation) {
+  std::vector<int> records;
+  for (const Placement& p : placements) records.push_back(p.record);
+  std::sort(records.begin(), records.end());
+  records.erase(std::unique(records.begin(), records.end()), records.end());
+  std::vector<int> held;
+  std::string failure;
+  for (int record : records) {
+    int status = 0;
+    LogRecord(ctx, status, kTicketMasterFile, record);
+    if (held.empty()) {
+      LockSetWaiting(ctx, status);
+    } else {
+      LockSet(ctx, status, kHeldLockTicks);
     }
-    if (written)
-      written = CommitIntent(ctx);
-    else
+    if (status != 0) {
+      ClearRecord(ctx, status, kTicketMasterFile, record);
+      ReadTicket(ctx, record);
+      failure = " * Ticket " + Trim(ctx.ticket.TicketNumber) + " In Use - Rack Not Saved * ";
+      break;
+    }
+    held.push_back(record);
+  }
+  if (failure.empty()) {
+    bool whole = BeginIntent(ctx, kRackIntent);
+    for (const Placement& p : placements) {
+      if (!whole) break;
+      whole = PlaceTicket(ctx, p, stamp, hadLocation);
+    }
+    if (whole) {
+      whole = CommitIntent(ctx);
+    } else {
       UndoIntent(ctx);
+    }
+    if (!whole) failure = kRackDiskError;
   }
-  if (!written) {
-    SoundBell(ctx);
-    MessageWaitEsc(ctx, "* Ticket " + Trim(ctx.ticket.TicketNumber) + " Not Written - Location Not Recorded *");
-    return;
+  for (int record : held) {
+    int status = 0;
+    ClearRecord(ctx, status, kTicketMasterFile, record);
   }
-  if (hadLocation) ShowMessage(ctx, " RECORDING " + ctx.ticket.TicketNumber + " ");
+  return failure;
 }
 
 // ---- Manual entry ----
@@ -158,7 +225,9 @@ void ManualEntry(Context& ctx) {
     std::string location;
     if (!AskLocation(ctx, location)) continue;
     Now(ctx);
-    RecordAndPost(ctx, ctx.ticket.CurrentTicketRecord, location, ctx.date.Stamp);
+    std::string failure;
+    RecordLocation(ctx, ctx.ticket.CurrentTicketRecord, location, ctx.date.Stamp, hadLocation, failure);
+    if (!failure.empty()) TellNotSaved(ctx, failure);
   }
 }
 
@@ -316,12 +385,14 @@ void ReportNotFound(Context& ctx, NotFoundReport& report, int line) {
   }
 }
 
-// Save: every good line's ticket gets its location; tickets not on file are reported.
+// Save: every good line's ticket gets its location, all of them as one transaction; the
+// tickets not on file are reported first, so that no lock is held while the clerk reads.
 void SaveResults(Context& ctx, int count, const ScanPlan& plan) {
   Now(ctx);
   const std::string stamp = ctx.date.Stamp;
   NotFoundReport report;
   WandState& w = ctx.wand;
+  std::vector<Placement> placements;
   for (int i = 1; i <= count; ++i) {
     if (!w.ErrorText[i].empty()) continue;
     const int record = OpenTicketOfScan(ctx, w.TicketText[i]);
@@ -330,15 +401,19 @@ void SaveResults(Context& ctx, int count, const ScanPlan& plan) {
       continue;
     }
     ReadTicket(ctx, record);  // its name key, for the customer-name option
-    const std::string location = plan.byName ? ctx.ticket.NameKey.substr(0, kLocationWidth) : w.BinText[i];
-    RecordAndPost(ctx, record, location, stamp);
+    placements.push_back({record, plan.byName ? ctx.ticket.NameKey.substr(0, kLocationWidth) : w.BinText[i]});
   }
-  if (report.lines > 0) {
-    if (report.printing) {
-      PrinterSend(ctx, ctx.printer.PitchNormal);
-      PrinterSend(ctx, "\f");
-      EndPrinterJob(ctx);
-    }
+  std::string failure;
+  bool hadLocation = false;
+  if (!placements.empty()) failure = PlaceTickets(ctx, placements, stamp, hadLocation);
+  if (report.lines > 0 && report.printing) {
+    PrinterSend(ctx, ctx.printer.PitchNormal);
+    PrinterSend(ctx, "\f");
+    EndPrinterJob(ctx);
+  }
+  if (!failure.empty()) {
+    TellNotSaved(ctx, failure);
+  } else if (report.lines > 0) {
     WaitEsc(ctx);
   }
   ctx.wand = WandState{};
@@ -418,20 +493,10 @@ void Scanning(Context& ctx) {
 }  // namespace
 
 bool RecordLocation(Context& ctx, int recordNumber, const std::string& location, const std::string& stamp,
-                    bool& hadLocation) {
-  int status = 0;
-  LogRecord(ctx, status, kTicketMasterFile, recordNumber);
-  LockSetWaiting(ctx, status);
-  ReadTicket(ctx, recordNumber);
-  TicketState& t = ctx.ticket;
-  if (!Trim(t.Location).empty()) hadLocation = true;
-  t.Location = location;
-  t.CompleteStamp = stamp;
-  t.CompleteOperator = ctx.shell.OperatorId;
-  t.CurrentTicketRecord = recordNumber;
-  const bool written = WriteTicket(ctx, recordNumber);
-  ClearRecord(ctx, status, kTicketMasterFile, recordNumber);
-  return written;
+                    bool& hadLocation, std::string& failure) {
+  failure = PlaceTickets(ctx, {{recordNumber, location}}, stamp, hadLocation);
+  ctx.ticket.CurrentTicketRecord = recordNumber;
+  return failure.empty();
 }
 
 void RackTickets(Context& ctx) {

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "data/configuration.h"
+#include "data/intent_log.h"
 #include "data/record_layer.h"
 #include "platform/index_kit.h"
 #include "platform/program_end.h"
@@ -53,6 +54,13 @@ std::string Upper(const std::string& text) {
 // what others wait for); codes 23 and 24 then end the program, at once while held, so that
 // the end lets the other stations go.
 void ReportIndexStatus(RecordLayer& ctx, int status) {
+  // Inside a logged transaction (or its undo) a disk that refuses the index's writes fails
+  // the transaction: it is undone, or left for recovery, and the clerk told in its own
+  // words; the program goes on.
+  if ((ctx.intent.open || ctx.intent.undoing) && (status == index_code::kDiskFull || status == index_code::kWriteError)) {
+    ctx.intent.indexRefused = true;
+    return;
+  }
   const std::string& command = ctx.index.IndexCommand;
   std::string message = IndexStatusMessage(command.empty() ? ' ' : command[0], status);
   if (message.empty()) return;

@@ -20,6 +20,8 @@ struct IndexState {
 
 // Runs IndexCommand: sets IndexStatus, IndexRecord and KeyPosition, shows the message of
 // the status, ends the program on codes 23 and 24 and on a record number above 32766.
+// Inside a logged transaction or its undo codes 24 and 25 are neither shown nor end the program: the
+// transaction is marked (IntentState::indexRefused) and its commit refuses it.
 void RunIndexCommand(RecordLayer& ctx);
 // Opens the index at IndexPath and the data file at DataPath (record length RecordLength)
 // under a file number, as ResolveFileParameters left them; the first argument is ignored.

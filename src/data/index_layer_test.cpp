@@ -165,6 +165,39 @@ TEST_F(IndexLayer, DirectoryAndDiskFullEndTheProgram) {
   }
 }
 
+TEST_F(IndexLayer, ADiskThatRefusesAWriteInsideATransactionFailsItQuietly) {
+  // Inside a logged transaction the refusal is the transaction's to tell: no code on the
+  // screen, no end of the program, and the transaction marked as missing a change. Other
+  // codes are shown as outside one.
+  UseScriptedKit();
+  const struct {
+    int status;
+    bool refused;
+    const char* message;
+  } cases[] = {
+      {index_code::kDiskFull, true, nullptr},
+      {index_code::kWriteError, true, nullptr},
+      {index_code::kKeyTooLarge, false, " * Command:I     10:Index Key Too Large * "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    ctx.intent = IntentState{};
+    ctx.intent.open = true;
+    scripted.status = c.status;
+    if (c.message) console.PushKeys({kEsc});
+    ctx.index.IndexCommand = "I\\2\\KEY";
+    EXPECT_NO_THROW(RunIndexCommand(ctx));
+    EXPECT_EQ(ctx.index.IndexStatus, c.status);
+    EXPECT_EQ(ctx.intent.indexRefused, c.refused);
+    if (c.message)
+      EXPECT_EQ(MessageBar(std::string(c.message).size()), c.message);
+    else
+      EXPECT_TRUE(MessageBarBlank());
+    EXPECT_EQ(console.KeysLeft(), 0);
+  }
+  ctx.intent = IntentState{};
+}
+
 TEST_F(IndexLayer, EndsTheProgramOnARecordNumberAbove32766) {
   UseScriptedKit();
   const std::string overflow = " * Index Overflow - Record 32766 Exceeded * ";

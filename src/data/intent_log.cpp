@@ -11,6 +11,7 @@
 #include "data/customer_record.h"
 #include "data/departments.h"
 #include "data/index_layer.h"
+#include "data/price_changes.h"
 #include "data/record_layer.h"
 #include "data/ticket_record.h"
 #include "data/transaction_record.h"
@@ -38,20 +39,29 @@ constexpr char kSeparator = '|';
 // Lock of a station's log while it is recovered, on the department file: one recovery at a time.
 constexpr int kRecoveryLockBase = -1000;
 
-// The keyed files a transaction changes and their file parameter entries.
+// The files a transaction changes and their file parameter entries: the keyed files, and
+// the price change file (records only) of an adjustment.
 struct KeyedEntry {
   int fileNumber;
   int entry;
+  bool keyed = true;
 };
 constexpr KeyedEntry kKeyedEntries[] = {{kCustomerMasterFile, kCustomerMasterEntry},
                                         {kTicketMasterFile, kTicketMasterEntry},
                                         {kTransactionFile, kTransactionEntry},
-                                        {kChargesFile, kChargesEntry}};
+                                        {kChargesFile, kChargesEntry},
+                                        {kPriceChangeFile, kPriceChangeEntry, false}};
 
 int EntryOf(int fileNumber) {
   for (const KeyedEntry& k : kKeyedEntries)
     if (k.fileNumber == fileNumber) return k.entry;
   return 0;
+}
+
+bool IsKeyed(int fileNumber) {
+  for (const KeyedEntry& k : kKeyedEntries)
+    if (k.fileNumber == fileNumber) return k.keyed;
+  return false;
 }
 
 enum class Kind : char { kWrite = 'W', kInsert = 'I', kReplaceKey = 'R' };
@@ -220,7 +230,7 @@ class KeptParameters {
 // An open keyed file for an undo: the one already open under its number, or opened for it.
 class UndoFile {
  public:
-  UndoFile(RecordLayer& ctx, int fileNumber) : ctx_(ctx), fileNumber_(fileNumber) {
+  UndoFile(RecordLayer& ctx, int fileNumber) : ctx_(ctx), fileNumber_(fileNumber), keyed_(IsKeyed(fileNumber)) {
     if (DataFile(ctx, fileNumber)) {
       usable_ = true;
       return;
@@ -229,14 +239,18 @@ class UndoFile {
     ResolveFileParameters(ctx, EntryOf(fileNumber));
     dataPath_ = ctx.config.DataPath;
     if (!ctx.os.files->Exists(dataPath_)) return;
-    OpenKeyedFile(ctx, 0, fileNumber);
     opened_ = true;
+    if (!keyed_) {
+      usable_ = ctx.config.RecordLength > 0 && OpenRandomFile(ctx, fileNumber, dataPath_, ctx.config.RecordLength);
+      return;
+    }
+    OpenKeyedFile(ctx, 0, fileNumber);
     usable_ = ctx.index.IndexStatus == 0 && DataFile(ctx, fileNumber);
   }
   ~UndoFile() {
     if (!opened_) return;
     CloseDataFile(ctx_, fileNumber_);
-    FileCommand(ctx_, "K", fileNumber_);
+    if (keyed_) FileCommand(ctx_, "K", fileNumber_);
     ReleaseFile(ctx_, dataPath_);
   }
   UndoFile(const UndoFile&) = delete;
@@ -248,6 +262,7 @@ class UndoFile {
  private:
   RecordLayer& ctx_;
   int fileNumber_;
+  bool keyed_;
   std::string dataPath_;
   bool opened_ = false;
   bool usable_ = false;
@@ -349,7 +364,13 @@ bool UndoLog(RecordLayer& ctx, int logFile, int station, const Header& h, bool r
   const IndexState index = ctx.index;
   bool whole = ReopenFailedFiles(ctx);
   const std::vector<Entry> entries = ReadEntries(ctx, logFile, h.serial);
+  // A disk that refuses the index's writes meanwhile leaves the undo unfinished (a search
+  // it refused finds nothing to undo): the log stays in flight, and the program goes on.
+  ctx.intent.undoing = true;
+  ctx.intent.indexRefused = false;
   for (size_t i = entries.size(); i-- > 0;) whole = UndoEntry(ctx, entries[i], recovering) && whole;
+  whole = !ctx.intent.indexRefused && whole;
+  ctx.intent.undoing = false;
   // The log is closed first: one whose sync failed is opened afresh for the done mark.
   CloseDataFile(ctx, logFile);
   whole = SyncDataFiles(ctx) && whole;
@@ -531,7 +552,8 @@ bool CommitIntent(RecordLayer& ctx) {
   if (!x.open) return false;
   // The log closes (and syncs) first, so a failure of its own is seen here too.
   CloseDataFile(ctx, kIntentLogFile);
-  bool whole = SyncDataFiles(ctx) && ctx.files.failedSyncs == x.failedSyncs;
+  // An index write the disk refused is a change missing, whether or not its caller saw it.
+  bool whole = SyncDataFiles(ctx) && ctx.files.failedSyncs == x.failedSyncs && !x.indexRefused;
   if (whole) {
     Header done;
     done.state = kDone;

@@ -19,6 +19,8 @@ struct IntentState {
   int entries = 0;     // entries written, in records 2 on
   std::string what;    // the transaction's name for the clerk ("Pick-Up")
   long failedSyncs = 0; // of the data files when it began (DataFiles::failedSyncs)
+  bool indexRefused = false; // an index write was refused by the disk meanwhile
+  bool undoing = false;      // a transaction of the log is being undone
 };
 
 // Shown once for each transaction found unfinished and undone: " * Unfinished Pick-Up Of
@@ -37,8 +39,8 @@ bool BeginIntent(RecordLayer& ctx, const std::string& what);
 bool IntentOpen(const RecordLayer& ctx);
 // Writes record recordNumber of an open file: outside a transaction a plain write; inside
 // one, its image before and after put in the log on the disk first when fileNumber is one
-// of the keyed files (customer, ticket, transaction, charges). False when the log or the
-// write fails.
+// of the keyed files (customer, ticket, transaction, charges) or the price change file.
+// False when the log or the write fails.
 bool LoggedWrite(RecordLayer& ctx, int fileNumber, int recordNumber, const std::string& bytes);
 // Inserts a key list into an open keyed file and writes the new record where the index put
 // it (IndexRecord): logged first inside a transaction. False when the log, the insert

@@ -16,12 +16,19 @@ namespace {
 
 FileOperationHook fileOperationHook = nullptr;
 DirectorySyncFault directorySyncFault = nullptr;
+FileOperationFault fileOperationFault = nullptr;
 
 }  // namespace
 
 void SetFileOperationHook(FileOperationHook hook) { fileOperationHook = hook; }
 
 void SetDirectorySyncFault(DirectorySyncFault fault) { directorySyncFault = fault; }
+
+void SetFileOperationFault(FileOperationFault fault) { fileOperationFault = fault; }
+
+int FileOperationFaultOf(const char* operation, const std::string& hostPath) {
+  return fileOperationFault ? fileOperationFault(operation, hostPath) : 0;
+}
 
 void NoteFileOperation(const char* operation, const std::string& hostPath) {
   if (fileOperationHook) fileOperationHook(operation, hostPath);
@@ -34,7 +41,9 @@ std::string DirectoryOf(const std::string& hostPath) {
 }
 
 bool SyncDirectory(const std::string& directory) {
-  if (const int fault = directorySyncFault ? directorySyncFault(directory) : 0) {
+  int fault = directorySyncFault ? directorySyncFault(directory) : 0;
+  if (fault == 0) fault = FileOperationFaultOf("sync", directory);
+  if (fault != 0) {
     errno = fault;
     return false;
   }
@@ -77,6 +86,10 @@ bool CopyFileDurably(const std::string& fromHostPath, const std::string& toHostP
 bool CopyFile(const std::string& fromHostPath, const std::string& toHostPath) {
   std::string bytes;
   if (!ReadWholeFile(fromHostPath, bytes)) return false;
+  if (const int fault = FileOperationFaultOf("write", toHostPath)) {
+    errno = fault;
+    return false;
+  }
   int out = ::open(toHostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
   if (out < 0) return false;
   bool ok = true;
@@ -93,12 +106,20 @@ bool CopyFile(const std::string& fromHostPath, const std::string& toHostPath) {
 }
 
 bool RenameOver(const std::string& fromHostPath, const std::string& toHostPath) {
+  if (const int fault = FileOperationFaultOf("rename", toHostPath)) {
+    errno = fault;
+    return false;
+  }
   if (std::rename(fromHostPath.c_str(), toHostPath.c_str()) != 0) return false;
   NoteFileOperation("rename", toHostPath);
   return true;
 }
 
 bool RemoveDurably(const std::string& hostPath) {
+  if (const int fault = FileOperationFaultOf("remove", hostPath)) {
+    errno = fault;
+    return false;
+  }
   if (::unlink(hostPath.c_str()) != 0) return errno == ENOENT;
   NoteFileOperation("remove", hostPath);
   return SyncDirectory(DirectoryOf(hostPath));

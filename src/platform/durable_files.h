@@ -15,6 +15,14 @@ using FileOperationHook = void (*)(const char* operation, const std::string& hos
 void SetFileOperationHook(FileOperationHook hook);
 // Tells the hook that an operation was done.
 void NoteFileOperation(const char* operation, const std::string& hostPath);
+// Called before each write, sync, rename and removal of a record file, a replacement or a
+// directory, with its kind and the host path; an error number it returns makes that
+// operation fail with that error (a disk that is full or fails) before anything of it is
+// done, 0 lets it go on. None is set outside tests.
+using FileOperationFault = int (*)(const char* operation, const std::string& hostPath);
+void SetFileOperationFault(FileOperationFault fault);
+// The error the fault gives an operation about to be done; 0 when none is set or it lets it go on.
+int FileOperationFaultOf(const char* operation, const std::string& hostPath);
 // Called before a directory is synced, with the directory; an error number it returns makes
 // the sync fail with that error (a disk that fails), 0 lets it go on. None is set outside tests.
 using DirectorySyncFault = int (*)(const std::string& directory);

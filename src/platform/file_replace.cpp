@@ -82,6 +82,7 @@ bool WriteAside(const std::string& path, const std::string& bytes, std::string& 
       mode = 0666 & ~mask;
     }
     if (::fchmod(fd, mode) != 0) err = errno;
+    if (err == 0) err = FileOperationFaultOf("write", tempPath);
     for (size_t done = 0; err == 0 && done < bytes.size();) {
       ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
       if (n < 0 && errno == EINTR) continue;
@@ -89,6 +90,7 @@ bool WriteAside(const std::string& path, const std::string& bytes, std::string& 
       else done += static_cast<size_t>(n);
     }
     if (err == 0) NoteFileOperation("write", tempPath);
+    if (err == 0) err = FileOperationFaultOf("sync", tempPath);
     if (err == 0 && ::fsync(fd) != 0) err = errno;
     if (err == 0) NoteFileOperation("sync", tempPath);
     if (::close(fd) != 0 && err == 0) err = errno;
@@ -107,8 +109,9 @@ bool WriteAside(const std::string& path, const std::string& bytes, std::string& 
 ReplaceOutcome ReplaceFileSynced(const std::string& hostPath, const std::string& bytes, std::string& error) {
   std::string temp;
   if (!WriteAside(hostPath, bytes, temp, error)) return ReplaceOutcome::kUnchanged;
-  if (::rename(temp.c_str(), hostPath.c_str()) != 0) {
-    error = Reason(hostPath, errno);
+  const int fault = FileOperationFaultOf("rename", hostPath);
+  if (fault != 0 || ::rename(temp.c_str(), hostPath.c_str()) != 0) {
+    error = Reason(hostPath, fault != 0 ? fault : errno);
     ::unlink(temp.c_str());
     return ReplaceOutcome::kUnchanged;
   }

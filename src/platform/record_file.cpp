@@ -90,6 +90,13 @@ bool Refused(const char* operation, const std::string& path) {
   if (injected != 0) errno = injected;
   return injected != 0;
 }
+// Whether the file-operation fault fails the write or sync about to be made of the disk
+// (durable_files.h); errno is set when it does.
+bool Faulted(const char* operation, const std::string& path) {
+  const int fault = FileOperationFaultOf(operation, path);
+  if (fault != 0) errno = fault;
+  return fault != 0;
+}
 }  // namespace
 
 RecordFile::~RecordFile() { Close(); }
@@ -154,7 +161,7 @@ RecordRead RecordFile::Read(int recordNumber, std::string& bytes) const {
 bool RecordFile::Write(int recordNumber, const std::string& bytes) {
   // A record longer than the file's would lose its tail: it is refused, never cut.
   if (fd_ < 0 || recordNumber < 1 || bytes.size() > static_cast<size_t>(recordLength_)) return false;
-  if (Refused("write", path_)) return false;
+  if (Refused("write", path_) || Faulted("write", path_)) return false;
   std::string record = bytes;
   record.resize(recordLength_, '\0');
   off_t offset = static_cast<off_t>(recordNumber - 1) * recordLength_;
@@ -202,7 +209,7 @@ bool RecordFile::Sync() {
       return true;
     }
   }
-  if (fdatasync(fd_) != 0) return !(syncFailed_ = true);
+  if (Faulted("sync", path_) || fdatasync(fd_) != 0) return !(syncFailed_ = true);
   NoteFileOperation("sync", path_);
   if (created_) {
     if (!SyncDirectory(DirectoryOf(path_))) return false;
@@ -217,7 +224,7 @@ bool RecordFile::SyncNow() {
   const bool gathered = gatheredIn_ != 0 && gatheredIn_ == SyncBatchNumber();
   if (syncFailed_) return false;
   if (!written_ && !gathered) return true;
-  if (Refused("sync", path_) || fdatasync(fd_) != 0) return !(syncFailed_ = true);
+  if (Refused("sync", path_) || Faulted("sync", path_) || fdatasync(fd_) != 0) return !(syncFailed_ = true);
   NoteFileOperation("sync", path_);
   if (created_) {
     if (!SyncDirectory(DirectoryOf(path_))) return false;

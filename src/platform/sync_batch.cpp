@@ -122,7 +122,8 @@ bool EndSyncBatch() {
     g.inPlace = true;
     constexpr unsigned kWriteAndWait =
         SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
-    if (::sync_file_range(g.fd, 0, 0, kWriteAndWait) == 0) NoteFileOperation("write-out", g.path);
+    if (FileOperationFaultOf("sync", g.path) == 0 && ::sync_file_range(g.fd, 0, 0, kWriteAndWait) == 0)
+      NoteFileOperation("write-out", g.path);
     else all = false;
   }
   // A file in place that could not ride on another's flush is synced in full, after the
@@ -130,7 +131,7 @@ bool EndSyncBatch() {
   for (size_t i = 0; i < gathered.size(); ++i) {
     Gathered& g = gathered[i];
     if (g.inPlace) continue;
-    if (::fdatasync(g.fd) != 0) {
+    if (FileOperationFaultOf("sync", g.path) != 0 || ::fdatasync(g.fd) != 0) {
       all = false;
       continue;
     }

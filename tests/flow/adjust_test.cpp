@@ -9,7 +9,9 @@
 #include <functional>
 #include <vector>
 
+#include "data/intent_log.h"
 #include "data/price_changes.h"
+#include "disk_refusal.h"
 #include "data/record_values.h"
 #include "data/ticket_record.h"
 #include "flow/shop_consistency.h"
@@ -239,6 +241,73 @@ TEST_F(AdjustFlow, TicketClosedAtAnotherStationMeanwhileIsNotWritten) {
   EXPECT_TRUE(Postings().empty());
   EXPECT_FALSE(FileExists("OBPCHG.MAS"));
   EXPECT_EQ(console->Beeps(), 1);
+}
+
+TEST_F(AdjustFlow, WhatAnotherStationWroteMeanwhileIsKeptBesideTheChange) {
+  Prepare({{2, 1, 1, "5.00"}});
+  // Another station racks the ticket and takes 2.00 on it while the line is being changed.
+  TicketState mine = ctx->ticket;
+  ctx->ticket.Location = "R9";
+  ctx->ticket.PrepaidAmount = D("-2");
+  ASSERT_TRUE(WriteTicket(*ctx, record));
+  ctx->ticket = mine;
+  ASSERT_TRUE(Adjust({kCr, kCr, "4", kCr, kTab, "N"}));
+  const TicketRecord t = Stored();
+  EXPECT_EQ(Trim(t.Location), "R9");
+  EXPECT_EQ(t.PrepaidAmount, D("-2"));
+  EXPECT_EQ(t.ItemPrice[1], D("4"));
+  EXPECT_EQ(t.TicketTotal, D("4"));
+  const auto postings = Postings();
+  ASSERT_EQ(postings.size(), 1u);
+  EXPECT_EQ(postings[0][12], "-1");
+}
+
+class AdjustOnAFullDisk : public AdjustFlow {
+ protected:
+  void SetUp() override {
+    DiskRefusal::BeneathTheIndexes();
+    AdjustFlow::SetUp();
+  }
+  // Whether the price change file holds no change of a category.
+  bool NoPriceChange(int category) {
+    for (const std::string& value : PriceChange(category))
+      if (value != "0" && !value.empty()) return false;
+    return true;
+  }
+};
+
+// A disk that refuses the ticket, the price change file, the posting or its index: the clerk
+// is told the adjustment was not saved, in the counter's words and never by an index code,
+// and nothing of it is kept.
+TEST_F(AdjustOnAFullDisk, ARefusedWriteKeepsNothingAndTellsTheClerk) {
+  const std::vector<std::vector<std::string>> refusals = {
+      {"OB02.MAS"}, {"OBPCHG.MAS"}, {"OB04.TRN"}, {"OB04.IDX", "OB04.IDX-wal", "OB04.IDX-journal"}};
+  const std::string message = " * Disk Error - Adjustment Not Saved * ";
+  for (const std::vector<std::string>& refused : refusals) {
+    SCOPED_TRACE(refused.front());
+    SetUp();
+    Prepare({{2, 1, 1, "5.00"}});
+    const TicketRecord before = Stored();
+    Keys({kCr, kCr, "4", kCr, kTab, "N"});
+    {
+      DiskRefusal disk(refused);
+      EXPECT_EQ(RunUntilEnd([](Context& c) { AdjustCurrentTicket(c); }).exitStatus, 99);
+      EXPECT_GT(disk.Refused(), 0);
+    }
+    const int length = static_cast<int>(message.size());
+    EXPECT_EQ(console->Text(22, CentredColumn(length), length), message) << console->Row(22);
+    EXPECT_EQ(console->Row(22).find("Command:"), std::string::npos);
+    // What the full disk kept the undo from doing is done by the station's next recovery.
+    RecoverIntents(*ctx);
+    const TicketRecord t = Stored();
+    EXPECT_EQ(t.ItemPrice[1], D("5"));
+    EXPECT_EQ(t.TicketTotal, before.TicketTotal);
+    EXPECT_EQ(t.SalesTax, before.SalesTax);
+    EXPECT_TRUE(Postings().empty());
+    EXPECT_TRUE(NoPriceChange(2));
+    // The shop holds together once it has a transaction file (this one starts without).
+    if (FileExists("OB04.TRN")) ExpectShopConsistent(dir);
+  }
 }
 
 TEST_F(AdjustFlow, TicketsChosenByNumberUntilEsc) {

@@ -7,6 +7,7 @@
 
 #include "counter_shop.h"
 #include "data/intent_log.h"
+#include "disk_refusal.h"
 #include "flow/shop_consistency.h"
 #include "record_operation_cut.h"
 
@@ -138,6 +139,40 @@ TEST_F(CashDrawerFlow, PromptsAndEmptyAnswersAskedAgain) {
   EXPECT_FALSE(Run({"4", "5", "{CR}", "{CR}"}));
   ExpectCells({{25, 1, "REFERENCE"}, {25, 11, std::string(20, '_')}});
   EXPECT_TRUE(Transactions().empty());
+}
+
+class CashDrawerOnAFullDisk : public CashDrawerFlow {
+ protected:
+  void SetUp() override {
+    DiskRefusal::BeneathTheIndexes();
+    CashDrawerFlow::SetUp();
+  }
+};
+
+// A disk that refuses the posting's record or its index: the clerk is told the exchange was
+// not saved, in the counter's words and never by an index code, the drawer stays shut and
+// nothing is posted.
+TEST_F(CashDrawerOnAFullDisk, ARefusedWritePostsNothingAndKeepsTheDrawerShut) {
+  const std::vector<std::vector<std::string>> refusals = {{"OB04.TRN"},
+                                                          {"OB04.IDX", "OB04.IDX-wal", "OB04.IDX-journal"}};
+  const std::string message = " * Disk Error - Exchange Not Saved * ";
+  for (const std::vector<std::string>& refused : refusals) {
+    SCOPED_TRACE(refused.front());
+    SetUp();
+    {
+      DiskRefusal disk(refused);
+      EXPECT_FALSE(Run({"2", "100", "{CR}", "FLOAT", "{CR}"}));
+      EXPECT_GT(disk.Refused(), 0);
+    }
+    const int length = static_cast<int>(message.size());
+    EXPECT_EQ(console->Text(22, CentredColumn(length), length), message) << console->Row(22);
+    EXPECT_EQ(console->Row(22).find("Command:"), std::string::npos);
+    EXPECT_TRUE(drawerEvents.empty());
+    // What the full disk kept the undo from doing is done by the station's next recovery.
+    RecoverIntents(*ctx);
+    EXPECT_TRUE(Transactions().empty());
+    ExpectShopConsistent(dir);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "customer_shop.h"
 #include "data/intent_log.h"
+#include "disk_refusal.h"
 #include "platform/key_texts.h"
 #include "platform/network_shell.h"
 #include "record_operation_cut.h"
@@ -467,6 +468,49 @@ TEST_F(DropInIdentification, ANewCustomerCutShortAtAnyWriteOrSyncLeavesNoGhost) 
       ExpectEveryKeyHoldsACustomer();
       TearDown();
     }
+  }
+}
+
+class NewCustomerOnAFullDisk : public DropInIdentification {
+ protected:
+  void SetUp() override {
+    DiskRefusal::BeneathTheIndexes();
+    DropInIdentification::SetUp();
+  }
+};
+
+// A disk that refuses the new customer's record or its keys: the clerk is told the customer
+// was not added, in the counter's words and never by an index code, and no key of it is
+// left to lead to a blank customer.
+TEST_F(NewCustomerOnAFullDisk, ARefusedWriteAddsNothingAndTellsTheClerk) {
+  const std::vector<std::vector<std::string>> refusals = {{"OB01.MAS"},
+                                                          {"OB01.IDX", "OB01.IDX-wal", "OB01.IDX-journal"}};
+  const std::string message = " * Disk Error - Customer Not Added * ";
+  for (const std::vector<std::string>& refused : refusals) {
+    SCOPED_TRACE(refused.front());
+    SetUp();
+    ASSERT_TRUE(Identify(Join({Typed("5557777"), Typed("kowalski,ewa"), {kCr, kCr, kCr}})));
+    ASSERT_EQ(outcome_, DropInCustomer::kNew);
+    {
+      DiskRefusal disk(refused);
+      EXPECT_EQ(RunUntilEnd([](Context& c) { AddNewCustomer(c); }).exitStatus, 99);
+      EXPECT_GT(disk.Refused(), 0);
+    }
+    const int length = static_cast<int>(message.size());
+    EXPECT_EQ(console->Text(22, CentredColumn(length), length), message) << console->Row(22);
+    EXPECT_EQ(console->Row(22).find("Command:"), std::string::npos);
+    EXPECT_EQ(ctx->customerLookUp.CurrentCustomerRecord, 0);
+    // What the full disk kept the undo from doing is done by the station's next recovery.
+    RecoverIntents(*ctx);
+    for (const auto& [digit, key] : {std::pair{"1", "5557777"}, std::pair{"2", "KOWALSKEWA"}}) {
+      ctx->index.IndexKeyNumber = digit;
+      KeyedCommand(*ctx, "S", kCustomerMasterFile, key);
+      EXPECT_NE(ctx->index.IndexStatus, 0) << key;
+    }
+    // Added again once the disk takes it: whole.
+    ASSERT_TRUE(AddNewCustomer(*ctx));
+    EXPECT_EQ(DecodeCustomer(ReadRecord(*ctx, kCustomerMasterFile, ctx->customerLookUp.CurrentCustomerRecord)).LastName,
+              "KOWALSKI");
   }
 }
 

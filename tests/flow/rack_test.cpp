@@ -12,9 +12,11 @@
 #include "counter/rack.h"
 #include "data/intent_log.h"
 #include "data/customer_record.h"
+#include "data/intent_log.h"
 #include "data/record_values.h"
 #include "data/ticket_record.h"
 #include "desk_shop.h"
+#include "disk_refusal.h"
 #include "devices/printer_texts.h"
 #include "flow/shop_consistency.h"
 #include "platform/key_texts.h"
@@ -377,6 +379,55 @@ TEST_F(RackFlow, DockThatCannotBeOpenedIsNamedAndTheCounterGoesOn) {
   ASSERT_TRUE(Rack());
 }
 
+// A disk that refuses the ticket's record, the posting's record or the posting's index: the
+// clerk is told the rack was not saved, in the counter's words and never by an index code,
+// and nothing of it is kept, by hand or by a wand batch of two.
+class RackOnAFullDisk : public RackFlow {
+ protected:
+  void SetUp() override {
+    DiskRefusal::BeneathTheIndexes();
+    RackFlow::SetUp();
+  }
+};
+
+TEST_F(RackOnAFullDisk, ARefusedWriteSavesNothingAndTellsTheClerk) {
+  const std::vector<std::vector<std::string>> refusals = {
+      {"OB02.MAS"}, {"OB04.TRN"}, {"OB04.IDX", "OB04.IDX-wal", "OB04.IDX-journal"}};
+  for (const std::vector<std::string>& refused : refusals) {
+    for (bool wand : {false, true}) {
+      SCOPED_TRACE(refused.front() + (wand ? " by wand" : " by hand"));
+      Start(wand);
+      const int first = AddTicket("123456", 1);
+      const int second = AddTicket("654321", 2);
+      const size_t postingsBefore = AllRackPostings().size();
+      if (wand) {
+        pty.Send(FormOne({"12", "1234560A", "0099", "6543211A"}));
+        ASSERT_TRUE(pty.SlaveReadable());
+        Keys({"49", "49", kPlus, kCr, "51"});
+      } else {
+        Answer("123456");
+        Answer("0012");
+      }
+      {
+        DiskRefusal disk(refused);
+        ASSERT_FALSE(Rack());
+        EXPECT_GT(disk.Refused(), 0);
+      }
+      EXPECT_EQ(console->Row(22).find("Command:"), std::string::npos) << console->Row(22);
+      EXPECT_EQ(console->Text(22, 24, 33), " * Disk Error - Rack Not Saved * ") << console->Row(22);
+      // What the full disk kept the undo from doing is done by the station's next recovery.
+      RecoverIntents(*ctx);
+      EXPECT_EQ(Trim(OnFile(first).Location), "");
+      EXPECT_EQ(Trim(OnFile(second).Location), "");
+      EXPECT_EQ(AllRackPostings().size(), postingsBefore);
+      // Nothing left locked, and the shop holds together.
+      EXPECT_FALSE(seams->network->IsLocked(RecordLockName(*ctx, kTicketMasterFile, first).substr(1)));
+      ExpectShopConsistent(dir);
+      SetUp();
+    }
+  }
+}
+
 // Another station holds the ticket's lock while it changes the ticket: the rack waits for
 // it, reads the ticket again and keeps that change beside the location.
 TEST_F(RackFlow, LocationIsWrittenUnderTheTicketsLockKeepingAnotherStationsChange) {
@@ -387,7 +438,8 @@ TEST_F(RackFlow, LocationIsWrittenUnderTheTicketsLockKeepingAnotherStationsChang
   ASSERT_EQ(other.LogRecord(lock), 0);
   ASSERT_EQ(other.LockSet(0), 0);
   bool hadLocation = false, written = false;
-  std::thread rack([&] { written = RecordLocation(*ctx, record, "12", "1222261015", hadLocation); });
+  std::string failure;
+  std::thread rack([&] { written = RecordLocation(*ctx, record, "12", "1222261015", hadLocation, failure); });
   EXPECT_TRUE(testing::WaitUntil([&] {
     std::error_code ignored;
     for (const auto& file : std::filesystem::recursive_directory_iterator(dir + "/locks", ignored))

@@ -1,9 +1,12 @@
 // Test helper of the crash tests' helper processes: a layer beneath SQLite that tells the
 // file-operation hook (platform/durable_files.h) of every write, sync, truncation and
-// removal of an index file, so that a test can stop a process after any of them too.
+// removal of an index file, so that a test can stop a process after any of them too; the
+// file-operation fault is asked first, and an error it gives fails the operation the way
+// SQLite's own layer reports a full or failing disk.
 #pragma once
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <string>
 
 #include "platform/durable_files.h"
@@ -26,18 +29,33 @@ inline int Counted(sqlite3_file* f, const char* what, int rc) {
   if (rc == SQLITE_OK) NoteFileOperation(what, Counting(f)->name);
   return rc;
 }
+// The code SQLite's system layer gives for an operation failed with an error number: a full
+// disk is SQLITE_FULL for a write, any other error the operation's own I/O error.
+inline int FailedCode(int error, const char* what, int ioError) {
+  return error == ENOSPC && std::string(what) == "write" ? SQLITE_FULL : ioError;
+}
+// SQLITE_OK when the fault lets the operation go on; otherwise its failure.
+inline int Refused(sqlite3_file* f, const char* what, int ioError) {
+  const int error = FileOperationFaultOf(what, Counting(f)->name);
+  return error == 0 ? SQLITE_OK : FailedCode(error, what, ioError);
+}
 
 inline int CountingClose(sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); }
 inline int CountingRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
   return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
 }
 inline int CountingWrite(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
+  if (int rc = Refused(f, "write", SQLITE_IOERR_WRITE)) return rc;
   return Counted(f, "write", Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset));
 }
 inline int CountingTruncate(sqlite3_file* f, sqlite3_int64 size) {
+  if (int rc = Refused(f, "truncate", SQLITE_IOERR_TRUNCATE)) return rc;
   return Counted(f, "truncate", Real(f)->pMethods->xTruncate(Real(f), size));
 }
-inline int CountingSync(sqlite3_file* f, int flags) { return Counted(f, "sync", Real(f)->pMethods->xSync(Real(f), flags)); }
+inline int CountingSync(sqlite3_file* f, int flags) {
+  if (int rc = Refused(f, "sync", SQLITE_IOERR_FSYNC)) return rc;
+  return Counted(f, "sync", Real(f)->pMethods->xSync(Real(f), flags));
+}
 inline int CountingFileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
 inline int CountingLock(sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); }
 inline int CountingUnlock(sqlite3_file* f, int level) { return Real(f)->pMethods->xUnlock(Real(f), level); }
@@ -94,6 +112,7 @@ inline int CountingOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file,
 }
 
 inline int CountingDelete(sqlite3_vfs*, const char* name, int syncDirectory) {
+  if (const int error = FileOperationFaultOf("remove", name)) return FailedCode(error, "remove", SQLITE_IOERR_DELETE);
   int rc = systemVfs->xDelete(systemVfs, name, syncDirectory);
   if (rc == SQLITE_OK) NoteFileOperation("remove", name);
   return rc;
