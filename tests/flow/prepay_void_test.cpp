@@ -1,20 +1,26 @@
 // Flow tests of the void in the demo shop: the void of a ticket asked for by number and
 // verified with <+>, with the reversal of a prepayment of the same day and without it on a
 // later day, the customer's sales taken down only for a prepaid ticket, the drop-in's void,
-// a ticket closed at another station meanwhile, and the keys moved to status 3 pointing at
-// the one record that holds the ticket, also when the insert gives another record number.
+// a ticket closed at another station meanwhile, the keys moved to status 3 pointing at the
+// ticket's own record, and each cut short at any write or sync undone whole.
 #include "counter/prepay_void.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "counter/customer_look_up.h"
+#include "counter/posting.h"
 #include "data/index_layer.h"
+#include "data/intent_log.h"
+#include "flow/shop_consistency.h"
 #include "data/ticket_record.h"
 #include "platform/key_texts.h"
+#include "record_operation_cut.h"
 #include "text/text_justify.h"
+#include "ui/date_time.h"
 #include "ticket_shop.h"
 
 namespace tk {
@@ -38,6 +44,26 @@ class VoidFlow : public TicketShop {
     ASSERT_TRUE(WriteCustomer(*ctx, customerRecord));
   }
   bool RunVoid(int origin) { return RunUntilEnd([&](Context& c) { VoidTicket(c, origin); }).exitStatus == -1; }
+  // A prepaid ticket of today with its drop-in and its prepayment posted, as the counter
+  // leaves it: the customer's 50.00 of sales include the 10.00 prepaid.
+  int AddPostedTicket() {
+    const int record = AddTicket("1501", "122226", Prepaid);
+    for (const char* code : {transaction_code::kDropIn, transaction_code::kPrepayment}) {
+      ReadTicket(*ctx, record);
+      ctx->ticket.CurrentTicketRecord = record;
+      TransactionState& x = ctx->transaction;
+      x.TransactionCode = code;
+      x.PayMethod = "1";
+      x.PayReference.clear();
+      x.AmountTendered = code == transaction_code::kPrepayment ? D("10") : Decimal();
+      x.ChangeGiven = Decimal();
+      Now(*ctx);
+      EXPECT_EQ(RunUntilEnd([](Context& c) { PostTransaction(c); }).exitStatus, -1);
+    }
+    ReadTicket(*ctx, record);
+    ctx->ticket.CurrentTicketRecord = record;
+    return record;
+  }
 };
 
 TEST_F(VoidFlow, PrepaidTicketOfTodayIsVoidedAndItsPrepaymentPostedBack) {
@@ -135,37 +161,90 @@ TEST_F(VoidFlow, TicketClosedAtAnotherStationMeanwhileIsLeftAsItIs) {
   EXPECT_TRUE(Postings().empty());
 }
 
-TEST_F(VoidFlow, TicketMovedToAnotherRecordIsLeftInThatOneOnly) {
+TEST_F(VoidFlow, TheVoidLeavesTheTicketInItsOwnRecordWithItsKeysMovedThere) {
   Serve();
   const int first = AddTicket("1501", "122226");
   AddTicket("1502", "122226");
   const int third = AddTicket("1503", "122226", Prepaid);
-  // Record 1 freed in the index (its ticket written off elsewhere): the insert of the void's
-  // keys is given record 1, not the ticket's own record 3.
+  // Record 1 freed in the index (its ticket written off elsewhere): the void's keys still
+  // point at the ticket's own record 3, and record 1 is left alone.
   ReadTicket(*ctx, first);
   TicketState& t = ctx->ticket;
   BuildTicketKeys(*ctx, 0, kTicketOpen, t.CustomerCode, t.TicketNumber, t.NameKey, t.DepartmentIndex);
   ctx->index.IndexRecord = first;
   KeyedCommand(*ctx, "D", kTicketMasterFile, t.TicketKey);
   ASSERT_EQ(ctx->index.IndexStatus, 0);
+  const std::string firstBytes = FileBytes("OB02.MAS").substr(0, kTicketRecordLength);
   ReadTicket(*ctx, third);
   ctx->ticket.CurrentTicketRecord = third;
   ASSERT_TRUE(RunVoid(1));
-  EXPECT_EQ(RecordOfKey(1, "3  15030"), first);
-  EXPECT_EQ(RecordOfKey(2, "33426544OKB  1503"), first);
+  EXPECT_EQ(RecordOfKey(1, "3  15030"), third);
+  EXPECT_EQ(RecordOfKey(2, "33426544OKB  1503"), third);
+  EXPECT_EQ(RecordOfKey(3, "3OKAFOR BEN"), third);
   EXPECT_EQ(RecordOfKey(1, "1  15030"), 0);
-  EXPECT_EQ(Trim(Stored(first).TicketNumber), "1503");
-  EXPECT_EQ(Stored(first).TicketStatus, kTicketVoided);
-  EXPECT_EQ(FileBytes("OB02.MAS").substr((third - 1) * kTicketRecordLength, kTicketRecordLength),
-            std::string(kTicketRecordLength, '\0'));
+  EXPECT_EQ(Trim(Stored(third).TicketNumber), "1503");
+  EXPECT_EQ(Stored(third).TicketStatus, kTicketVoided);
+  EXPECT_EQ(FileBytes("OB02.MAS").substr(0, kTicketRecordLength), firstBytes);
   ASSERT_EQ(Postings().size(), 1u);
-  EXPECT_EQ(Postings()[0][15], std::to_string(first));
-  // With record 3 its own again, a void leaves the ticket where it was.
-  const int fourth = AddTicket("1504", "122226");
-  EXPECT_EQ(fourth, third);
-  ASSERT_TRUE(RunVoid(1));
-  EXPECT_EQ(RecordOfKey(1, "3  15040"), fourth);
-  EXPECT_EQ(Stored(fourth).TicketStatus, kTicketVoided);
+  EXPECT_EQ(Postings()[0][15], std::to_string(third));
+}
+
+TEST_F(VoidFlow, AVoidCutShortAtAnyWriteOrSyncIsUndoneWhole) {
+  // A ticket prepaid today voided from the Helpers menu (its record, its three keys, the
+  // customer's sales, the void and the prepayment posted back), cut at every write and sync
+  // of a record file in turn: killed there (the station's next transaction undoes it) or
+  // refused by the disk (the void undoes itself and says so). Either way the ticket stays
+  // open under its keys, the sales and the postings are as they were, and the void done
+  // again is whole.
+  const std::map<std::string, Decimal> opening = {{"3426544OKB", D("40")}};
+  for (RecordOperationCut::How how : {RecordOperationCut::How::kKill, RecordOperationCut::How::kFail}) {
+    const bool kill = how == RecordOperationCut::How::kKill;
+    for (int at = 1;; ++at) {
+      SCOPED_TRACE(std::string(kill ? "killed" : "refused") + " at operation " + std::to_string(at));
+      Serve();
+      const int record = AddPostedTicket();
+      ExpectShopConsistent(dir, opening);
+      const auto postings = Postings();
+      ClearTicket(*ctx);
+      Keys({"1501", kCr, kPlus});
+      if (!kill) Keys({kEsc});
+      bool cut = false;
+      {
+        RecordOperationCut cutter(at, how);
+        RunVoid(0);
+        cut = cutter.Cut();
+      }
+      if (!cut) {
+        EXPECT_EQ(Stored(record).TicketStatus, kTicketVoided);
+        ExpectShopConsistent(dir, opening);
+        break;
+      }
+      if (!kill) {
+        EXPECT_EQ(ctx->screen.FieldResult, "ESC");
+        EXPECT_EQ(Trim(console->Row(22)), "* Disk Error - Void Not Saved *");
+      }
+      ctx->intent = IntentState{};
+      ctx->files.inTransaction = false;
+      ClearSet(*ctx);
+      RecoverIntents(*ctx);
+      EXPECT_EQ(Stored(record).TicketStatus, kTicketOpen);
+      EXPECT_EQ(RecordOfKey(1, "1  15010"), record);
+      EXPECT_EQ(RecordOfKey(2, "13426544OKB  1501"), record);
+      EXPECT_EQ(RecordOfKey(1, "3  15010"), 0);
+      EXPECT_EQ(StoredCustomer().SalesToDate, D("50"));
+      EXPECT_EQ(Postings(), postings);
+      ExpectShopConsistent(dir, opening);
+      // Done again, whole.
+      ClearTicket(*ctx);
+      Keys({"1501", kCr, kPlus});
+      ASSERT_TRUE(RunVoid(0));
+      EXPECT_EQ(Stored(record).TicketStatus, kTicketVoided);
+      EXPECT_EQ(RecordOfKey(1, "3  15010"), record);
+      EXPECT_EQ(StoredCustomer().SalesToDate, D("40"));
+      EXPECT_EQ(Postings().size(), 4u);
+      ExpectShopConsistent(dir, opening);
+    }
+  }
 }
 
 // Keys of the payment dialogue for cash: the method, the exact amount, verify, finished.
