@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,7 +36,74 @@ void Prepaid(TicketState& t) {
   t.PrepaidAmount = *Decimal::Parse("-10");
 }
 
-class VoidFlow : public TicketShop {
+// Tickets with the postings the counter would have made for them, so that the shop check
+// holds before a transaction is cut short.
+class PostedTicketShop : public TicketShop {
+ protected:
+  // A posting of the ticket at record with a code and the amount tendered, stamped now.
+  void Post(int record, const char* code, const char* tendered = "0") {
+    ReadTicket(*ctx, record);
+    ctx->ticket.CurrentTicketRecord = record;
+    TransactionState& x = ctx->transaction;
+    x.TransactionCode = code;
+    x.PayMethod = "1";
+    x.PayReference.clear();
+    x.AmountTendered = D(tendered);
+    x.ChangeGiven = Decimal();
+    Now(*ctx);
+    EXPECT_EQ(RunUntilEnd([](Context& c) { PostTransaction(c); }).exitStatus, -1);
+    ReadTicket(*ctx, record);
+    ctx->ticket.CurrentTicketRecord = record;
+  }
+  // A prepaid ticket of today with its drop-in and its prepayment posted, as the counter
+  // leaves it: the customer's 50.00 of sales include the 10.00 prepaid.
+  int AddPostedTicket() {
+    const int record = AddTicket("1501", "122226", Prepaid);
+    Post(record, transaction_code::kDropIn);
+    Post(record, transaction_code::kPrepayment, "10");
+    return record;
+  }
+  // What the customer's sales to date opened at before the postings of the shop.
+  std::map<std::string, Decimal> Opening(const char* sales) const { return {{"3426544OKB", D(sales)}}; }
+  // Runs a transaction of the counter cut at each write or sync of a record file in turn,
+  // killed there or refused by the disk. prepare sets the shop up afresh; run is the
+  // transaction with the keys it needs (esc: one Esc more for the disk error's message);
+  // undone checks the shop after recovery, whole after the run that was never cut.
+  void CutAtEveryOperation(const std::function<void()>& prepare, const std::function<void(bool)>& run,
+                           const std::function<void(bool kill)>& undone, const std::function<void()>& whole) {
+    for (RecordOperationCut::How how : {RecordOperationCut::How::kKill, RecordOperationCut::How::kFail}) {
+      const bool kill = how == RecordOperationCut::How::kKill;
+      for (int at = 1;; ++at) {
+        SCOPED_TRACE(std::string(kill ? "killed" : "refused") + " at operation " + std::to_string(at));
+        prepare();
+        bool cut = false;
+        {
+          RecordOperationCut cutter(at, how);
+          run(!kill);
+          cut = cutter.Cut();
+        }
+        if (!cut) {
+          whole();
+          break;
+        }
+        cutMessage = Trim(console->Row(22));
+        cutResult = ctx->screen.FieldResult;
+        ctx->intent = IntentState{};
+        ctx->files.inTransaction = false;
+        ClearSet(*ctx);
+        RecoverIntents(*ctx);
+        undone(kill);
+        // Done again, whole.
+        run(false);
+        whole();
+      }
+    }
+  }
+  // What the message bar and the field result showed when the cut transaction ended.
+  std::string cutMessage, cutResult;
+};
+
+class VoidFlow : public PostedTicketShop {
  protected:
   // The customer, with 50.00 of sales to date, served.
   void Serve() {
@@ -44,26 +112,6 @@ class VoidFlow : public TicketShop {
     ASSERT_TRUE(WriteCustomer(*ctx, customerRecord));
   }
   bool RunVoid(int origin) { return RunUntilEnd([&](Context& c) { VoidTicket(c, origin); }).exitStatus == -1; }
-  // A prepaid ticket of today with its drop-in and its prepayment posted, as the counter
-  // leaves it: the customer's 50.00 of sales include the 10.00 prepaid.
-  int AddPostedTicket() {
-    const int record = AddTicket("1501", "122226", Prepaid);
-    for (const char* code : {transaction_code::kDropIn, transaction_code::kPrepayment}) {
-      ReadTicket(*ctx, record);
-      ctx->ticket.CurrentTicketRecord = record;
-      TransactionState& x = ctx->transaction;
-      x.TransactionCode = code;
-      x.PayMethod = "1";
-      x.PayReference.clear();
-      x.AmountTendered = code == transaction_code::kPrepayment ? D("10") : Decimal();
-      x.ChangeGiven = Decimal();
-      Now(*ctx);
-      EXPECT_EQ(RunUntilEnd([](Context& c) { PostTransaction(c); }).exitStatus, -1);
-    }
-    ReadTicket(*ctx, record);
-    ctx->ticket.CurrentTicketRecord = record;
-    return record;
-  }
 };
 
 TEST_F(VoidFlow, PrepaidTicketOfTodayIsVoidedAndItsPrepaymentPostedBack) {
@@ -196,55 +244,41 @@ TEST_F(VoidFlow, AVoidCutShortAtAnyWriteOrSyncIsUndoneWhole) {
   // refused by the disk (the void undoes itself and says so). Either way the ticket stays
   // open under its keys, the sales and the postings are as they were, and the void done
   // again is whole.
-  const std::map<std::string, Decimal> opening = {{"3426544OKB", D("40")}};
-  for (RecordOperationCut::How how : {RecordOperationCut::How::kKill, RecordOperationCut::How::kFail}) {
-    const bool kill = how == RecordOperationCut::How::kKill;
-    for (int at = 1;; ++at) {
-      SCOPED_TRACE(std::string(kill ? "killed" : "refused") + " at operation " + std::to_string(at));
-      Serve();
-      const int record = AddPostedTicket();
-      ExpectShopConsistent(dir, opening);
-      const auto postings = Postings();
-      ClearTicket(*ctx);
-      Keys({"1501", kCr, kPlus});
-      if (!kill) Keys({kEsc});
-      bool cut = false;
-      {
-        RecordOperationCut cutter(at, how);
+  int record = 0;
+  std::vector<std::vector<std::string>> postings;
+  CutAtEveryOperation(
+      [&] {
+        Serve();
+        record = AddPostedTicket();
+        ExpectShopConsistent(dir, Opening("40"));
+        postings = Postings();
+      },
+      [&](bool esc) {
+        ClearTicket(*ctx);
+        Keys({"1501", kCr, kPlus});
+        if (esc) Keys({kEsc});
         RunVoid(0);
-        cut = cutter.Cut();
-      }
-      if (!cut) {
+      },
+      [&](bool kill) {
+        if (!kill) {
+          EXPECT_EQ(cutResult, "ESC");
+          EXPECT_EQ(cutMessage, "* Disk Error - Void Not Saved *");
+        }
+        EXPECT_EQ(Stored(record).TicketStatus, kTicketOpen);
+        EXPECT_EQ(RecordOfKey(1, "1  15010"), record);
+        EXPECT_EQ(RecordOfKey(2, "13426544OKB  1501"), record);
+        EXPECT_EQ(RecordOfKey(1, "3  15010"), 0);
+        EXPECT_EQ(StoredCustomer().SalesToDate, D("50"));
+        EXPECT_EQ(Postings(), postings);
+        ExpectShopConsistent(dir, Opening("40"));
+      },
+      [&] {
         EXPECT_EQ(Stored(record).TicketStatus, kTicketVoided);
-        ExpectShopConsistent(dir, opening);
-        break;
-      }
-      if (!kill) {
-        EXPECT_EQ(ctx->screen.FieldResult, "ESC");
-        EXPECT_EQ(Trim(console->Row(22)), "* Disk Error - Void Not Saved *");
-      }
-      ctx->intent = IntentState{};
-      ctx->files.inTransaction = false;
-      ClearSet(*ctx);
-      RecoverIntents(*ctx);
-      EXPECT_EQ(Stored(record).TicketStatus, kTicketOpen);
-      EXPECT_EQ(RecordOfKey(1, "1  15010"), record);
-      EXPECT_EQ(RecordOfKey(2, "13426544OKB  1501"), record);
-      EXPECT_EQ(RecordOfKey(1, "3  15010"), 0);
-      EXPECT_EQ(StoredCustomer().SalesToDate, D("50"));
-      EXPECT_EQ(Postings(), postings);
-      ExpectShopConsistent(dir, opening);
-      // Done again, whole.
-      ClearTicket(*ctx);
-      Keys({"1501", kCr, kPlus});
-      ASSERT_TRUE(RunVoid(0));
-      EXPECT_EQ(Stored(record).TicketStatus, kTicketVoided);
-      EXPECT_EQ(RecordOfKey(1, "3  15010"), record);
-      EXPECT_EQ(StoredCustomer().SalesToDate, D("40"));
-      EXPECT_EQ(Postings().size(), 4u);
-      ExpectShopConsistent(dir, opening);
-    }
-  }
+        EXPECT_EQ(RecordOfKey(1, "3  15010"), record);
+        EXPECT_EQ(StoredCustomer().SalesToDate, D("40"));
+        EXPECT_EQ(Postings().size(), postings.size() + 2);
+        ExpectShopConsistent(dir, Opening("40"));
+      });
 }
 
 // Keys of the payment dialogue for cash: the method, the exact amount, verify, finished.
@@ -252,7 +286,7 @@ const std::vector<std::string> kCashExact = {"1", kCr, kCr, kPlus};
 // With nothing due no amount is asked: the method, verify, finished.
 const std::vector<std::string> kNothingDue = {"1", kCr, kPlus};
 
-class PrepayFlow : public TicketShop {
+class PrepayFlow : public PostedTicketShop {
  protected:
   void Serve(const char* sales = "50", const char* taxCode = "0") {
     ServeCustomer(taxCode);
@@ -414,6 +448,89 @@ TEST_F(PrepayFlow, APaymentsTaxPartHasTheSignOfThePayment) {
     EXPECT_EQ(postings[0][2], "6");
     EXPECT_EQ(postings[0][12], c.posted);
     EXPECT_EQ(postings[0][11], c.tax);
+  }
+}
+
+TEST_F(PrepayFlow, ADropInPrepaymentCutShortAtAnyWriteOrSyncIsUndoneWhole) {
+  // 25.00 over two tickets of a drop-in (each share, its posting, the customer's sales)
+  // cut at every write and sync: after recovery, or at once on a disk error with the
+  // clerk told, neither ticket holds a prepayment and nothing of it is posted or counted.
+  std::vector<int> records;
+  std::vector<std::vector<std::string>> postings;
+  CutAtEveryOperation(
+      [&] {
+        Serve();
+        records = DropIn({"20.00", "15.00"});
+        for (const int record : records) Post(record, transaction_code::kDropIn);
+        ExpectShopConsistent(dir, Opening("50"));
+        postings = Postings();
+      },
+      [&](bool esc) {
+        std::vector<std::string> keys = {"25", kCr};
+        keys.insert(keys.end(), kCashExact.begin(), kCashExact.end());
+        if (esc) keys.push_back(kEsc);
+        Keys(keys);
+        RunUntilEnd([](Context& c) { PrepayTickets(c, 1, 2); });
+      },
+      [&](bool kill) {
+        if (!kill) EXPECT_EQ(cutMessage, "* Disk Error - Prepayment Not Saved *");
+        for (const int record : records) EXPECT_TRUE(Stored(record).PrepaidAmount.IsZero());
+        EXPECT_EQ(StoredCustomer().SalesToDate, D("50"));
+        EXPECT_EQ(Postings(), postings);
+        ExpectShopConsistent(dir, Opening("50"));
+      },
+      [&] {
+        EXPECT_EQ(Stored(records[0]).PrepaidAmount, D("-20"));
+        EXPECT_EQ(Stored(records[1]).PrepaidAmount, D("-5"));
+        EXPECT_EQ(StoredCustomer().SalesToDate, D("75"));
+        EXPECT_EQ(Postings().size(), postings.size() + 2);
+        ExpectShopConsistent(dir, Opening("50"));
+      });
+}
+
+TEST_F(PrepayFlow, AHelpersPaymentOrPayBackCutShortAtAnyWriteOrSyncIsUndoneWhole) {
+  // A further 5.00 on a ticket prepaid 10.00, and 4.00 of it paid back, each cut at every
+  // write and sync: the ticket keeps its 10.00, the sales and the postings are as they were.
+  struct Case {
+    const char* name;
+    const char* payment;
+    std::vector<std::string> dialogue;
+    const char *prepaid, *sales;
+  } cases[] = {
+      {"a further 5.00", "5", kCashExact, "-15", "55"},
+      {"4.00 paid back", "-4", kNothingDue, "-6", "46"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int record = 0;
+    std::vector<std::vector<std::string>> postings;
+    CutAtEveryOperation(
+        [&] {
+          Serve();
+          record = AddPostedTicket();
+          ExpectShopConsistent(dir, Opening("40"));
+          postings = Postings();
+        },
+        [&](bool esc) {
+          std::vector<std::string> keys = {"1501", kCr, c.payment, kCr};
+          keys.insert(keys.end(), c.dialogue.begin(), c.dialogue.end());
+          if (esc) keys.push_back(kEsc);
+          Keys(keys);
+          RunUntilEnd([](Context& run) { PrepayTickets(run, 0, 0); });
+        },
+        [&](bool kill) {
+          if (!kill) EXPECT_EQ(cutMessage, "* Disk Error - Prepayment Not Saved *");
+          EXPECT_EQ(Stored(record).PrepaidAmount, D("-10"));
+          EXPECT_EQ(StoredCustomer().SalesToDate, D("50"));
+          EXPECT_EQ(Postings(), postings);
+          ExpectShopConsistent(dir, Opening("40"));
+        },
+        [&] {
+          EXPECT_EQ(Stored(record).PrepaidAmount, D(c.prepaid));
+          EXPECT_EQ(StoredCustomer().SalesToDate, D(c.sales));
+          EXPECT_EQ(Postings().size(), postings.size() + 1);
+          ExpectShopConsistent(dir, Opening("40"));
+        });
   }
 }
 
