@@ -57,9 +57,11 @@ void ReportIndexStatus(RecordLayer& ctx, int status) {
   // Inside a logged transaction (or its undo) a disk that refuses the index's writes fails
   // the transaction: it is undone, or left for recovery, and the clerk told in its own
   // words; the program goes on.
-  if ((ctx.intent.open || ctx.intent.undoing) && (status == index_code::kDiskFull || status == index_code::kWriteError)) {
-    ctx.intent.indexRefused = true;
-    return;
+  // What follows from such a refusal in the same transaction (a file it kept from opening
+  // is then "not open") is part of the same failure and not shown either.
+  if (ctx.intent.open || ctx.intent.undoing) {
+    if (status == index_code::kDiskFull || status == index_code::kWriteError) ctx.intent.indexRefused = true;
+    if (ctx.intent.indexRefused) return;
   }
   const std::string& command = ctx.index.IndexCommand;
   std::string message = IndexStatusMessage(command.empty() ? ' ' : command[0], status);

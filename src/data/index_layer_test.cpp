@@ -195,6 +195,18 @@ TEST_F(IndexLayer, ADiskThatRefusesAWriteInsideATransactionFailsItQuietly) {
       EXPECT_TRUE(MessageBarBlank());
     EXPECT_EQ(console.KeysLeft(), 0);
   }
+  // Once the disk has refused one, what follows from it in the same transaction (a file it
+  // kept from opening) is not shown either.
+  ctx.intent = IntentState{};
+  ctx.intent.open = true;
+  scripted.status = index_code::kDiskFull;
+  ctx.index.IndexCommand = "O\\G:OB04.IDX\\4";
+  RunIndexCommand(ctx);
+  scripted.status = index_code::kNotOpen;
+  ctx.index.IndexCommand = "I\\4\\KEY";
+  EXPECT_NO_THROW(RunIndexCommand(ctx));
+  EXPECT_EQ(ctx.index.IndexStatus, index_code::kNotOpen);
+  EXPECT_EQ(console.KeysLeft(), 0);
   ctx.intent = IntentState{};
 }
 

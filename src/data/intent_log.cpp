@@ -341,15 +341,14 @@ bool UndoEntry(RecordLayer& ctx, const Entry& e, bool recovering) {
   return false;
 }
 
-// Writes a record of a log and puts it on the disk. After a write or sync that failed
-// the log is opened afresh and tried once more: an open whose sync failed can never say
-// its writes are on the disk, but a new one can.
+// Writes a record of a log and puts it on the disk. A write or sync that failed fails the
+// transaction (a retry could not tell whether the failed sync took the log's name in the
+// directory with it); the log is closed, since an open whose sync failed can never say its
+// writes are on the disk, and its next use opens it afresh.
 bool WriteLogRecord(RecordLayer& ctx, int logFile, int station, int record, const std::string& text) {
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    if (!OpenLog(ctx, logFile, station)) return false;
-    if (WriteRecord(ctx, logFile, record, text) && DataFile(ctx, logFile)->file.SyncNow()) return true;
-    CloseDataFile(ctx, logFile);
-  }
+  if (!OpenLog(ctx, logFile, station)) return false;
+  if (WriteRecord(ctx, logFile, record, text) && DataFile(ctx, logFile)->file.SyncNow()) return true;
+  CloseDataFile(ctx, logFile);
   return false;
 }
 
