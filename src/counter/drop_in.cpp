@@ -20,6 +20,7 @@
 #include "data/ticket_texts.h"
 #include "output/ticket_printing.h"
 #include "platform/sequential_file.h"
+#include "station/data_files.h"
 #include "station/station.h"
 #include "text/dates.h"
 #include "text/text_justify.h"
@@ -341,9 +342,15 @@ Step VoidLast(Context& ctx) {
   if (UpperCase(ctx.screen.FieldResult) == "Y" && d.TicketsSaved > 0) {
     d.VoidedText = "DROP IN" + NumberText(d.TicketsSaved) + " OF" + NumberText(d.TicketCount) + " VOIDED";
     ShowMessage(ctx, d.VoidedText);
-    ctx.ticket.CurrentTicketRecord = static_cast<int>(IntegerValueOf(d.DropInList[static_cast<size_t>(d.TicketsSaved)]));
+    const int record = static_cast<int>(IntegerValueOf(d.DropInList[static_cast<size_t>(d.TicketsSaved)]));
+    ctx.ticket.CurrentTicketRecord = record;
     VoidTicket(ctx, 1);
-    --d.TicketsSaved;
+    // A void the disk refused leaves the ticket open and saved: it stays the drop-in's.
+    const bool stillOpen = DecodeTicket(ReadRecord(ctx, kTicketMasterFile, record)).TicketStatus == kTicketOpen;
+    if (ctx.screen.FieldResult == "ESC" && stillOpen)
+      d.VoidedText.clear();
+    else
+      --d.TicketsSaved;
   }
   return d.TicketsSaved != d.TicketCount ? Step::kDepartment : Step::kFinish;
 }

@@ -1,6 +1,7 @@
 // Prepay and void, read top-down as their steps. The void rewrites the ticket with status 3,
 // moves its three keys to the void range and posts it; a prepayment taken on the day of
-// the drop-in is posted back out of the day's takings.
+// the drop-in is posted back out of the day's takings. Each is one logged transaction:
+// the tickets, their keys, the postings and the customer's sales whole, or none of them.
 #include "counter/prepay_void.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "data/customer_record.h"
 #include "data/departments.h"
 #include "data/index_layer.h"
+#include "data/intent_log.h"
 #include "data/ticket_record.h"
 #include "data/transaction_record.h"
 #include "platform/sequential_file.h"
@@ -38,6 +40,24 @@ constexpr const char* kPrepayListTitle =
 constexpr int kPrepayListRows = 10;
 constexpr int kPaymentDigits = 5;
 constexpr int kCents = 2;
+constexpr const char* kVoidIntent = "Void";
+constexpr const char* kVoidDiskError = " * Disk Error - Void Not Saved * ";
+constexpr const char* kPrepayIntent = "Prepayment";
+constexpr const char* kPrepayDiskError = " * Disk Error - Prepayment Not Saved * ";
+
+void ReportDiskError(Context& ctx, const char* message) {
+  SoundBell(ctx);
+  ShowMessage(ctx, message);
+  WaitEsc(ctx);
+}
+
+// Ends an open transaction: committed when everything in it was written, otherwise undone.
+// True only when it is whole on the disk.
+bool EndIntent(Context& ctx, bool written) {
+  if (written) return CommitIntent(ctx);
+  UndoIntent(ctx);
+  return false;
+}
 
 // Whether an amount keeps its exact value in a dec4 field.
 bool StoredExactly(const Decimal& value) { return FitsDec4(value) && RoundToDec4(value) == value; }
@@ -115,10 +135,33 @@ bool PaymentDialogue(Context& ctx, Decimal& payment) {
 }
 
 // The payment added to the customer's sales to date, on the record as it is on file now:
-// another station may have changed it since the customer was read.
-void AddToSales(Context& ctx, const Decimal& amount) {
-  if (amount.IsZero()) return;
-  UpdateCustomer(ctx, ctx.customerLookUp.CurrentCustomerRecord, [&](CustomerRecord& c) { c.SalesToDate += amount; });
+// another station may have changed it since the customer was read. False when it could
+// not be written.
+bool AddToSales(Context& ctx, const Decimal& amount) {
+  if (amount.IsZero()) return true;
+  return UpdateCustomer(ctx, ctx.customerLookUp.CurrentCustomerRecord,
+                        [&](CustomerRecord& c) { c.SalesToDate += amount; });
+}
+
+// Each ticket's share of the payment written and posted, in the drop-in's order, then the
+// customer's sales, inside the prepayment's transaction. False when any of it failed.
+bool SpreadPayment(Context& ctx, const std::vector<int>& records, const std::vector<int>& held) {
+  PrepayState& p = ctx.prepay;
+  TicketState& t = ctx.ticket;
+  for (const int record : records) {
+    if (std::find(held.begin(), held.end(), record) == held.end()) continue;
+    ReadTicket(ctx, record);
+    t.CurrentTicketRecord = record;
+    Decimal share = t.TicketTotal;
+    if (share > p.Remaining) share = p.Remaining;
+    p.Remaining -= share;
+    t.PrepaidAmount = -share.Round(kCents);
+    if (!WriteHeldTicket(ctx, record)) return false;
+    ctx.transaction.TransactionCode = transaction_code::kPrepayment;
+    if (!PostTransaction(ctx)) return false;
+  }
+  // What went on the tickets counts as the customer's sales.
+  return AddToSales(ctx, p.Payment - p.Remaining);
 }
 
 // After a drop-in: one payment over the drop-in's tickets in order, each prepaid up to its
@@ -141,25 +184,39 @@ void PrepayDropIn(Context& ctx, int ticketCount) {
       return;
     }
   } while (!PaymentDialogue(ctx, p.Payment));
-  // 5-6. The payment spread; a ticket closed at another station meanwhile gets nothing.
+  // 5-7. The payment spread and the customer's sales, as one transaction. Every ticket's
+  // lock first, in record order; a ticket closed at another station meanwhile gets nothing.
   p.Remaining = p.Payment;
   Now(ctx);
-  TicketState& t = ctx.ticket;
-  for (const int record : DropInRecords(ctx, ticketCount)) {
-    if (!LockOpenTicket(ctx, record)) continue;
-    ReadTicket(ctx, record);
-    t.CurrentTicketRecord = record;
-    Decimal share = t.TicketTotal;
-    if (share > p.Remaining) share = p.Remaining;
-    p.Remaining -= share;
-    t.PrepaidAmount = -share.Round(kCents);
-    WriteTicket(ctx, record);
-    ctx.transaction.TransactionCode = transaction_code::kPrepayment;
-    PostTransaction(ctx);
-  }
-  // 7. What went on the tickets counts as the customer's sales.
-  AddToSales(ctx, p.Payment - p.Remaining);
+  const std::vector<int> records = DropInRecords(ctx, ticketCount);
+  std::vector<int> ordered = records;
+  std::sort(ordered.begin(), ordered.end());
+  ordered.erase(std::unique(ordered.begin(), ordered.end()), ordered.end());
+  std::vector<int> held;
+  for (const int record : ordered)
+    if (LockOpenTicket(ctx, record)) held.push_back(record);
+  bool saved = true;
+  if (!held.empty()) saved = BeginIntent(ctx, kPrepayIntent) && EndIntent(ctx, SpreadPayment(ctx, records, held));
+  for (const int record : held) ReleaseTicketLock(ctx, record);
+  // Nothing of it kept: the tickets stay as they were, and the drop-in goes on without it.
+  if (!saved) ReportDiskError(ctx, kPrepayDiskError);
   ctx.screen.FieldResult.clear();
+}
+
+// The Helpers payment on the locked ticket at record: its prepaid amount, the customer's
+// sales and the posting of this payment alone, inside the prepayment's transaction.
+bool SaveTicketPayment(Context& ctx, int record) {
+  TicketState& t = ctx.ticket;
+  PrepayState& p = ctx.prepay;
+  ReadTicket(ctx, record);
+  t.CurrentTicketRecord = record;
+  t.PrepaidAmount -= p.Payment;
+  if (!WriteHeldTicket(ctx, record) || !AddToSales(ctx, p.Payment)) return false;
+  // The posted amount is -PrepaidAmount, so the ticket's earlier prepayments are left out.
+  Now(ctx);
+  t.PrepaidAmount = -p.Payment;
+  ctx.transaction.TransactionCode = transaction_code::kPrepayment;
+  return PostTransaction(ctx);
 }
 
 // From the Helpers menu: one ticket paid on (or paid back), ticket after ticket until Esc.
@@ -181,19 +238,13 @@ void PrepayOneTicket(Context& ctx) {
     while (AskPayment(ctx, balance, "F", TicketPaymentFits, p.Payment))
       if ((paid = PaymentDialogue(ctx, p.Payment))) break;
     if (!paid) continue;
-    // 5. The ticket read again under its lock, unless another station closed it.
+    // 5-7. The ticket read again under its lock, unless another station closed it; the
+    // payment saved whole or not at all, the lock let go before the clerk is told.
     const int record = t.CurrentTicketRecord;
     if (!LockOpenTicket(ctx, record)) break;
-    ReadTicket(ctx, record);
-    t.PrepaidAmount -= p.Payment;
-    WriteTicket(ctx, record);
-    // 6-7. The customer's sales and the posting of this payment: the posted amount is
-    // -PrepaidAmount, so the ticket's earlier prepayments are left out of it.
-    AddToSales(ctx, p.Payment);
-    Now(ctx);
-    t.PrepaidAmount = -p.Payment;
-    ctx.transaction.TransactionCode = transaction_code::kPrepayment;
-    PostTransaction(ctx);
+    const bool saved = BeginIntent(ctx, kPrepayIntent) && EndIntent(ctx, SaveTicketPayment(ctx, record));
+    ReleaseTicketLock(ctx, record);
+    if (!saved) ReportDiskError(ctx, kPrepayDiskError);
     ctx.screen.FieldResult.clear();
     break;
   }
@@ -216,35 +267,27 @@ bool VerifyVoid(Context& ctx) {
   }
 }
 
-// The keys of the ticket written at record moved from its old status to status 3: the old
-// keys deleted, the new ones inserted and the ticket written where the insert put it. No
-// other station inserts a ticket while this one holds the ticket-number lock, so when the
-// insert gives another record number the old one is still free, and the copy of the ticket
-// left there is cleared: the ticket stays in one record, the one its keys point at.
-void MoveToVoidKeys(Context& ctx, int record, const std::string& oldKeys) {
-  TicketState& t = ctx.ticket;
-  int status = 0;
-  LogRecord(ctx, status, kDepartmentFile, kTicketCounterRecord);
-  LockSetWaiting(ctx, status);
-  ctx.index.IndexRecord = record;
-  KeyedCommand(ctx, "D", kTicketMasterFile, oldKeys);
-  if (ctx.index.IndexStatus == 0) {
-    BuildTicketKeys(ctx, 0, kTicketVoided, t.CustomerCode, t.TicketNumber, t.NameKey, t.DepartmentIndex);
-    KeyedCommand(ctx, "I", kTicketMasterFile, t.TicketKey);
-    if (ctx.index.IndexStatus == 0) {
-      const int moved = ctx.index.IndexRecord;
-      WriteTicket(ctx, moved);
-      if (moved != record)
-        WriteRecordUnderLock(ctx, kTicketMasterFile, record, std::string(kTicketRecordLength, '\0'), record);
-      t.CurrentTicketRecord = moved;
-    }
+// Keys 2, 1 and 3 of the open ticket at record moved to status 3, each logged in the
+// void's transaction; the ticket stays in its record. False when one cannot be.
+bool MoveToVoidKeys(Context& ctx, int record) {
+  const TicketState& t = ctx.ticket;
+  constexpr int kOrder[] = {2, 1, 3};
+  auto keyOf = [&](int keyNumber, int status) {
+    std::string code = t.CustomerCode, number = t.TicketNumber, nameKey = t.NameKey;
+    BuildTicketKeys(ctx, keyNumber, status, code, number, nameKey, t.DepartmentIndex);
+    return ctx.ticket.TicketKey;
+  };
+  for (int keyNumber : kOrder) {
+    if (!LoggedReplaceKey(ctx, kTicketMasterFile, keyNumber, record, keyOf(keyNumber, kTicketOpen),
+                          keyOf(keyNumber, kTicketVoided)))
+      return false;
   }
-  ClearRecord(ctx, status, kDepartmentFile, kTicketCounterRecord);
+  return true;
 }
 
 // The prepayment of a ticket voided on its drop-in day, posted back out: pieces and the
 // money turned negative in memory (the tax part follows the money's sign), paid back in cash.
-void PostPrepaymentBack(Context& ctx) {
+bool PostPrepaymentBack(Context& ctx) {
   TicketState& t = ctx.ticket;
   TransactionState& x = ctx.transaction;
   t.TicketPieces = -t.TicketPieces;
@@ -254,7 +297,25 @@ void PostPrepaymentBack(Context& ctx) {
   x.PayMethod = kCashMethod;
   x.PayReference = kVoidPrepayReference;
   x.TransactionCode = transaction_code::kPrepayment;
-  PostTransaction(ctx);
+  return PostTransaction(ctx);
+}
+
+// Steps 3-8 on the locked, open ticket at record inside the void's transaction: status 3
+// and the close stamp written, the keys moved, a prepayment off the customer's sales, the
+// void posted and, from the Helpers menu, a prepayment of today posted back. False when
+// any of it could not be written.
+bool SaveVoid(Context& ctx, int record, int origin) {
+  TicketState& t = ctx.ticket;
+  Now(ctx);
+  t.CloseStamp = ctx.date.Stamp;
+  t.TicketStatus = kTicketVoided;
+  t.CloseOperator = ctx.shell.OperatorId;
+  if (!WriteHeldTicket(ctx, record) || !MoveToVoidKeys(ctx, record)) return false;
+  if (!t.PrepaidAmount.IsZero() && !AddToSales(ctx, t.PrepaidAmount)) return false;
+  ctx.transaction.TransactionCode = transaction_code::kVoid;
+  if (!PostTransaction(ctx)) return false;
+  if (origin != 0 || t.PrepaidAmount.IsZero() || !DroppedInToday(ctx)) return true;
+  return PostPrepaymentBack(ctx);
 }
 
 }  // namespace
@@ -317,27 +378,22 @@ void VoidTicket(Context& ctx, int origin) {
       return;
     }
     ReadTicket(ctx, record);
-    BuildTicketKeys(ctx, 0, t.TicketStatus, t.CustomerCode, t.TicketNumber, t.NameKey, t.DepartmentIndex);
-    const std::string oldKeys = t.TicketKey;
-    // 3. Status 3 and the close stamp, written where the ticket is.
-    Now(ctx);
-    t.CloseStamp = ctx.date.Stamp;
-    t.TicketStatus = kTicketVoided;
-    t.CloseOperator = ctx.shell.OperatorId;
-    WriteTicket(ctx, record);
-    // 4. The keys moved to the void range.
-    MoveToVoidKeys(ctx, record, oldKeys);
-    // 5. A prepayment comes off the customer's sales.
-    if (!t.PrepaidAmount.IsZero()) AddToSales(ctx, t.PrepaidAmount);
-    // 6-7. The void posted; the drop-in's void ends here.
-    ctx.transaction.TransactionCode = transaction_code::kVoid;
-    PostTransaction(ctx);
+    t.CurrentTicketRecord = record;
+    // 3-8. The void saved whole or not at all; the lock let go before the clerk is told.
+    const bool saved = BeginIntent(ctx, kVoidIntent) && EndIntent(ctx, SaveVoid(ctx, record, origin));
+    ReleaseTicketLock(ctx, record);
+    if (!saved) {
+      // The ticket stays open as it is on file.
+      ReadTicket(ctx, record);
+      t.CurrentTicketRecord = record;
+      ReportDiskError(ctx, kVoidDiskError);
+      if (origin == 0) ClearSet(ctx);
+      ctx.screen.FieldResult = "ESC";
+      return;
+    }
     ctx.screen.FieldResult.clear();
-    if (origin != 0) return;
-    // 8. A prepayment of today taken back out of the day's takings.
-    if (!t.PrepaidAmount.IsZero() && DroppedInToday(ctx)) PostPrepaymentBack(ctx);
     // 9.
-    ClearSet(ctx);
+    if (origin == 0) ClearSet(ctx);
     return;
   }
 }

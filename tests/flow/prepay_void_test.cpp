@@ -1,20 +1,27 @@
 // Flow tests of the void in the demo shop: the void of a ticket asked for by number and
 // verified with <+>, with the reversal of a prepayment of the same day and without it on a
 // later day, the customer's sales taken down only for a prepaid ticket, the drop-in's void,
-// a ticket closed at another station meanwhile, and the keys moved to status 3 pointing at
-// the one record that holds the ticket, also when the insert gives another record number.
+// a ticket closed at another station meanwhile, the keys moved to status 3 pointing at the
+// ticket's own record, and each cut short at any write or sync undone whole.
 #include "counter/prepay_void.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "counter/customer_look_up.h"
+#include "counter/posting.h"
 #include "data/index_layer.h"
+#include "data/intent_log.h"
+#include "flow/shop_consistency.h"
 #include "data/ticket_record.h"
 #include "platform/key_texts.h"
+#include "record_operation_cut.h"
 #include "text/text_justify.h"
+#include "ui/date_time.h"
 #include "ticket_shop.h"
 
 namespace tk {
@@ -29,7 +36,74 @@ void Prepaid(TicketState& t) {
   t.PrepaidAmount = *Decimal::Parse("-10");
 }
 
-class VoidFlow : public TicketShop {
+// Tickets with the postings the counter would have made for them, so that the shop check
+// holds before a transaction is cut short.
+class PostedTicketShop : public TicketShop {
+ protected:
+  // A posting of the ticket at record with a code and the amount tendered, stamped now.
+  void Post(int record, const char* code, const char* tendered = "0") {
+    ReadTicket(*ctx, record);
+    ctx->ticket.CurrentTicketRecord = record;
+    TransactionState& x = ctx->transaction;
+    x.TransactionCode = code;
+    x.PayMethod = "1";
+    x.PayReference.clear();
+    x.AmountTendered = D(tendered);
+    x.ChangeGiven = Decimal();
+    Now(*ctx);
+    EXPECT_EQ(RunUntilEnd([](Context& c) { PostTransaction(c); }).exitStatus, -1);
+    ReadTicket(*ctx, record);
+    ctx->ticket.CurrentTicketRecord = record;
+  }
+  // A prepaid ticket of today with its drop-in and its prepayment posted, as the counter
+  // leaves it: the customer's 50.00 of sales include the 10.00 prepaid.
+  int AddPostedTicket() {
+    const int record = AddTicket("1501", "122226", Prepaid);
+    Post(record, transaction_code::kDropIn);
+    Post(record, transaction_code::kPrepayment, "10");
+    return record;
+  }
+  // What the customer's sales to date opened at before the postings of the shop.
+  std::map<std::string, Decimal> Opening(const char* sales) const { return {{"3426544OKB", D(sales)}}; }
+  // Runs a transaction of the counter cut at each write or sync of a record file in turn,
+  // killed there or refused by the disk. prepare sets the shop up afresh; run is the
+  // transaction with the keys it needs (esc: one Esc more for the disk error's message);
+  // undone checks the shop after recovery, whole after the run that was never cut.
+  void CutAtEveryOperation(const std::function<void()>& prepare, const std::function<void(bool)>& run,
+                           const std::function<void(bool kill)>& undone, const std::function<void()>& whole) {
+    for (RecordOperationCut::How how : {RecordOperationCut::How::kKill, RecordOperationCut::How::kFail}) {
+      const bool kill = how == RecordOperationCut::How::kKill;
+      for (int at = 1;; ++at) {
+        SCOPED_TRACE(std::string(kill ? "killed" : "refused") + " at operation " + std::to_string(at));
+        prepare();
+        bool cut = false;
+        {
+          RecordOperationCut cutter(at, how);
+          run(!kill);
+          cut = cutter.Cut();
+        }
+        if (!cut) {
+          whole();
+          break;
+        }
+        cutMessage = Trim(console->Row(22));
+        cutResult = ctx->screen.FieldResult;
+        ctx->intent = IntentState{};
+        ctx->files.inTransaction = false;
+        ClearSet(*ctx);
+        RecoverIntents(*ctx);
+        undone(kill);
+        // Done again, whole.
+        run(false);
+        whole();
+      }
+    }
+  }
+  // What the message bar and the field result showed when the cut transaction ended.
+  std::string cutMessage, cutResult;
+};
+
+class VoidFlow : public PostedTicketShop {
  protected:
   // The customer, with 50.00 of sales to date, served.
   void Serve() {
@@ -135,37 +209,76 @@ TEST_F(VoidFlow, TicketClosedAtAnotherStationMeanwhileIsLeftAsItIs) {
   EXPECT_TRUE(Postings().empty());
 }
 
-TEST_F(VoidFlow, TicketMovedToAnotherRecordIsLeftInThatOneOnly) {
+TEST_F(VoidFlow, TheVoidLeavesTheTicketInItsOwnRecordWithItsKeysMovedThere) {
   Serve();
   const int first = AddTicket("1501", "122226");
   AddTicket("1502", "122226");
   const int third = AddTicket("1503", "122226", Prepaid);
-  // Record 1 freed in the index (its ticket written off elsewhere): the insert of the void's
-  // keys is given record 1, not the ticket's own record 3.
+  // Record 1 freed in the index (its ticket written off elsewhere): the void's keys still
+  // point at the ticket's own record 3, and record 1 is left alone.
   ReadTicket(*ctx, first);
   TicketState& t = ctx->ticket;
   BuildTicketKeys(*ctx, 0, kTicketOpen, t.CustomerCode, t.TicketNumber, t.NameKey, t.DepartmentIndex);
   ctx->index.IndexRecord = first;
   KeyedCommand(*ctx, "D", kTicketMasterFile, t.TicketKey);
   ASSERT_EQ(ctx->index.IndexStatus, 0);
+  const std::string firstBytes = FileBytes("OB02.MAS").substr(0, kTicketRecordLength);
   ReadTicket(*ctx, third);
   ctx->ticket.CurrentTicketRecord = third;
   ASSERT_TRUE(RunVoid(1));
-  EXPECT_EQ(RecordOfKey(1, "3  15030"), first);
-  EXPECT_EQ(RecordOfKey(2, "33426544OKB  1503"), first);
+  EXPECT_EQ(RecordOfKey(1, "3  15030"), third);
+  EXPECT_EQ(RecordOfKey(2, "33426544OKB  1503"), third);
+  EXPECT_EQ(RecordOfKey(3, "3OKAFOR BEN"), third);
   EXPECT_EQ(RecordOfKey(1, "1  15030"), 0);
-  EXPECT_EQ(Trim(Stored(first).TicketNumber), "1503");
-  EXPECT_EQ(Stored(first).TicketStatus, kTicketVoided);
-  EXPECT_EQ(FileBytes("OB02.MAS").substr((third - 1) * kTicketRecordLength, kTicketRecordLength),
-            std::string(kTicketRecordLength, '\0'));
+  EXPECT_EQ(Trim(Stored(third).TicketNumber), "1503");
+  EXPECT_EQ(Stored(third).TicketStatus, kTicketVoided);
+  EXPECT_EQ(FileBytes("OB02.MAS").substr(0, kTicketRecordLength), firstBytes);
   ASSERT_EQ(Postings().size(), 1u);
-  EXPECT_EQ(Postings()[0][15], std::to_string(first));
-  // With record 3 its own again, a void leaves the ticket where it was.
-  const int fourth = AddTicket("1504", "122226");
-  EXPECT_EQ(fourth, third);
-  ASSERT_TRUE(RunVoid(1));
-  EXPECT_EQ(RecordOfKey(1, "3  15040"), fourth);
-  EXPECT_EQ(Stored(fourth).TicketStatus, kTicketVoided);
+  EXPECT_EQ(Postings()[0][15], std::to_string(third));
+}
+
+TEST_F(VoidFlow, AVoidCutShortAtAnyWriteOrSyncIsUndoneWhole) {
+  // A ticket prepaid today voided from the Helpers menu (its record, its three keys, the
+  // customer's sales, the void and the prepayment posted back), cut at every write and sync
+  // of a record file in turn: killed there (the station's next transaction undoes it) or
+  // refused by the disk (the void undoes itself and says so). Either way the ticket stays
+  // open under its keys, the sales and the postings are as they were, and the void done
+  // again is whole.
+  int record = 0;
+  std::vector<std::vector<std::string>> postings;
+  CutAtEveryOperation(
+      [&] {
+        Serve();
+        record = AddPostedTicket();
+        ExpectShopConsistent(dir, Opening("40"));
+        postings = Postings();
+      },
+      [&](bool esc) {
+        ClearTicket(*ctx);
+        Keys({"1501", kCr, kPlus});
+        if (esc) Keys({kEsc});
+        RunVoid(0);
+      },
+      [&](bool kill) {
+        if (!kill) {
+          EXPECT_EQ(cutResult, "ESC");
+          EXPECT_EQ(cutMessage, "* Disk Error - Void Not Saved *");
+        }
+        EXPECT_EQ(Stored(record).TicketStatus, kTicketOpen);
+        EXPECT_EQ(RecordOfKey(1, "1  15010"), record);
+        EXPECT_EQ(RecordOfKey(2, "13426544OKB  1501"), record);
+        EXPECT_EQ(RecordOfKey(1, "3  15010"), 0);
+        EXPECT_EQ(StoredCustomer().SalesToDate, D("50"));
+        EXPECT_EQ(Postings(), postings);
+        ExpectShopConsistent(dir, Opening("40"));
+      },
+      [&] {
+        EXPECT_EQ(Stored(record).TicketStatus, kTicketVoided);
+        EXPECT_EQ(RecordOfKey(1, "3  15010"), record);
+        EXPECT_EQ(StoredCustomer().SalesToDate, D("40"));
+        EXPECT_EQ(Postings().size(), postings.size() + 2);
+        ExpectShopConsistent(dir, Opening("40"));
+      });
 }
 
 // Keys of the payment dialogue for cash: the method, the exact amount, verify, finished.
@@ -173,7 +286,7 @@ const std::vector<std::string> kCashExact = {"1", kCr, kCr, kPlus};
 // With nothing due no amount is asked: the method, verify, finished.
 const std::vector<std::string> kNothingDue = {"1", kCr, kPlus};
 
-class PrepayFlow : public TicketShop {
+class PrepayFlow : public PostedTicketShop {
  protected:
   void Serve(const char* sales = "50", const char* taxCode = "0") {
     ServeCustomer(taxCode);
@@ -335,6 +448,89 @@ TEST_F(PrepayFlow, APaymentsTaxPartHasTheSignOfThePayment) {
     EXPECT_EQ(postings[0][2], "6");
     EXPECT_EQ(postings[0][12], c.posted);
     EXPECT_EQ(postings[0][11], c.tax);
+  }
+}
+
+TEST_F(PrepayFlow, ADropInPrepaymentCutShortAtAnyWriteOrSyncIsUndoneWhole) {
+  // 25.00 over two tickets of a drop-in (each share, its posting, the customer's sales)
+  // cut at every write and sync: after recovery, or at once on a disk error with the
+  // clerk told, neither ticket holds a prepayment and nothing of it is posted or counted.
+  std::vector<int> records;
+  std::vector<std::vector<std::string>> postings;
+  CutAtEveryOperation(
+      [&] {
+        Serve();
+        records = DropIn({"20.00", "15.00"});
+        for (const int record : records) Post(record, transaction_code::kDropIn);
+        ExpectShopConsistent(dir, Opening("50"));
+        postings = Postings();
+      },
+      [&](bool esc) {
+        std::vector<std::string> keys = {"25", kCr};
+        keys.insert(keys.end(), kCashExact.begin(), kCashExact.end());
+        if (esc) keys.push_back(kEsc);
+        Keys(keys);
+        RunUntilEnd([](Context& c) { PrepayTickets(c, 1, 2); });
+      },
+      [&](bool kill) {
+        if (!kill) EXPECT_EQ(cutMessage, "* Disk Error - Prepayment Not Saved *");
+        for (const int record : records) EXPECT_TRUE(Stored(record).PrepaidAmount.IsZero());
+        EXPECT_EQ(StoredCustomer().SalesToDate, D("50"));
+        EXPECT_EQ(Postings(), postings);
+        ExpectShopConsistent(dir, Opening("50"));
+      },
+      [&] {
+        EXPECT_EQ(Stored(records[0]).PrepaidAmount, D("-20"));
+        EXPECT_EQ(Stored(records[1]).PrepaidAmount, D("-5"));
+        EXPECT_EQ(StoredCustomer().SalesToDate, D("75"));
+        EXPECT_EQ(Postings().size(), postings.size() + 2);
+        ExpectShopConsistent(dir, Opening("50"));
+      });
+}
+
+TEST_F(PrepayFlow, AHelpersPaymentOrPayBackCutShortAtAnyWriteOrSyncIsUndoneWhole) {
+  // A further 5.00 on a ticket prepaid 10.00, and 4.00 of it paid back, each cut at every
+  // write and sync: the ticket keeps its 10.00, the sales and the postings are as they were.
+  struct Case {
+    const char* name;
+    const char* payment;
+    std::vector<std::string> dialogue;
+    const char *prepaid, *sales;
+  } cases[] = {
+      {"a further 5.00", "5", kCashExact, "-15", "55"},
+      {"4.00 paid back", "-4", kNothingDue, "-6", "46"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int record = 0;
+    std::vector<std::vector<std::string>> postings;
+    CutAtEveryOperation(
+        [&] {
+          Serve();
+          record = AddPostedTicket();
+          ExpectShopConsistent(dir, Opening("40"));
+          postings = Postings();
+        },
+        [&](bool esc) {
+          std::vector<std::string> keys = {"1501", kCr, c.payment, kCr};
+          keys.insert(keys.end(), c.dialogue.begin(), c.dialogue.end());
+          if (esc) keys.push_back(kEsc);
+          Keys(keys);
+          RunUntilEnd([](Context& run) { PrepayTickets(run, 0, 0); });
+        },
+        [&](bool kill) {
+          if (!kill) EXPECT_EQ(cutMessage, "* Disk Error - Prepayment Not Saved *");
+          EXPECT_EQ(Stored(record).PrepaidAmount, D("-10"));
+          EXPECT_EQ(StoredCustomer().SalesToDate, D("50"));
+          EXPECT_EQ(Postings(), postings);
+          ExpectShopConsistent(dir, Opening("40"));
+        },
+        [&] {
+          EXPECT_EQ(Stored(record).PrepaidAmount, D(c.prepaid));
+          EXPECT_EQ(StoredCustomer().SalesToDate, D(c.sales));
+          EXPECT_EQ(Postings().size(), postings.size() + 1);
+          ExpectShopConsistent(dir, Opening("40"));
+        });
   }
 }
 
