@@ -362,6 +362,18 @@ bool LockRow(Context& ctx, int record) {
   return false;
 }
 
+// The customer of a ticket's code, read into memory; false when not on file.
+bool ReadTicketCustomer(Context& ctx) {
+  std::string code = ctx.ticket.CustomerCode;
+  if (IsPositiveNumber(code.substr(0, 7))) code = Trim(code);
+  ctx.index.IndexKeyNumber = "1";
+  KeyedCommand(ctx, "S", kCustomerMasterFile, code);
+  if (ctx.index.IndexStatus != 0) return false;
+  ctx.customerLookUp.CurrentCustomerRecord = ctx.index.IndexRecord;
+  ReadCustomer(ctx, ctx.index.IndexRecord);
+  return true;
+}
+
 // Steps 2.2-2.7 for one locked ticket, inside the pick-up's transaction: completed on the way
 // when never racked, closed in its record, its keys moved, a billed ticket put on the
 // account, its pick-up posted. False when any of it could not be written; failure is then
@@ -372,6 +384,8 @@ bool CloseTicket(Context& ctx, int record, const std::string& mark, const std::s
   ctx.date.Stamp = stamp;
   ReadTicket(ctx, record);
   ctx.ticket.CurrentTicketRecord = record;
+  // A location pick-up closes the tickets of several customers: each with its own.
+  if (mode == 2 && !ReadTicketCustomer(ctx)) return false;
   TicketState& t = ctx.ticket;
   TransactionState& x = ctx.transaction;
   if (Decimal::ValueOf(t.CompleteStamp).IsZero()) {
@@ -442,23 +456,14 @@ std::string AskPickUpThese(Context& ctx) {
   }
 }
 
-// The customer of a ticket's code, read into memory; false when not on file.
-bool ReadTicketCustomer(Context& ctx) {
-  std::string code = ctx.ticket.CustomerCode;
-  if (IsPositiveNumber(code.substr(0, 7))) code = Trim(code);
-  ctx.index.IndexKeyNumber = "1";
-  KeyedCommand(ctx, "S", kCustomerMasterFile, code);
-  if (ctx.index.IndexStatus != 0) return false;
-  ctx.customerLookUp.CurrentCustomerRecord = ctx.index.IndexRecord;
-  ReadCustomer(ctx, ctx.index.IndexRecord);
-  return true;
-}
-
-// Step 7.7: every listed row whose customer is on file, closed one by one.
+// Step 7.7: every listed row whose customer is on file and free, closed together as one
+// pick-up: whole, or none of it (the rows' marks are taken off again).
 void PickUpListed(Context& ctx) {
   TicketListState& l = ctx.ticketList;
   TransactionState& x = ctx.transaction;
   const int count = l.TicketCount;
+  std::vector<int> lockedCustomers;
+  std::vector<int> marked;
   for (int i = 1; i <= count; ++i) {
     const int record = static_cast<int>(IntegerValueOf(l.TicketList[i][ListRecord]));
     if (record == 0) continue;
@@ -467,13 +472,16 @@ void PickUpListed(Context& ctx) {
     // The customer is changed too: its lock, as any transaction on a customer takes it,
     // without waiting; a customer being served at another station keeps its tickets.
     const int customerRecord = ctx.customerLookUp.CurrentCustomerRecord;
-    int status = 0;
-    LogRecord(ctx, status, kCustomerMasterFile, customerRecord);
-    LockSet(ctx, status, 0);
-    if (status != 0) {
-      ClearRecord(ctx, status, kCustomerMasterFile, customerRecord);
-      ShowAt(ctx, i + 5, 36, kCustomerInUseRow, 2);
-      continue;
+    if (std::find(lockedCustomers.begin(), lockedCustomers.end(), customerRecord) == lockedCustomers.end()) {
+      int status = 0;
+      LogRecord(ctx, status, kCustomerMasterFile, customerRecord);
+      LockSet(ctx, status, 0);
+      if (status != 0) {
+        ClearRecord(ctx, status, kCustomerMasterFile, customerRecord);
+        ShowAt(ctx, i + 5, 36, kCustomerInUseRow, 2);
+        continue;
+      }
+      lockedCustomers.push_back(customerRecord);
     }
     if (Trim(ctx.customer.CustomerType) == "C") {
       ShowAt(ctx, i + 5, 36, " CASHED   ", 2);
@@ -482,12 +490,24 @@ void PickUpListed(Context& ctx) {
       ShowAt(ctx, i + 5, 36, " BILLED   ", 4);
       l.TicketList[i][ListMark] = kBillMark;
     }
+    marked.push_back(i);
+  }
+  if (!marked.empty()) {
     x.ChangeGiven = Decimal();
     x.PayMethod = "1";
     x.PayReference.clear();
-    l.ListCursor = i;
-    l.TicketCount = i;
+    l.ListCursor = 1;
+    l.TicketCount = count;
     CommitPickUps(ctx, 2);
+    if (ctx.screen.FieldResult == "ESC") {
+      for (int i : marked) {
+        ShowAt(ctx, i + 5, 36, std::string(10, ' '), 2);
+        l.TicketList[i][ListMark].clear();
+      }
+    }
+  }
+  for (int customerRecord : lockedCustomers) {
+    int status = 0;
     ClearRecord(ctx, status, kCustomerMasterFile, customerRecord);
   }
   l.TicketCount = count;

@@ -54,13 +54,15 @@ std::string Upper(const std::string& text) {
 // what others wait for); codes 23 and 24 then end the program, at once while held, so that
 // the end lets the other stations go.
 void ReportIndexStatus(RecordLayer& ctx, int status) {
-  // Inside a logged transaction (or its undo) a disk that refuses the index's writes fails
-  // the transaction: it is undone, or left for recovery, and the clerk told in its own
+  // Inside a logged transaction (or its undo) a disk that refuses the index's writes (or the
+  // reads of an index it opens, such as a rollback its journal calls for) fails the
+  // transaction: it is undone, or left for recovery, and the clerk told in its own
   // words; the program goes on.
   // What follows from such a refusal in the same transaction (a file it kept from opening
   // is then "not open") is part of the same failure and not shown either.
   if (ctx.intent.open || ctx.intent.undoing) {
-    if (status == index_code::kDiskFull || status == index_code::kWriteError) ctx.intent.indexRefused = true;
+    if (status == index_code::kDiskFull || status == index_code::kWriteError || status == index_code::kReadError)
+      ctx.intent.indexRefused = true;
     if (ctx.intent.indexRefused) return;
   }
   const std::string& command = ctx.index.IndexCommand;
