@@ -947,7 +947,8 @@ TEST_F(CounterLockFlow, WhatGoesWrongInASaveIsToldOnceTheOtherStationsMaySaveAga
   });
   for (int i = 0; i < 6; ++i) console->PushKeys({kEsc});
   EXPECT_EQ(RunUntilEnd(SaveTicket).exitStatus, -1);
-  EXPECT_EQ(shown, "* Command:O     27:Index Read Error - End of File *");
+  // Told in the counter's own words, not as the index's code.
+  EXPECT_EQ(shown, "* Disk Error - Ticket Not Saved *");
   EXPECT_EQ(otherLock, "status 0");
   EXPECT_EQ(ctx->screen.FieldResult, "ESC");
   EXPECT_EQ(TicketsInMaster(), 0);
