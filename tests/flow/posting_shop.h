@@ -14,7 +14,7 @@
 namespace tk {
 
 // One posting as a transaction leaves the ticket and payment fields before it posts.
-struct Spec {
+struct PostingLine {
   const char* code;
   const char* number;
   const char* total;
@@ -42,7 +42,7 @@ class PostingShop : public CounterShop {
     ctx->customerLookUp.CurrentCustomerRecord = AddCustomer(account);
     ctx->customer = account;
   }
-  void Post(const Spec& s) {
+  void Post(const PostingLine& s) {
     ClearTicket(*ctx);
     TicketState& t = ctx->ticket;
     const std::string code = s.code;

@@ -44,7 +44,7 @@ struct Expected {
 TEST_F(TakingsDay, SmallDaysAgainstTheirFiguresWorkedOutByHand) {
   struct Case {
     const char* name;
-    std::vector<Spec> postings;
+    std::vector<PostingLine> postings;
     std::vector<std::pair<int, const char*>> exchanges;  // kind, amount (a cashed check's as change)
     Expected expected;
   } cases[] = {
@@ -123,7 +123,7 @@ TEST_F(TakingsDay, SmallDaysAgainstTheirFiguresWorkedOutByHand) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    for (const Spec& s : c.postings) Post(s);
+    for (const PostingLine& s : c.postings) Post(s);
     for (const auto& [kind, amount] : c.exchanges)
       kind == 5 ? Exchange(kind, "0", amount) : Exchange(kind, amount);
     const Takings t = SumTakings(Transactions(), kDay, kDay);
