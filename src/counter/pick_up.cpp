@@ -11,6 +11,7 @@
 #include "counter/posting.h"
 #include "counter/ticket_detail.h"
 #include "counter/ticket_lists.h"
+#include "counter/ticket_lock.h"
 #include "data/customer_record.h"
 #include "data/index_layer.h"
 #include "data/intent_log.h"
@@ -320,21 +321,7 @@ void Report(Context& ctx, const std::string& message) {
 
 // Step 2.5: keys 2, 1 and 3 of the ticket moved from status 1 to status 2, each logged in
 // the pick-up's transaction (which puts back those moved when one cannot be). False then.
-bool MoveKeysToPickedUp(Context& ctx, int record) {
-  const TicketState& t = ctx.ticket;
-  constexpr int kOrder[] = {2, 1, 3};
-  auto keyOf = [&](int keyNumber, int status) {
-    std::string code = t.CustomerCode, number = t.TicketNumber, nameKey = t.NameKey;
-    BuildTicketKeys(ctx, keyNumber, status, code, number, nameKey, t.DepartmentIndex);
-    return ctx.ticket.TicketKey;
-  };
-  for (int keyNumber : kOrder) {
-    if (!LoggedReplaceKey(ctx, kTicketMasterFile, keyNumber, record, keyOf(keyNumber, kTicketOpen),
-                          keyOf(keyNumber, kTicketPickedUp)))
-      return false;
-  }
-  return true;
-}
+bool MoveKeysToPickedUp(Context& ctx, int record) { return MoveOpenTicketKeys(ctx, record, kTicketPickedUp); }
 
 // Step 2.6: a billed ticket of an account customer added to the account's figures, on the
 // customer's record as it is on file at that moment.

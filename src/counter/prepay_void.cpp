@@ -269,21 +269,7 @@ bool VerifyVoid(Context& ctx) {
 
 // Keys 2, 1 and 3 of the open ticket at record moved to status 3, each logged in the
 // void's transaction; the ticket stays in its record. False when one cannot be.
-bool MoveToVoidKeys(Context& ctx, int record) {
-  const TicketState& t = ctx.ticket;
-  constexpr int kOrder[] = {2, 1, 3};
-  auto keyOf = [&](int keyNumber, int status) {
-    std::string code = t.CustomerCode, number = t.TicketNumber, nameKey = t.NameKey;
-    BuildTicketKeys(ctx, keyNumber, status, code, number, nameKey, t.DepartmentIndex);
-    return ctx.ticket.TicketKey;
-  };
-  for (int keyNumber : kOrder) {
-    if (!LoggedReplaceKey(ctx, kTicketMasterFile, keyNumber, record, keyOf(keyNumber, kTicketOpen),
-                          keyOf(keyNumber, kTicketVoided)))
-      return false;
-  }
-  return true;
-}
+bool MoveToVoidKeys(Context& ctx, int record) { return MoveOpenTicketKeys(ctx, record, kTicketVoided); }
 
 // The prepayment of a ticket voided on its drop-in day, posted back out: pieces and the
 // money turned negative in memory (the tax part follows the money's sign), paid back in cash.

@@ -16,5 +16,9 @@ constexpr const char* kTicketNoLongerOpen = " * Ticket No Longer Open - Nothing 
 bool LockOpenTicket(Context& ctx, int record);
 // Lets the lock LockOpenTicket took go without writing.
 void ReleaseTicketLock(Context& ctx, int record);
+// Moves keys 2, 1 and 3 of the current ticket, open at record, to status toStatus (picked up
+// or voided), each logged in the open transaction; the ticket stays in its record. False
+// when one cannot be moved (the transaction's undo puts back those that were).
+bool MoveOpenTicketKeys(Context& ctx, int record, int toStatus);
 
 }  // namespace tk
