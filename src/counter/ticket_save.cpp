@@ -373,8 +373,8 @@ void SaveTicket(Context& ctx) {
   // part-way is undone, here or by the next station.
   BuildTicketKeys(ctx, 0, t.TicketStatus, t.CustomerCode, t.TicketNumber, t.NameKey, t.DepartmentIndex);
   if (!BeginIntent(ctx, kDropInIntent)) return FailSave(ctx, held, kDiskErrorMessage, true);
-  // 8-9. Keys, record and posting reach the disk together at the end of the group, then
-  // the transaction is marked done.
+  // 8-9. Keys, record, posting and the transaction's done mark reach the disk together at
+  // the end of the group.
   std::string failure;
   {
     RecordSyncGroup ticketAndPosting(ctx, IndexCommits::kInBatch);
@@ -387,9 +387,8 @@ void SaveTicket(Context& ctx) {
       // Without its posting the ticket is not saved.
       if (!PostTransaction(ctx)) failure = kDiskErrorMessage;
     }
-    if (!ticketAndPosting.End() && failure.empty()) failure = kDiskErrorMessage;
+    if (failure.empty() && !CommitIntent(ctx, &ticketAndPosting)) failure = kDiskErrorMessage;
   }
-  if (failure.empty() && !CommitIntent(ctx)) failure = kDiskErrorMessage;
   if (!failure.empty()) {
     UndoIntent(ctx);
     t.CurrentTicketRecord = 0;

@@ -1,7 +1,10 @@
 // The intent log: one record file per station beside the department file. Record 1 is the
 // header (state, serial, the transaction's name); records 2 on are the entries of the
 // transaction, each tagged with its serial, each on the disk before the change it names.
-// Undo is the only way back: a transaction in flight was never reported saved.
+// The commit sends the done mark to the disk together with the changes, in one batch of
+// syncs; a transaction whose mark is on the disk is done when every change it names is
+// found made, and undone otherwise. Undo is the only way back: a transaction in flight was
+// never reported saved.
 #include "data/intent_log.h"
 
 #include <algorithm>
@@ -35,6 +38,9 @@ constexpr int kLogRecordLength = 4096;
 constexpr const char* kLogName = "TKXACT.";
 constexpr char kInFlight = '1';
 constexpr char kDone = '0';
+// Committing: the mark went to the disk with the changes, whose syncs may not all have been
+// made. Done when every change is found made; undone otherwise.
+constexpr char kCommitting = 'D';
 constexpr char kSeparator = '|';
 // Lock of a station's log while it is recovered, on the department file: one recovery at a time.
 constexpr int kRecoveryLockBase = -1000;
@@ -290,10 +296,10 @@ bool AllZero(const std::string& bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\0'; });
 }
 
-// The records under a key of key number 1, exactly.
-std::vector<int> RecordsUnderKey(RecordLayer& ctx, int fileNumber, const std::string& key) {
+// The records under a key of a key number (1 unless told), exactly.
+std::vector<int> RecordsUnderKey(RecordLayer& ctx, int fileNumber, const std::string& key, int keyNumber = 1) {
   std::vector<int> records;
-  ctx.index.IndexKeyNumber = "1";
+  ctx.index.IndexKeyNumber = std::to_string(keyNumber);
   KeyedCommand(ctx, "S", fileNumber, key);
   while (ctx.index.IndexStatus == 0) {
     int position = 1;
@@ -348,6 +354,70 @@ bool UndoEntry(RecordLayer& ctx, const Entry& e, bool recovering) {
       return ctx.index.IndexStatus == 0 || ctx.index.IndexStatus == index_code::kReplaceMiss;
   }
   return false;
+}
+
+// Where an entry's change stands on the disk: made, not made (the record or keys still as
+// before it), or neither (changed again since, by another station once the locks went).
+enum class Change { kMade, kNotMade, kOther };
+
+Change ChangeOf(RecordLayer& ctx, const Entry& e) {
+  UndoFile file(ctx, e.fileNumber);
+  // A file the transaction made, lost with it; a file that cannot be read is left to the
+  // undo, which fails and leaves the log for the next recovery.
+  if (file.Missing() || !file.Usable()) return Change::kNotMade;
+  const int length = DataFile(ctx, e.fileNumber)->file.RecordLength();
+  bool read = false;
+  switch (e.kind) {
+    case Kind::kWrite: {
+      // A write that left the record as it was is made as soon as it is not undone.
+      const std::string now = Padded(RecordBytes(ctx, e.fileNumber, e.record, read), length);
+      if (read && now == Padded(e.after, length)) return Change::kMade;
+      if (!read || now == Padded(e.before, length)) return Change::kNotMade;
+      return Change::kOther;
+    }
+    case Kind::kInsert: {
+      const std::vector<int> under = RecordsUnderKey(ctx, e.fileNumber, KeysOfList(e.keys).front());
+      bool keyed = false, blank = false;
+      for (int r : under) {
+        if (e.record != 0 && r != e.record) continue;
+        keyed = true;
+        const std::string now = Padded(RecordBytes(ctx, e.fileNumber, r, read), length);
+        if (read && now == Padded(e.after, length)) return Change::kMade;
+        blank = blank || !read || AllZero(now);
+      }
+      if (keyed) return blank ? Change::kNotMade : Change::kOther;
+      if (e.record == 0) return Change::kNotMade;
+      // Its keys gone: not made while the record is blank or as the insert wrote it (the
+      // index's commit lost); a record written since (its keys moved with it) was changed again.
+      const std::string now = Padded(RecordBytes(ctx, e.fileNumber, e.record, read), length);
+      return !read || AllZero(now) || now == Padded(e.after, length) ? Change::kNotMade : Change::kOther;
+    }
+    case Kind::kReplaceKey: {
+      const std::vector<int> underNew = RecordsUnderKey(ctx, e.fileNumber, e.newKey, e.keyNumber);
+      if (std::find(underNew.begin(), underNew.end(), e.record) != underNew.end()) return Change::kMade;
+      const std::vector<int> underOld = RecordsUnderKey(ctx, e.fileNumber, e.keys, e.keyNumber);
+      const bool old = std::find(underOld.begin(), underOld.end(), e.record) != underOld.end();
+      return old ? Change::kNotMade : Change::kOther;
+    }
+  }
+  return Change::kNotMade;
+}
+
+// Whether a committing transaction was cut short in its syncs: some change of it is not
+// made and none has been changed again since. A change made and then changed by another
+// station tells that the commit was whole (no other station could change it before the
+// commit let go of its locks): a log found long after its commit is never undone for
+// what happened to its records since.
+bool CommitCutShort(RecordLayer& ctx, const std::vector<Entry>& entries) {
+  const IndexState index = ctx.index;
+  bool notMade = false, changedSince = false;
+  for (const Entry& e : entries) {
+    const Change change = ChangeOf(ctx, e);
+    notMade = notMade || change == Change::kNotMade;
+    changedSince = changedSince || change == Change::kOther;
+  }
+  ctx.index = index;
+  return notMade && !changedSince;
 }
 
 // Writes a record of a log and puts it on the disk. A write or sync that failed fails the
@@ -413,7 +483,16 @@ bool RecoverLog(RecordLayer& ctx, int station, std::vector<std::string>& message
   std::string bytes;
   const Header h = ReadRecordInto(ctx, logFile, 1, bytes) == RecordRead::kWhole ? DecodeHeader(bytes) : Header{};
   bool undone = false;
-  if (h.state == kInFlight) {
+  // This program's own last commit is known whole: marked done for whoever reads the log
+  // next, without a sync (the transaction is whole on the disk already; a mark lost in a
+  // power cut leaves it committing, and found whole).
+  const bool knownDone = own && h.state == kCommitting && h.serial == ctx.intent.lastCommitted;
+  if (knownDone) {
+    Header done = h;
+    done.state = kDone;
+    WriteRecord(ctx, logFile, 1, EncodeHeader(done));
+  }
+  if ((h.state == kInFlight || h.state == kCommitting) && !knownDone) {
     int status = 0;
     LogRecord(ctx, status, kDepartmentFile, kRecoveryLockBase - station);
     LockSet(ctx, status, 0);
@@ -431,8 +510,16 @@ bool RecoverLog(RecordLayer& ctx, int station, std::vector<std::string>& message
       // The header read again under the lock: another station may have undone it meanwhile.
       std::string again;
       const bool still = ReadRecordInto(ctx, logFile, 1, again) == RecordRead::kWhole &&
-                         DecodeHeader(again).state == kInFlight && DecodeHeader(again).serial == h.serial;
-      if (free && still) undone = UndoLog(ctx, logFile, station, h, true);
+                         DecodeHeader(again).state == h.state && DecodeHeader(again).serial == h.serial;
+      if (free && still) {
+        // A commit whose syncs were all made is done: nothing to undo, nothing to tell.
+        Header done = h;
+        done.state = kDone;
+        if (h.state == kCommitting && !CommitCutShort(ctx, ReadEntries(ctx, logFile, h.serial)))
+          WriteHeader(ctx, logFile, station, done);
+        else
+          undone = UndoLog(ctx, logFile, station, h, true);
+      }
       for (const auto& [file, record] : locked) ClearRecord(ctx, status, file, record);
       LeaveExclusiveSection(ctx, kTicketMasterFile, kDepartmentFile);
     }
@@ -467,21 +554,25 @@ bool BeginIntent(RecordLayer& ctx, const std::string& what) {
   std::string bytes;
   const Header last = ReadRecordInto(ctx, kIntentLogFile, 1, bytes) == RecordRead::kWhole ? DecodeHeader(bytes) : Header{};
   Header h;
-  if (last.state == kInFlight) {
-    // A transaction of this station still in flight is undone first, never written over.
+  // This program's own last commit is known whole; any other left in flight or committing
+  // is settled first, never written over.
+  const bool knownDone = last.state == kCommitting && last.serial == x.lastCommitted;
+  if ((last.state == kInFlight || last.state == kCommitting) && !knownDone) {
     std::vector<std::string> messages;
     const IndexState index = ctx.index;
     RecoverLog(ctx, ctx.config.StationNumber, messages);
     ctx.index = index;
     for (const std::string& message : messages) ReportToClerk(ctx, message);
-    if (ReadRecordInto(ctx, kIntentLogFile, 1, bytes) != RecordRead::kWhole || DecodeHeader(bytes).state == kInFlight)
+    if (ReadRecordInto(ctx, kIntentLogFile, 1, bytes) != RecordRead::kWhole || DecodeHeader(bytes).state != kDone)
       return false;
   }
   h.state = kInFlight;
   h.serial = last.serial + 1;
   h.what = what;
   if (!WriteRecord(ctx, kIntentLogFile, 1, EncodeHeader(h))) return false;
+  const long lastCommitted = x.lastCommitted;
   x = IntentState{};
+  x.lastCommitted = lastCommitted;
   x.open = true;
   x.serial = h.serial;
   x.what = what;
@@ -555,25 +646,35 @@ bool LoggedReplaceKey(RecordLayer& ctx, int fileNumber, int keyNumber, int recor
   return ctx.index.IndexStatus == 0;
 }
 
-bool CommitIntent(RecordLayer& ctx) {
+bool CommitIntent(RecordLayer& ctx, RecordSyncGroup* group) {
   IntentState& x = ctx.intent;
   if (!x.open) return false;
-  // The log closes (and syncs) first, so a failure of its own is seen here too.
-  CloseDataFile(ctx, kIntentLogFile);
-  // An index write the disk refused is a change missing, whether or not its caller saw it.
-  bool whole = SyncDataFiles(ctx) && ctx.files.failedSyncs == x.failedSyncs && !x.indexRefused;
-  if (whole) {
-    Header done;
-    done.state = kDone;
-    done.serial = x.serial;
-    done.what = x.what;
-    whole = WriteHeader(ctx, kIntentLogFile, ctx.config.StationNumber, done);
+  if (!group) {
+    RecordSyncGroup own(ctx);
+    return CommitIntent(ctx, &own);
   }
+  // The done mark goes with the changes: the log, overwritten in place, is only written out
+  // when a full sync of the group flushes the disk's cache after it.
+  Header committing;
+  committing.state = kCommitting;
+  committing.serial = x.serial;
+  committing.what = x.what;
+  OpenDataFile* log = DataFile(ctx, kIntentLogFile);
+  bool whole = log && WriteRecord(ctx, kIntentLogFile, 1, EncodeHeader(committing)) &&
+               log->file.Sync(GatheredSync::kInPlace);
+  // An index write the disk refused is a change missing, whether or not its caller saw it.
+  whole = group->End() && whole && ctx.files.failedSyncs == x.failedSyncs && !x.indexRefused;
   if (!whole) {
+    // The mark is taken back first: a commit that failed is undone, even where every change
+    // of it reached the disk.
+    Header inFlight = committing;
+    inFlight.state = kInFlight;
+    WriteHeader(ctx, kIntentLogFile, ctx.config.StationNumber, inFlight);
     UndoIntent(ctx);
     return false;
   }
   x.open = false;
+  x.lastCommitted = x.serial;
   ctx.files.inTransaction = false;
   if (ctx.files.afterSaved) ctx.files.afterSaved();
   return true;
@@ -625,7 +726,9 @@ std::vector<UnfinishedIntent> UnfinishedIntents(RecordLayer& ctx) {
     std::string bytes;
     if (ReadRecordInto(ctx, kOtherLogFile, 1, bytes) == RecordRead::kWhole) {
       const Header h = DecodeHeader(bytes);
-      if (h.state == kInFlight) found.push_back({h.what, station, IntentLogPath(ctx, station)});
+      const bool unfinished = h.state == kInFlight ||
+                              (h.state == kCommitting && CommitCutShort(ctx, ReadEntries(ctx, kOtherLogFile, h.serial)));
+      if (unfinished) found.push_back({h.what, station, IntentLogPath(ctx, station)});
     }
     CloseDataFile(ctx, kOtherLogFile);
   }

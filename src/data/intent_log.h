@@ -11,6 +11,7 @@
 namespace tk {
 
 struct RecordLayer;
+class RecordSyncGroup;
 
 // The open transaction of this station, if any.
 struct IntentState {
@@ -21,6 +22,7 @@ struct IntentState {
   long failedSyncs = 0; // of the data files when it began (DataFiles::failedSyncs)
   bool indexRefused = false; // an index write was refused by the disk meanwhile
   bool undoing = false;      // a transaction of the log is being undone
+  long lastCommitted = 0;    // serial of this program's last commit, known whole
 };
 
 // Shown once for each transaction found unfinished and undone: " * Unfinished Pick-Up Of
@@ -50,10 +52,12 @@ bool LoggedInsert(RecordLayer& ctx, int fileNumber, const std::string& keyList, 
 // transaction. False when the log or the replace fails.
 bool LoggedReplaceKey(RecordLayer& ctx, int fileNumber, int keyNumber, int recordNumber, const std::string& oldKey,
                       const std::string& newKey);
-// Ends the open transaction as whole: every data file written synced, then the log marked
-// done on the disk. False when either sync fails: the transaction is then undone (or,
-// when the undo fails too, left in flight for the next recovery); never reported saved.
-bool CommitIntent(RecordLayer& ctx);
+// Ends the open transaction as whole: the log's done mark written, then every data file
+// written and the log synced in one batch -- the group's, when the caller's changes were
+// made in one (a group that takes index commits), ended here. False when a sync fails: the
+// transaction is then undone (or, when the undo fails too, left for the next recovery);
+// never reported saved.
+bool CommitIntent(RecordLayer& ctx, RecordSyncGroup* group = nullptr);
 // Undoes the open transaction's changes, newest first, syncs them and marks the log done.
 // False when the undo could not be made whole: the log stays in flight, to be undone by the
 // station's next recovery.

@@ -198,14 +198,14 @@ int RecordFile::RecordCount() const {
   return static_cast<int>(st.st_size / recordLength_);
 }
 
-bool RecordFile::Sync() {
+bool RecordFile::Sync(GatheredSync how) {
   if (fd_ < 0 || syncFailed_) return false;
   if (!written_) return true;
   if (Refused("sync", path_)) return !(syncFailed_ = true);
   // In a batch of syncs the batch's end syncs the file, and the directory of a new one
   // (a new file's name is only durable once its directory is synced).
   if (SyncBatchOpen()) {
-    bool gathered = GatherSync(fd_, path_);
+    bool gathered = GatherSync(fd_, path_, created_ ? GatheredSync::kFull : how);
     if (gathered && created_) {
       const std::string directory = DirectoryOf(path_);
       int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "platform/sync_batch.h"
+
 namespace tk {
 
 // What a read of a record found. Only kWhole gives the record; what the others mean is the
@@ -60,8 +62,9 @@ class RecordFile {
   // hosts see appended records); a file this open created also gets its directory entry
   // synced. Nothing to do when nothing was written. Once a sync has failed, every later
   // sync of the open fails too (the writes it was to save may be gone). Inside a batch of syncs
-  // (sync_batch.h) the sync is left to the batch's end.
-  bool Sync();
+  // (sync_batch.h) the sync is left to the batch's end, made as `how` says (a file only ever
+  // overwritten in place may ride on another file's full sync there).
+  bool Sync(GatheredSync how = GatheredSync::kFull);
   // Sync at once, inside a batch of syncs too: for a write that must be on stable storage
   // before anything written after it (an entry of an intent log before the change it names).
   bool SyncNow();

@@ -1035,6 +1035,67 @@ TEST_F(CounterLockFlow, ASaveKilledPartWayIsUndoneAndToldOnce) {
   }
 }
 
+// A save whose commit mark is on the disk, found by a station started again (a power cut
+// can leave the mark written out with a change lost): kept without a word when every change
+// of it is on the disk, also when another station has changed one since; undone and told
+// when one is lost.
+TEST_F(CounterLockFlow, ASaveFoundCommittingIsKeptUnlessAChangeOfItIsLost) {
+  enum class After { kNothing, kTicketChanged, kTicketLost, kPostingLost };
+  struct Case {
+    const char* name;
+    After after;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"every change on the disk", After::kNothing, true},
+      {"the ticket changed since by another station", After::kTicketChanged, true},
+      {"the ticket's record lost", After::kTicketLost, false},
+      {"the posting's record lost", After::kPostingLost, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    PrepareTicket();
+    ASSERT_EQ(RunUntilEnd(SaveTicket).message, "returned");
+    ASSERT_EQ(FileBytes("TKXACT.001").substr(0, 2), "D|");
+    const int ticketRecord = ctx->ticket.CurrentTicketRecord;
+    std::string file = "OB02.MAS", bytes(kTicketRecordLength, '\0');
+    int record = ticketRecord;
+    if (c.after == After::kTicketChanged) {
+      TicketRecord changed = SavedTicket(ticketRecord);
+      changed.Location = "C9";
+      ASSERT_TRUE(EncodeTicket(changed, bytes));
+    } else if (c.after == After::kPostingLost) {
+      ResolveFileParameters(*ctx, kTransactionEntry);
+      OpenKeyedFile(*ctx, 0, kTransactionFile);
+      const auto keys = testing::IndexEntries(*ctx, kTransactionFile, 1);
+      CloseDataFile(*ctx, kTransactionFile);
+      FileCommand(*ctx, "K", kTransactionFile);
+      ASSERT_EQ(keys.size(), 1u);
+      file = "OB04.TRN";
+      record = keys.front().second;
+      bytes.assign(256, '\0');
+    }
+    if (c.after != After::kNothing) {
+      std::fstream f(dir + "/" + file, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(static_cast<std::streamoff>(record - 1) * static_cast<std::streamoff>(bytes.size()));
+      f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    AsIfStartedAgain();
+    ShowMessage(*ctx, "");
+    CheckUnfinishedSave(*ctx);
+    EXPECT_EQ(Row(22), c.kept ? "" : "* Unfinished Drop-In Of Station 1 Undone *");
+    EXPECT_EQ(TicketsInMaster(), c.kept ? 1 : 0);
+    EXPECT_EQ(PostingsByKey().size(), c.kept ? 1u : 0u);
+    if (c.after == After::kTicketChanged) {
+      EXPECT_EQ(Trim(SavedTicket(ticketRecord).Location), "C9");
+    }
+    EXPECT_EQ(FileBytes("TKXACT.001").substr(0, 2), "0|");
+    if (c.kept) ExpectShopConsistent(dir);
+    TearDown();
+  }
+}
+
 // A save of a ticket complete from its drop-in, killed at each of its writes: the save
 // undone queues no ready notice (no customer is told of a ticket not kept); the save whole
 // queues exactly one, with the ticket's number, location and balance.
