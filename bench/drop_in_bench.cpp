@@ -1,5 +1,5 @@
 // What a drop-in save costs and how it holds up between stations: one SaveTicket (counter
-// lock, counter write, pending-save note, key insert, record write, posting) against one
+// lock, counter write, intent log, key insert, record write, posting, commit) against one
 // 256-byte write made durable with fdatasync, and saves per second of four station
 // processes saving at once against one station alone, all measured in the same run. Each
 // station has saved once before its timed saves begin. The target is judged on the median
