@@ -195,6 +195,26 @@ TEST_F(ShopCheckTest, FindsAndNamesEachKindOfDamage) {
          WriteFile("TKXACT.002", header);
        },
        "C:TKXACT.002", "a Pick-Up of station 2 stopped half way"},
+      {"a commit of a station that stopped, whose batch of syncs a power cut took in part",
+       [&] {
+         // Committing, and its one change (customer 1 rewritten) not on the disk.
+         auto hex = [](const std::string& bytes) {
+           std::string out;
+           for (unsigned char ch : bytes) {
+             out += "0123456789ABCDEF"[ch >> 4];
+             out += "0123456789ABCDEF"[ch & 15];
+           }
+           return out;
+         };
+         const std::string before = FileBytes("OB01.MAS").substr(0, 248);
+         std::string after = before;
+         after[0] = after[0] == 'X' ? 'Y' : 'X';
+         std::string header = "D|7|New Customer", entry = "7|W|1|1|0|||" + hex(before) + "|" + hex(after);
+         header.resize(4096, '\0');
+         entry.resize(4096, '\0');
+         WriteFile("TKXACT.002", header + entry);
+       },
+       "C:TKXACT.002", "a New Customer of station 2 stopped half way"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.damage);
