@@ -373,22 +373,19 @@ void SaveTicket(Context& ctx) {
   // part-way is undone, here or by the next station.
   BuildTicketKeys(ctx, 0, t.TicketStatus, t.CustomerCode, t.TicketNumber, t.NameKey, t.DepartmentIndex);
   if (!BeginIntent(ctx, kDropInIntent)) return FailSave(ctx, held, kDiskErrorMessage, true);
-  // 8-9. Keys, record, posting and the transaction's done mark reach the disk together at
-  // the end of the group.
+  // 8-9. Keys, record, posting and the transaction's commit mark reach the disk together
+  // at the commit.
   std::string failure;
-  {
-    RecordSyncGroup ticketAndPosting(ctx, IndexCommits::kInBatch);
-    if (!InsertTicket(ctx)) {
-      failure = IsDiskErrorCode(ctx.index.IndexStatus)
-                    ? kDiskErrorMessage
-                    : "Error " + Decimal::FromInteger(ctx.index.IndexStatus).ToNumberText() + " Adding Invoice";
-    } else {
-      ctx.transaction.TransactionCode = transaction_code::kDropIn;
-      // Without its posting the ticket is not saved.
-      if (!PostTransaction(ctx)) failure = kDiskErrorMessage;
-    }
-    if (failure.empty() && !CommitIntent(ctx, &ticketAndPosting)) failure = kDiskErrorMessage;
+  if (!InsertTicket(ctx)) {
+    failure = IsDiskErrorCode(ctx.index.IndexStatus)
+                  ? kDiskErrorMessage
+                  : "Error " + Decimal::FromInteger(ctx.index.IndexStatus).ToNumberText() + " Adding Invoice";
+  } else {
+    ctx.transaction.TransactionCode = transaction_code::kDropIn;
+    // Without its posting the ticket is not saved.
+    if (!PostTransaction(ctx)) failure = kDiskErrorMessage;
   }
+  if (failure.empty() && !CommitIntent(ctx)) failure = kDiskErrorMessage;
   if (!failure.empty()) {
     UndoIntent(ctx);
     t.CurrentTicketRecord = 0;

@@ -577,6 +577,7 @@ bool BeginIntent(RecordLayer& ctx, const std::string& what) {
   x.serial = h.serial;
   x.what = what;
   x.failedSyncs = ctx.files.failedSyncs;
+  x.batch = std::make_unique<RecordSyncGroup>(ctx, IndexCommits::kInBatch);
   ctx.files.inTransaction = true;
   return true;
 }
@@ -646,13 +647,9 @@ bool LoggedReplaceKey(RecordLayer& ctx, int fileNumber, int keyNumber, int recor
   return ctx.index.IndexStatus == 0;
 }
 
-bool CommitIntent(RecordLayer& ctx, RecordSyncGroup* group) {
+bool CommitIntent(RecordLayer& ctx) {
   IntentState& x = ctx.intent;
   if (!x.open) return false;
-  if (!group) {
-    RecordSyncGroup own(ctx);
-    return CommitIntent(ctx, &own);
-  }
   // The done mark goes with the changes: the log, overwritten in place, is only written out
   // when a full sync of the group flushes the disk's cache after it.
   Header committing;
@@ -663,7 +660,9 @@ bool CommitIntent(RecordLayer& ctx, RecordSyncGroup* group) {
   bool whole = log && WriteRecord(ctx, kIntentLogFile, 1, EncodeHeader(committing)) &&
                log->file.Sync(GatheredSync::kInPlace);
   // An index write the disk refused is a change missing, whether or not its caller saw it.
-  whole = group->End() && whole && ctx.files.failedSyncs == x.failedSyncs && !x.indexRefused;
+  whole = x.batch && x.batch->End() && whole;
+  x.batch.reset();
+  whole = whole && ctx.files.failedSyncs == x.failedSyncs && !x.indexRefused;
   if (!whole) {
     // The mark is taken back first: a commit that failed is undone, even where every change
     // of it reached the disk.
@@ -687,6 +686,9 @@ bool UndoIntent(RecordLayer& ctx) {
   h.state = kInFlight;
   h.serial = x.serial;
   h.what = x.what;
+  // What the batch gathered is put on the disk first: the undo's own syncs are made at once.
+  if (x.batch) x.batch->End();
+  x.batch.reset();
   x.open = false;
   ctx.files.inTransaction = false;
   return OpenLog(ctx, kIntentLogFile, ctx.config.StationNumber) &&

@@ -5,13 +5,15 @@
 // died, or a disk error that could not be undone) is undone by the next program or
 // transaction of that station, or by any station once its own has stopped.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "station/data_files.h"
 
 namespace tk {
 
 struct RecordLayer;
-class RecordSyncGroup;
 
 // The open transaction of this station, if any.
 struct IntentState {
@@ -23,6 +25,9 @@ struct IntentState {
   bool indexRefused = false; // an index write was refused by the disk meanwhile
   bool undoing = false;      // a transaction of the log is being undone
   long lastCommitted = 0;    // serial of this program's last commit, known whole
+  // The batch of syncs the transaction's changes are made in, index commits included: its
+  // end, at the commit, puts them and the commit mark on the disk together.
+  std::unique_ptr<RecordSyncGroup> batch;
 };
 
 // Shown once for each transaction found unfinished and undone: " * Unfinished Pick-Up Of
@@ -52,12 +57,11 @@ bool LoggedInsert(RecordLayer& ctx, int fileNumber, const std::string& keyList, 
 // transaction. False when the log or the replace fails.
 bool LoggedReplaceKey(RecordLayer& ctx, int fileNumber, int keyNumber, int recordNumber, const std::string& oldKey,
                       const std::string& newKey);
-// Ends the open transaction as whole: the log's done mark written, then every data file
-// written and the log synced in one batch -- the group's, when the caller's changes were
-// made in one (a group that takes index commits), ended here. False when a sync fails: the
-// transaction is then undone (or, when the undo fails too, left for the next recovery);
-// never reported saved.
-bool CommitIntent(RecordLayer& ctx, RecordSyncGroup* group = nullptr);
+// Ends the open transaction as whole: the log's commit mark written, then the transaction's
+// batch of syncs ended, which puts every data file and index written and the log on the
+// disk together. False when a sync fails: the transaction is then undone (or, when the undo
+// fails too, left for the next recovery); never reported saved.
+bool CommitIntent(RecordLayer& ctx);
 // Undoes the open transaction's changes, newest first, syncs them and marks the log done.
 // False when the undo could not be made whole: the log stays in flight, to be undone by the
 // station's next recovery.
