@@ -455,6 +455,23 @@ struct IndexKit::OpenIndex {
   dev_t logDevice = 0;
   ino_t logInode = 0;
 
+  // Pages in the write-ahead log after this connection's last commit (other stations'
+  // included), as SQLite tells after each commit; past foldAtCommitFrames the commit folds
+  // the log itself (see Folding in index_kit.h).
+  int logFrames = 0;
+  int foldAtCommitFrames = 0;
+  static int AfterCommit(void* self, sqlite3*, const char*, int frames) {
+    auto* index = static_cast<OpenIndex*>(self);
+    index->logFrames = frames;
+    if (frames >= index->foldAtCommitFrames) index->FoldLog();
+    return SQLITE_OK;
+  }
+  // Copies the log's pages into the index file, waiting for no other station.
+  void FoldLog() {
+    sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    logFrames = 0;
+  }
+
   ~OpenIndex() {
     EndWalk();
     if (logFd >= 0) ::close(logFd);
@@ -848,6 +865,10 @@ int IndexKit::Open(const std::string& dosPath, int fileNumber) {
     sqlite3_busy_handler(index->db, &OpenIndex::WaitForOtherStation, index.get());
     rc = SetJournal(*index, mustSwitch);
     index->writeAhead = rc == SQLITE_OK && options_.journal == IndexJournal::kWriteAhead;
+    // The log is folded when the program waits for the clerk, instead of SQLite's fold
+    // at the commit that passes 1000 pages.
+    index->foldAtCommitFrames = options_.foldAtCommitFrames;
+    sqlite3_wal_hook(index->db, &OpenIndex::AfterCommit, index.get());
     // The layout recorded in the index itself must agree with its map file.
     std::string format, keys, mapText;
     if (rc == SQLITE_OK) {
@@ -1041,6 +1062,16 @@ void IndexKit::EndRead(int fileNumber) {
 
 void IndexKit::EndSnapshots() {
   for (auto& [number, index] : open_) index->LeaveSnapshot();
+}
+
+void IndexKit::FoldGrownLogs() {
+  auto fold = [&](OpenIndex& index) {
+    if (index.writeAhead && !index.inSnapshot && index.logFrames >= options_.foldWhenIdleFrames &&
+        sqlite3_get_autocommit(index.db))
+      index.FoldLog();
+  };
+  for (auto& [number, index] : open_) fold(*index);
+  for (auto& [path, index] : kept_) fold(*index);
 }
 
 void IndexKit::Release(int fileNumber, bool keep) {
