@@ -75,6 +75,9 @@ class Direct {
       Exec("PRAGMA locking_mode=EXCLUSIVE; PRAGMA cache_size=-65536; BEGIN EXCLUSIVE");
     } else {
       Exec(tk::IndexConnectionSettings(journal));
+      // The kit folds its log while the clerk is awaited, which this run never does, and
+      // at a commit only past 4000 pages: the same here.
+      sqlite3_wal_autocheckpoint(db_, tk::IndexKitOptions{}.foldAtCommitFrames);
     }
     building_ = build;
     const char* sql[kCount] = {
