@@ -71,7 +71,7 @@ class Direct {
     sqlite3_busy_timeout(db_, 5000);
     if (build) {
       Exec(tk::IndexConnectionSettings(tk::IndexJournal::kRollback));
-      Exec(std::string("BEGIN;") + bench::kKitSchema + "COMMIT;");
+      Exec(std::string(tk::IndexNewFileSettings()) + "BEGIN;" + bench::kKitSchema + "COMMIT;");
       Exec("PRAGMA locking_mode=EXCLUSIVE; PRAGMA cache_size=-65536; BEGIN EXCLUSIVE");
     } else {
       Exec(tk::IndexConnectionSettings(journal));

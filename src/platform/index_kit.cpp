@@ -42,6 +42,12 @@ constexpr const char* kSchema =
     "CREATE TABLE keys(k INTEGER NOT NULL, key BLOB NOT NULL, rec INTEGER NOT NULL,"
     " PRIMARY KEY(k, key, rec)) WITHOUT ROWID;";
 
+// A new index file has pages of 1 KiB: an insert changes four or five pages (a leaf of each
+// key and of the numbers in use), each of which goes whole into the log at the commit, so
+// small pages make a small write to sync. SQLite reads a file of any page size; a file
+// keeps the size it was made with.
+constexpr const char* kNewFileSettings = "PRAGMA page_size=1024;";
+
 // A new index is filled by one station alone: one lock and one transaction for all of it,
 // with a rollback journal (a build never closed is rolled back to the empty index); at
 // "K" it is put in the chosen journal mode.
@@ -666,6 +672,8 @@ std::string IndexConnectionSettings(IndexJournal journal) {
          (journal == IndexJournal::kWriteAhead ? "FULL" : "EXTRA") + "; PRAGMA cache_size=-16384;";
 }
 
+const char* IndexNewFileSettings() { return kNewFileSettings; }
+
 std::string IndexMapPath(const std::string& indexPath) {
   size_t n = indexPath.size();
   if (n >= 3 && strncasecmp(indexPath.c_str() + n - 3, "IDX", 3) == 0) return indexPath.substr(0, n - 3) + "MAP";
@@ -945,7 +953,7 @@ int IndexKit::Create(const std::string& dosPath, int keyCount, const std::string
   index->heldAlone = true;
   int rc = sqlite3_open_v2(host.c_str(), &index->db,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, RoomVfs());
-  std::string schema = std::string("BEGIN;") + kSchema + "INSERT INTO meta VALUES('format', '" + kFormat +
+  std::string schema = std::string(kNewFileSettings) + "BEGIN;" + kSchema + "INSERT INTO meta VALUES('format', '" + kFormat +
                        "'), ('keys', '" + std::to_string(keyCount) + "');COMMIT;";
   if (rc == SQLITE_OK) {
     sqlite3_extended_result_codes(index->db, 1);

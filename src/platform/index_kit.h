@@ -52,6 +52,8 @@ bool IndexJournalFromSettings(const HostSettings& settings, IndexJournal& journa
 // The SQLite statements every shared index connection runs with: its journal mode and
 // its syncs at commit (synchronous=FULL with the log, EXTRA with the rollback journal).
 std::string IndexConnectionSettings(IndexJournal journal);
+// The SQLite statements a new index file is made with, before its first table: its page size.
+const char* IndexNewFileSettings();
 
 // Return codes of the kit.
 namespace index_code {
