@@ -259,6 +259,7 @@ struct RoomFile {
   sqlite3_file base;
   sqlite3_file* real;  // the system layer's file, stored right after this one
   sqlite3_int64 logSize;  // a write-ahead log: its size when last seen; -1 for any other file
+  int deferredError;  // a held frame header's failed write, told at the log's next write or sync
 };
 constexpr sqlite3_int64 kLogChunk = 1 << 20;
 
@@ -275,10 +276,6 @@ int NoRoomAsFull(sqlite3_file* real, int rc) {
   return err == ENOSPC || err == EDQUOT || err == EFBIG ? SQLITE_FULL : rc;
 }
 
-int RoomClose(sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); }
-int RoomRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
-  return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
-}
 // Zeros from the end of a write-ahead log to the chunk boundary past `end`. Other
 // stations write the same log: its size is read again first (the writer holds the log's
 // write lock, so nobody else writes it meanwhile).
@@ -295,45 +292,122 @@ int GrowLog(RoomFile* room, sqlite3_int64 end) {
   return SQLITE_OK;
 }
 
+int WriteLog(RoomFile* room, const void* buffer, int amount, sqlite3_int64 offset) {
+  if (offset + amount > room->logSize) {
+    if (int rc = GrowLog(room, offset + amount); rc != SQLITE_OK) return NoRoomAsFull(room->real, rc);
+  }
+  return NoRoomAsFull(room->real, room->real->pMethods->xWrite(room->real, buffer, amount, offset));
+}
+
+// A frame of a write-ahead log is a header and the page after it, which SQLite writes one
+// right after the other: the header is held back for that one call, and both go to the
+// file in one write (a system call fewer for each page of a commit). Any other call to
+// this layer, on any file, first writes a header held on its own, so that nothing any
+// other connection or station may read (the log's shared memory is reached through the
+// index file) or any sync is ever ahead of it.
+constexpr int kFrameHeaderSize = 24;
+struct HeldHeader {
+  RoomFile* log = nullptr;  // null: none held
+  sqlite3_int64 offset = 0;
+  unsigned char bytes[kFrameHeaderSize] = {};
+};
+thread_local HeldHeader held;
+
+void WriteHeldHeader() {
+  RoomFile* log = held.log;
+  if (!log) return;
+  held.log = nullptr;
+  if (int rc = WriteLog(log, held.bytes, kFrameHeaderSize, held.offset); rc != SQLITE_OK && !log->deferredError)
+    log->deferredError = rc;
+}
+// Writes a held header, then tells the failure of one held by this file, if any.
+int SettleHeld(RoomFile* room) {
+  WriteHeldHeader();
+  const int rc = room->deferredError;
+  room->deferredError = SQLITE_OK;
+  return rc;
+}
+sqlite3_file* Settled(sqlite3_file* f) {
+  WriteHeldHeader();
+  return f;
+}
+
+int RoomClose(sqlite3_file* f) {
+  const int heldError = SettleHeld(reinterpret_cast<RoomFile*>(f));
+  const int rc = Real(f)->pMethods->xClose(Real(f));
+  return heldError != SQLITE_OK ? heldError : rc;
+}
+int RoomRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
+  Settled(f);
+  return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
+}
+
 int RoomWrite(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
   auto* room = reinterpret_cast<RoomFile*>(f);
-  if (room->logSize >= 0 && offset + amount > room->logSize) {
-    if (int rc = GrowLog(room, offset + amount); rc != SQLITE_OK) return NoRoomAsFull(Real(f), rc);
+  if (room->logSize < 0) {
+    Settled(f);
+    return NoRoomAsFull(Real(f), Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset));
   }
-  return NoRoomAsFull(Real(f), Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset));
+  if (held.log == room && offset == held.offset + kFrameHeaderSize) {
+    thread_local std::vector<unsigned char> frame;
+    const auto* page = static_cast<const unsigned char*>(buffer);
+    frame.assign(held.bytes, held.bytes + kFrameHeaderSize);
+    frame.insert(frame.end(), page, page + amount);
+    held.log = nullptr;
+    return WriteLog(room, frame.data(), static_cast<int>(frame.size()), offset - kFrameHeaderSize);
+  }
+  if (int rc = SettleHeld(room); rc != SQLITE_OK) return rc;
+  if (amount == kFrameHeaderSize) {
+    held.log = room;
+    held.offset = offset;
+    std::memcpy(held.bytes, buffer, kFrameHeaderSize);
+    return SQLITE_OK;
+  }
+  return WriteLog(room, buffer, amount, offset);
 }
 int RoomTruncate(sqlite3_file* f, sqlite3_int64 size) {
-  auto* room = reinterpret_cast<RoomFile*>(f);
+  auto* room = reinterpret_cast<RoomFile*>(Settled(f));
   if (room->logSize > size) room->logSize = size;
   return Real(f)->pMethods->xTruncate(Real(f), size);
 }
-int RoomSync(sqlite3_file* f, int flags) { return NoRoomAsFull(Real(f), Real(f)->pMethods->xSync(Real(f), flags)); }
-int RoomFileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
-int RoomLock(sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); }
-int RoomUnlock(sqlite3_file* f, int level) { return Real(f)->pMethods->xUnlock(Real(f), level); }
-int RoomCheckReservedLock(sqlite3_file* f, int* out) { return Real(f)->pMethods->xCheckReservedLock(Real(f), out); }
-int RoomFileControl(sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); }
+int RoomSync(sqlite3_file* f, int flags) {
+  if (int rc = SettleHeld(reinterpret_cast<RoomFile*>(f)); rc != SQLITE_OK) return rc;
+  return NoRoomAsFull(Real(f), Real(f)->pMethods->xSync(Real(f), flags));
+}
+int RoomFileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(Settled(f))->pMethods->xFileSize(Real(f), size); }
+int RoomLock(sqlite3_file* f, int level) { return Real(Settled(f))->pMethods->xLock(Real(f), level); }
+int RoomUnlock(sqlite3_file* f, int level) { return Real(Settled(f))->pMethods->xUnlock(Real(f), level); }
+int RoomCheckReservedLock(sqlite3_file* f, int* out) {
+  return Real(Settled(f))->pMethods->xCheckReservedLock(Real(f), out);
+}
+int RoomFileControl(sqlite3_file* f, int op, void* arg) { return Real(Settled(f))->pMethods->xFileControl(Real(f), op, arg); }
 int RoomSectorSize(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); }
 int RoomDeviceCharacteristics(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); }
 // The write-ahead log's shared memory and memory mapping pass through unchanged.
 int RoomShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+  Settled(f);
   return Real(f)->pMethods->iVersion >= 2 ? Real(f)->pMethods->xShmMap(Real(f), page, size, extend, out) : SQLITE_IOERR;
 }
 int RoomShmLock(sqlite3_file* f, int offset, int n, int flags) {
+  Settled(f);
   return Real(f)->pMethods->iVersion >= 2 ? Real(f)->pMethods->xShmLock(Real(f), offset, n, flags) : SQLITE_IOERR;
 }
 void RoomShmBarrier(sqlite3_file* f) {
+  Settled(f);
   if (Real(f)->pMethods->iVersion >= 2) Real(f)->pMethods->xShmBarrier(Real(f));
 }
 int RoomShmUnmap(sqlite3_file* f, int deleteFlag) {
+  Settled(f);
   return Real(f)->pMethods->iVersion >= 2 ? Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag) : SQLITE_OK;
 }
 int RoomFetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
+  Settled(f);
   if (Real(f)->pMethods->iVersion >= 3) return Real(f)->pMethods->xFetch(Real(f), offset, amount, out);
   *out = nullptr;
   return SQLITE_OK;
 }
 int RoomUnfetch(sqlite3_file* f, sqlite3_int64 offset, void* page) {
+  Settled(f);
   return Real(f)->pMethods->iVersion >= 3 ? Real(f)->pMethods->xUnfetch(Real(f), offset, page) : SQLITE_OK;
 }
 
@@ -345,11 +419,13 @@ constexpr sqlite3_io_methods kRoomMethods = {
 };
 
 int RoomOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+  WriteHeldHeader();
   auto* room = reinterpret_cast<RoomFile*>(file);
   room->real = reinterpret_cast<sqlite3_file*>(room + 1);
   int rc = systemVfs->xOpen(systemVfs, name, room->real, flags, outFlags);
   room->base.pMethods = rc == SQLITE_OK && room->real->pMethods ? &kRoomMethods : nullptr;
   room->logSize = -1;
+  room->deferredError = SQLITE_OK;
   if (room->base.pMethods && (flags & SQLITE_OPEN_WAL)) {
     sqlite3_int64 size = 0;
     if (room->real->pMethods->xFileSize(room->real, &size) == SQLITE_OK) room->logSize = size;
