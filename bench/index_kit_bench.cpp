@@ -71,10 +71,13 @@ class Direct {
     sqlite3_busy_timeout(db_, 5000);
     if (build) {
       Exec(tk::IndexConnectionSettings(tk::IndexJournal::kRollback));
-      Exec(std::string("BEGIN;") + bench::kKitSchema + "COMMIT;");
+      Exec(std::string(tk::IndexNewFileSettings()) + "BEGIN;" + bench::kKitSchema + "COMMIT;");
       Exec("PRAGMA locking_mode=EXCLUSIVE; PRAGMA cache_size=-65536; BEGIN EXCLUSIVE");
     } else {
       Exec(tk::IndexConnectionSettings(journal));
+      // The kit folds its log while the clerk is awaited, which this run never does, and
+      // at a commit only past 4000 pages: the same here.
+      sqlite3_wal_autocheckpoint(db_, tk::IndexKitOptions{}.foldAtCommitFrames);
     }
     building_ = build;
     const char* sql[kCount] = {

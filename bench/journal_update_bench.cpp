@@ -128,7 +128,7 @@ double RunBaseline(const std::string& shop, long cutOff, long& checksum) {
   sqlite3* db = nullptr;
   const std::string newIndex = shop + "/BASE.IDX";
   sqlite3_open_v2(newIndex.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  sqlite3_exec(db, (tk::IndexConnectionSettings(tk::IndexJournal::kRollback) + std::string(";BEGIN;") + bench::kKitSchema).c_str(),
+  sqlite3_exec(db, (tk::IndexConnectionSettings(tk::IndexJournal::kRollback) + tk::IndexNewFileSettings() + ";BEGIN;" + bench::kKitSchema).c_str(),
                nullptr, nullptr, nullptr);
   sqlite3_stmt *use = nullptr, *key = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO used_numbers(rec) VALUES(?1)", -1, &use, nullptr);

@@ -42,6 +42,12 @@ constexpr const char* kSchema =
     "CREATE TABLE keys(k INTEGER NOT NULL, key BLOB NOT NULL, rec INTEGER NOT NULL,"
     " PRIMARY KEY(k, key, rec)) WITHOUT ROWID;";
 
+// A new index file has pages of 1 KiB: an insert changes four or five pages (a leaf of each
+// key and of the numbers in use), each of which goes whole into the log at the commit, so
+// small pages make a small write to sync. SQLite reads a file of any page size; a file
+// keeps the size it was made with.
+constexpr const char* kNewFileSettings = "PRAGMA page_size=1024;";
+
 // A new index is filled by one station alone: one lock and one transaction for all of it,
 // with a rollback journal (a build never closed is rolled back to the empty index); at
 // "K" it is put in the chosen journal mode.
@@ -253,6 +259,7 @@ struct RoomFile {
   sqlite3_file base;
   sqlite3_file* real;  // the system layer's file, stored right after this one
   sqlite3_int64 logSize;  // a write-ahead log: its size when last seen; -1 for any other file
+  int deferredError;  // a held frame header's failed write, told at the log's next write or sync
 };
 constexpr sqlite3_int64 kLogChunk = 1 << 20;
 
@@ -269,10 +276,6 @@ int NoRoomAsFull(sqlite3_file* real, int rc) {
   return err == ENOSPC || err == EDQUOT || err == EFBIG ? SQLITE_FULL : rc;
 }
 
-int RoomClose(sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); }
-int RoomRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
-  return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
-}
 // Zeros from the end of a write-ahead log to the chunk boundary past `end`. Other
 // stations write the same log: its size is read again first (the writer holds the log's
 // write lock, so nobody else writes it meanwhile).
@@ -289,45 +292,122 @@ int GrowLog(RoomFile* room, sqlite3_int64 end) {
   return SQLITE_OK;
 }
 
+int WriteLog(RoomFile* room, const void* buffer, int amount, sqlite3_int64 offset) {
+  if (offset + amount > room->logSize) {
+    if (int rc = GrowLog(room, offset + amount); rc != SQLITE_OK) return NoRoomAsFull(room->real, rc);
+  }
+  return NoRoomAsFull(room->real, room->real->pMethods->xWrite(room->real, buffer, amount, offset));
+}
+
+// A frame of a write-ahead log is a header and the page after it, which SQLite writes one
+// right after the other: the header is held back for that one call, and both go to the
+// file in one write (a system call fewer for each page of a commit). Any other call to
+// this layer, on any file, first writes a header held on its own, so that nothing any
+// other connection or station may read (the log's shared memory is reached through the
+// index file) or any sync is ever ahead of it.
+constexpr int kFrameHeaderSize = 24;
+struct HeldHeader {
+  RoomFile* log = nullptr;  // null: none held
+  sqlite3_int64 offset = 0;
+  unsigned char bytes[kFrameHeaderSize] = {};
+};
+thread_local HeldHeader held;
+
+void WriteHeldHeader() {
+  RoomFile* log = held.log;
+  if (!log) return;
+  held.log = nullptr;
+  if (int rc = WriteLog(log, held.bytes, kFrameHeaderSize, held.offset); rc != SQLITE_OK && !log->deferredError)
+    log->deferredError = rc;
+}
+// Writes a held header, then tells the failure of one held by this file, if any.
+int SettleHeld(RoomFile* room) {
+  WriteHeldHeader();
+  const int rc = room->deferredError;
+  room->deferredError = SQLITE_OK;
+  return rc;
+}
+sqlite3_file* Settled(sqlite3_file* f) {
+  WriteHeldHeader();
+  return f;
+}
+
+int RoomClose(sqlite3_file* f) {
+  const int heldError = SettleHeld(reinterpret_cast<RoomFile*>(f));
+  const int rc = Real(f)->pMethods->xClose(Real(f));
+  return heldError != SQLITE_OK ? heldError : rc;
+}
+int RoomRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
+  Settled(f);
+  return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
+}
+
 int RoomWrite(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
   auto* room = reinterpret_cast<RoomFile*>(f);
-  if (room->logSize >= 0 && offset + amount > room->logSize) {
-    if (int rc = GrowLog(room, offset + amount); rc != SQLITE_OK) return NoRoomAsFull(Real(f), rc);
+  if (room->logSize < 0) {
+    Settled(f);
+    return NoRoomAsFull(Real(f), Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset));
   }
-  return NoRoomAsFull(Real(f), Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset));
+  if (held.log == room && offset == held.offset + kFrameHeaderSize) {
+    thread_local std::vector<unsigned char> frame;
+    const auto* page = static_cast<const unsigned char*>(buffer);
+    frame.assign(held.bytes, held.bytes + kFrameHeaderSize);
+    frame.insert(frame.end(), page, page + amount);
+    held.log = nullptr;
+    return WriteLog(room, frame.data(), static_cast<int>(frame.size()), offset - kFrameHeaderSize);
+  }
+  if (int rc = SettleHeld(room); rc != SQLITE_OK) return rc;
+  if (amount == kFrameHeaderSize) {
+    held.log = room;
+    held.offset = offset;
+    std::memcpy(held.bytes, buffer, kFrameHeaderSize);
+    return SQLITE_OK;
+  }
+  return WriteLog(room, buffer, amount, offset);
 }
 int RoomTruncate(sqlite3_file* f, sqlite3_int64 size) {
-  auto* room = reinterpret_cast<RoomFile*>(f);
+  auto* room = reinterpret_cast<RoomFile*>(Settled(f));
   if (room->logSize > size) room->logSize = size;
   return Real(f)->pMethods->xTruncate(Real(f), size);
 }
-int RoomSync(sqlite3_file* f, int flags) { return NoRoomAsFull(Real(f), Real(f)->pMethods->xSync(Real(f), flags)); }
-int RoomFileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
-int RoomLock(sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); }
-int RoomUnlock(sqlite3_file* f, int level) { return Real(f)->pMethods->xUnlock(Real(f), level); }
-int RoomCheckReservedLock(sqlite3_file* f, int* out) { return Real(f)->pMethods->xCheckReservedLock(Real(f), out); }
-int RoomFileControl(sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); }
+int RoomSync(sqlite3_file* f, int flags) {
+  if (int rc = SettleHeld(reinterpret_cast<RoomFile*>(f)); rc != SQLITE_OK) return rc;
+  return NoRoomAsFull(Real(f), Real(f)->pMethods->xSync(Real(f), flags));
+}
+int RoomFileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(Settled(f))->pMethods->xFileSize(Real(f), size); }
+int RoomLock(sqlite3_file* f, int level) { return Real(Settled(f))->pMethods->xLock(Real(f), level); }
+int RoomUnlock(sqlite3_file* f, int level) { return Real(Settled(f))->pMethods->xUnlock(Real(f), level); }
+int RoomCheckReservedLock(sqlite3_file* f, int* out) {
+  return Real(Settled(f))->pMethods->xCheckReservedLock(Real(f), out);
+}
+int RoomFileControl(sqlite3_file* f, int op, void* arg) { return Real(Settled(f))->pMethods->xFileControl(Real(f), op, arg); }
 int RoomSectorSize(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); }
 int RoomDeviceCharacteristics(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); }
 // The write-ahead log's shared memory and memory mapping pass through unchanged.
 int RoomShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+  Settled(f);
   return Real(f)->pMethods->iVersion >= 2 ? Real(f)->pMethods->xShmMap(Real(f), page, size, extend, out) : SQLITE_IOERR;
 }
 int RoomShmLock(sqlite3_file* f, int offset, int n, int flags) {
+  Settled(f);
   return Real(f)->pMethods->iVersion >= 2 ? Real(f)->pMethods->xShmLock(Real(f), offset, n, flags) : SQLITE_IOERR;
 }
 void RoomShmBarrier(sqlite3_file* f) {
+  Settled(f);
   if (Real(f)->pMethods->iVersion >= 2) Real(f)->pMethods->xShmBarrier(Real(f));
 }
 int RoomShmUnmap(sqlite3_file* f, int deleteFlag) {
+  Settled(f);
   return Real(f)->pMethods->iVersion >= 2 ? Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag) : SQLITE_OK;
 }
 int RoomFetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
+  Settled(f);
   if (Real(f)->pMethods->iVersion >= 3) return Real(f)->pMethods->xFetch(Real(f), offset, amount, out);
   *out = nullptr;
   return SQLITE_OK;
 }
 int RoomUnfetch(sqlite3_file* f, sqlite3_int64 offset, void* page) {
+  Settled(f);
   return Real(f)->pMethods->iVersion >= 3 ? Real(f)->pMethods->xUnfetch(Real(f), offset, page) : SQLITE_OK;
 }
 
@@ -339,11 +419,13 @@ constexpr sqlite3_io_methods kRoomMethods = {
 };
 
 int RoomOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+  WriteHeldHeader();
   auto* room = reinterpret_cast<RoomFile*>(file);
   room->real = reinterpret_cast<sqlite3_file*>(room + 1);
   int rc = systemVfs->xOpen(systemVfs, name, room->real, flags, outFlags);
   room->base.pMethods = rc == SQLITE_OK && room->real->pMethods ? &kRoomMethods : nullptr;
   room->logSize = -1;
+  room->deferredError = SQLITE_OK;
   if (room->base.pMethods && (flags & SQLITE_OPEN_WAL)) {
     sqlite3_int64 size = 0;
     if (room->real->pMethods->xFileSize(room->real, &size) == SQLITE_OK) room->logSize = size;
@@ -454,6 +536,23 @@ struct IndexKit::OpenIndex {
   int logFd = -1;
   dev_t logDevice = 0;
   ino_t logInode = 0;
+
+  // Pages in the write-ahead log after this connection's last commit (other stations'
+  // included), as SQLite tells after each commit; past foldAtCommitFrames the commit folds
+  // the log itself (see Folding in index_kit.h).
+  int logFrames = 0;
+  int foldAtCommitFrames = 0;
+  static int AfterCommit(void* self, sqlite3*, const char*, int frames) {
+    auto* index = static_cast<OpenIndex*>(self);
+    index->logFrames = frames;
+    if (frames >= index->foldAtCommitFrames) index->FoldLog();
+    return SQLITE_OK;
+  }
+  // Copies the log's pages into the index file, waiting for no other station.
+  void FoldLog() {
+    sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    logFrames = 0;
+  }
 
   ~OpenIndex() {
     EndWalk();
@@ -648,6 +747,8 @@ std::string IndexConnectionSettings(IndexJournal journal) {
   return std::string("PRAGMA journal_mode=") + SqliteJournalMode(journal) + "; PRAGMA synchronous=" +
          (journal == IndexJournal::kWriteAhead ? "FULL" : "EXTRA") + "; PRAGMA cache_size=-16384;";
 }
+
+const char* IndexNewFileSettings() { return kNewFileSettings; }
 
 std::string IndexMapPath(const std::string& indexPath) {
   size_t n = indexPath.size();
@@ -848,6 +949,10 @@ int IndexKit::Open(const std::string& dosPath, int fileNumber) {
     sqlite3_busy_handler(index->db, &OpenIndex::WaitForOtherStation, index.get());
     rc = SetJournal(*index, mustSwitch);
     index->writeAhead = rc == SQLITE_OK && options_.journal == IndexJournal::kWriteAhead;
+    // The log is folded when the program waits for the clerk, instead of SQLite's fold
+    // at the commit that passes 1000 pages.
+    index->foldAtCommitFrames = options_.foldAtCommitFrames;
+    sqlite3_wal_hook(index->db, &OpenIndex::AfterCommit, index.get());
     // The layout recorded in the index itself must agree with its map file.
     std::string format, keys, mapText;
     if (rc == SQLITE_OK) {
@@ -924,7 +1029,7 @@ int IndexKit::Create(const std::string& dosPath, int keyCount, const std::string
   index->heldAlone = true;
   int rc = sqlite3_open_v2(host.c_str(), &index->db,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, RoomVfs());
-  std::string schema = std::string("BEGIN;") + kSchema + "INSERT INTO meta VALUES('format', '" + kFormat +
+  std::string schema = std::string(kNewFileSettings) + "BEGIN;" + kSchema + "INSERT INTO meta VALUES('format', '" + kFormat +
                        "'), ('keys', '" + std::to_string(keyCount) + "');COMMIT;";
   if (rc == SQLITE_OK) {
     sqlite3_extended_result_codes(index->db, 1);
@@ -1041,6 +1146,16 @@ void IndexKit::EndRead(int fileNumber) {
 
 void IndexKit::EndSnapshots() {
   for (auto& [number, index] : open_) index->LeaveSnapshot();
+}
+
+void IndexKit::FoldGrownLogs() {
+  auto fold = [&](OpenIndex& index) {
+    if (index.writeAhead && !index.inSnapshot && index.logFrames >= options_.foldWhenIdleFrames &&
+        sqlite3_get_autocommit(index.db))
+      index.FoldLog();
+  };
+  for (auto& [number, index] : open_) fold(*index);
+  for (auto& [path, index] : kept_) fold(*index);
 }
 
 void IndexKit::Release(int fileNumber, bool keep) {

@@ -52,6 +52,8 @@ bool IndexJournalFromSettings(const HostSettings& settings, IndexJournal& journa
 // The SQLite statements every shared index connection runs with: its journal mode and
 // its syncs at commit (synchronous=FULL with the log, EXTRA with the rollback journal).
 std::string IndexConnectionSettings(IndexJournal journal);
+// The SQLite statements a new index file is made with, before its first table: its page size.
+const char* IndexNewFileSettings();
 
 // Return codes of the kit.
 namespace index_code {
@@ -86,6 +88,10 @@ struct IndexKitOptions {
   bool (*onNetworkShare)(const std::string& directory) = nullptr;  // null: IsOnNetworkFileSystem
   // Whether "K" keeps the index's connection for the next "O" of the same file (see Closing).
   bool keepConnections = false;
+  // Folding the write-ahead log (see Folding): frames it holds before FoldGrownLogs folds
+  // it, and before a commit folds it itself.
+  int foldWhenIdleFrames = 1000;
+  int foldAtCommitFrames = 4000;
 };
 
 // Journal modes at open. An index keeps its journal mode in its own file. "O" puts it in
@@ -107,6 +113,13 @@ struct IndexKitOptions {
 // CloseAll, at the program's end and hand-over) folds it in. A kept connection is used
 // again only for the same file still in the chosen journal mode; a file put in its place
 // is opened afresh. A program that replaces an index file calls CloseKept first.
+//
+// Folding. A commit writes only the write-ahead log: one sync of space the log already
+// has. The log's pages are copied into the index file (a checkpoint, which writes and
+// syncs the index file) while the program waits for the clerk, by FoldGrownLogs, once the
+// log holds foldWhenIdleFrames pages; a commit does it itself only once the log holds
+// foldAtCommitFrames (a program that seldom waits for a key). Once folded, the log is
+// written again from its start, at the same size.
 //
 // Everything an index holds, as ReadContents reads it from one snapshot.
 struct IndexContents {
@@ -192,6 +205,11 @@ class IndexKit {
   int StartSnapshot(int fileNumber);
   void EndRead(int fileNumber);
   void EndSnapshots();
+  // Before a wait for the clerk (no snapshot held): folds into its index file the log of
+  // each connection whose commits left it holding foldWhenIdleFrames pages or more. The
+  // fold waits for no other station; pages another station's snapshot still reads stay in
+  // the log for a later fold.
+  void FoldGrownLogs();
 
   struct OpenIndex;
 

@@ -631,6 +631,96 @@ TEST_F(IndexKit, TheWriteAheadLogGrowsInWholeChunksThatStationsShare) {
   EXPECT_EQ(kit_->CheckIndex(1), "");
 }
 
+// Pages the write-ahead log of an index holds: mxFrame of the wal-index header, at offset
+// 16 of NAME-shm, in the host's byte order.
+uint32_t LogFrames(const std::string& index) {
+  std::ifstream in(index + "-shm", std::ios::binary);
+  uint32_t frames = 0;
+  in.seekg(16);
+  in.read(reinterpret_cast<char*>(&frames), sizeof frames);
+  return in ? frames : 0;
+}
+
+// The keys an index file holds by itself, without its log: read from a copy of it alone.
+int KeysInTheFileAlone(const std::string& index) {
+  const std::string copy = index + ".alone";
+  std::filesystem::copy_file(index, copy, std::filesystem::copy_options::overwrite_existing);
+  int keys = -1;
+  sqlite3* db = nullptr;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_open(copy.c_str(), &db) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "SELECT count(*) FROM keys", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+    keys = sqlite3_column_int(s, 0);
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  for (const char* side : {"", "-wal", "-shm"}) std::filesystem::remove(copy + side);
+  return keys;
+}
+
+TEST_F(IndexKit, TheLogIsFoldedWhileTheClerkIsAwaitedNotAtACommit) {
+  ASSERT_EQ(Run("C\\G:LOG.IDX\\3\\3\\A\\ 1").code, 0);
+  ASSERT_EQ(Run("K\\1").code, 0);
+  ASSERT_EQ(Run("O\\G:LOG.IDX\\1").code, 0);
+  const std::string index = Host("LOG.IDX");
+  const std::string built = FileText(index);
+  // Keys spread over the index, so that each commit writes pages of its own. One batch of
+  // syncs for a run of inserts keeps the test quick; the commits are the same.
+  int records = 0;
+  auto insert = [&](int count) {
+    tk::BeginSyncBatch(tk::IndexCommits::kInBatch);
+    for (int end = records + count; records < end;) {
+      const std::string key = std::to_string(++records * 7919 % 10007) + std::string(40, 'k');
+      ASSERT_EQ(Run("I\\1\\A" + key + "\\B" + key + "\\C" + key).record, records);
+    }
+    ASSERT_TRUE(tk::EndSyncBatch());
+  };
+  // Past the 1000 pages where SQLite folds the log at a commit, short of the kit's 4000:
+  // the commits wrote the log alone.
+  insert(300);
+  ASSERT_GE(LogFrames(index), 1000u);
+  ASSERT_LT(LogFrames(index), 4000u);
+  EXPECT_EQ(FileText(index), built);
+  // Awaiting the clerk, the program folds it: the index file alone holds every key.
+  kit_->FoldGrownLogs();
+  EXPECT_EQ(KeysInTheFileAlone(index), 3 * records);
+  // The next commits write the log again from its start, at the same size.
+  const auto logSize = std::filesystem::file_size(index + "-wal");
+  insert(10);
+  EXPECT_LT(LogFrames(index), 100u);
+  EXPECT_EQ(std::filesystem::file_size(index + "-wal"), logSize);
+  // A short log is left for a later wait.
+  kit_->FoldGrownLogs();
+  EXPECT_EQ(KeysInTheFileAlone(index), 3 * (records - 10));
+  EXPECT_EQ(kit_->CheckIndex(1), "");
+  ASSERT_EQ(Run("K\\1").code, 0);
+  EXPECT_EQ(SideFiles(dir_, "LOG.IDX"), std::set<std::string>{});
+  EXPECT_EQ(KeysInTheFileAlone(index), 3 * records);
+}
+
+TEST_F(IndexKit, ACommitFoldsTheLogOnceItIsLongForAProgramThatSeldomWaits) {
+  tk::IndexKitOptions options;
+  options.foldWhenIdleFrames = 10;
+  options.foldAtCommitFrames = 40;
+  tk::IndexKit kit(files_.get(), nullptr, options);
+  ASSERT_EQ(Run(kit, "C\\G:LOG.IDX\\1\\3\\A\\ 1").code, 0);
+  ASSERT_EQ(Run(kit, "K\\1").code, 0);
+  ASSERT_EQ(Run(kit, "O\\G:LOG.IDX\\1").code, 0);
+  const std::string index = Host("LOG.IDX");
+  int folded = 0;
+  uint32_t most = 0;
+  for (int i = 1; i <= 60; ++i) {
+    ASSERT_EQ(Run(kit, "I\\1\\key" + std::to_string(i)).record, i);
+    const int alone = KeysInTheFileAlone(index);
+    if (alone > 0) folded += alone == i;
+    most = std::max(most, LogFrames(index));
+  }
+  // Every commit that reached 40 pages folded the log, which then began again.
+  EXPECT_GT(folded, 0);
+  EXPECT_LT(most, 40u + 10u);
+  EXPECT_EQ(Run(kit, "S\\1\\1\\key60").record, 60);
+  EXPECT_EQ(kit.CheckIndex(1), "");
+}
+
 TEST_F(IndexKit, ChangesTheModeOfAnIndexOnlyWhenNoOtherStationHasItOpen) {
   tk::FileClaims theirClaims(dir_ + "/claims", dir_);
   tk::FileClaims myClaims(dir_ + "/claims", dir_);

@@ -120,7 +120,10 @@ bool IsExtendedKey(const std::string& key) { return key.size() == 3 && key[0] ==
 bool IsTextFieldCharacter(unsigned char code) { return (code >= 32 && code <= 125) || (code >= 128 && code <= 254); }
 
 void EndReadSnapshots(UiLayer& ctx) {
-  if (ctx.os.kit) ctx.os.kit->EndSnapshots();
+  if (!ctx.os.kit) return;
+  ctx.os.kit->EndSnapshots();
+  // The clerk is awaited: an index log that has grown is folded now, not at a commit.
+  ctx.os.kit->FoldGrownLogs();
 }
 
 bool IsKeyName(const std::string& result) {

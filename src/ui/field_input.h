@@ -13,8 +13,9 @@ void InputField(UiLayer& ctx, int column, int row, const std::string& type, int 
 void InputFieldTyped(UiLayer& ctx, int column, int row, const std::string& type, int length, int decimals);
 // Binary search of one key table; found is left unchanged when the key is not there.
 void TableLookup(UiLayer& ctx, const std::string& key, std::string& value, int tableNumber, bool& found);
-// Ends every read snapshot of the index kit this program holds: field input does before it
-// waits for a key, as must anything else that waits for the clerk.
+// Ends every read snapshot of the index kit this program holds, and folds the index logs
+// that have grown: field input does before it waits for a key, as must anything else that
+// waits for the clerk.
 void EndReadSnapshots(UiLayer& ctx);
 // Whether a FieldResult is one of the key names the callers test for.
 bool IsKeyName(const std::string& result);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "flow/test_context.h"
+#include "platform/index_kit.h"
 #include "ui/screen.h"
 
 namespace tk {
@@ -314,6 +315,28 @@ TEST_F(FieldInput, WithoutAutoEndAFullFieldWaitsOnItsLastCharacterForEnter) {
   InputField(ctx, kColumn, kRow, "PF", 3, 2);
   EXPECT_EQ(ctx.screen.FieldResult, "123.45");
   EXPECT_TRUE(ctx.screen.AutoEnd);
+}
+
+TEST_F(FieldInput, AwaitingAKeyFoldsAnIndexLogThatHasGrown) {
+  IndexKitOptions options;
+  options.foldWhenIdleFrames = 1;
+  options.foldAtCommitFrames = 1 << 30;
+  IndexKit kit(t.files.get(), nullptr, options);
+  int record = 0, position = 0;
+  ASSERT_EQ(kit.Run("C\\G:LOG.IDX\\1\\3\\A\\ 1", record, position), 0);
+  ASSERT_EQ(kit.Run("K\\1", record, position), 0);
+  ASSERT_EQ(kit.Run("O\\G:LOG.IDX\\1", record, position), 0);
+  ASSERT_EQ(kit.Run("I\\1\\key", record, position), 0);
+  // The commit is in the log only; the wait for the first key folds it into the file.
+  const std::string committed = t.ReadFile("LOG.IDX");
+  ctx.os.kit = &kit;
+  console.Type("A\r");
+  InputField(ctx, kColumn, kRow, "A", 5, 0);
+  ctx.os.kit = nullptr;
+  EXPECT_EQ(ctx.screen.FieldResult, "A");
+  EXPECT_NE(t.ReadFile("LOG.IDX"), committed);
+  ASSERT_EQ(kit.Run("S\\1\\1\\key", record, position), 0);
+  EXPECT_EQ(record, 1);
 }
 
 TEST_F(FieldInput, KeyAlreadyInFieldResultIsTheFirstKeystroke) {

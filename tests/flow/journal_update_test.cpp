@@ -656,8 +656,11 @@ TEST_F(JournalUpdate, ADamagedIndexIsSaidToBeDamagedNotEmpty) {
     SetUp();
     Put(kThreeTickets);
     std::string index = FileBytes("OB02.IDX");
-    ASSERT_GT(index.size(), 2 * 4096u);
-    const size_t from = c.from ? index.size() - 4096 : 4096;
+    ASSERT_GT(index.size(), 18u);
+    // The page size of the file, from its header (bytes 16 and 17, big-endian).
+    const size_t page = static_cast<unsigned char>(index[16]) << 8 | static_cast<unsigned char>(index[17]);
+    ASSERT_GT(index.size(), 2 * page);
+    const size_t from = c.from ? index.size() - page : page;
     index.replace(from, index.size() - from, std::string(index.size() - from, '\xA5'));
     WriteFile("OB02.IDX", index);
     ExpectRefusedUnchanged(" * Ticket Master Index OB02.IDX Damaged - Nothing Changed * ", c.notice);
