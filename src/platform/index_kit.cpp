@@ -795,17 +795,42 @@ int IndexKit::Dispatch(int& recordNumber, int& keyPosition) {
     default:
       return kBadCommand;
   }
+  if (letter == 'N') return Next(fileNumber, recordNumber, keyPosition);
+  if (letter == 'A') return After(keyNumber, record, fileNumber, Rest(4, n), recordNumber, keyPosition);
   if (!(index = openIndex(fileNumber))) return kNotOpen;
   if (index->broken) return kWriteError;
-  if (letter == 'N') {
-    if (!index->positioned) return kBadCommand;
-    const std::string from = index->cursorKey;
-    return Find(*index, letter, index->cursorKeyNumber, from, index->cursorRecord, fileNumber, recordNumber,
-                keyPosition);
-  }
   if (keyNumber > index->keyCount) return kBadCommand;
-  int keyField = letter == 'A' ? 4 : letter == 'F' ? 2 : 3;
-  return Find(*index, letter, keyNumber, Rest(keyField, n), record, fileNumber, recordNumber, keyPosition);
+  return Find(*index, letter, keyNumber, Rest(letter == 'F' ? 2 : 3, n), record, fileNumber, recordNumber,
+              keyPosition);
+}
+
+int IndexKit::After(int keyNumber, int afterRecord, int fileNumber, const std::string& key, int& recordNumber,
+                    int& keyPosition) {
+  recordNumber = 0;
+  keyPosition = 0;
+  if (keyNumber < 1 || keyNumber > kIndexMaxKeyCount || afterRecord < 0 || afterRecord > 65535 || fileNumber < 1 ||
+      fileNumber > kIndexMaxFileNumber)
+    return kBadCommand;
+  auto it = open_.find(fileNumber);
+  if (it == open_.end()) return kNotOpen;
+  OpenIndex& index = *it->second;
+  if (index.broken) return kWriteError;
+  if (keyNumber > index.keyCount) return kBadCommand;
+  return Find(index, 'A', keyNumber, key, afterRecord, fileNumber, recordNumber, keyPosition);
+}
+
+int IndexKit::Next(int fileNumber, int& recordNumber, int& keyPosition) {
+  recordNumber = 0;
+  keyPosition = 0;
+  if (fileNumber < 1 || fileNumber > kIndexMaxFileNumber) return kBadCommand;
+  auto it = open_.find(fileNumber);
+  if (it == open_.end()) return kNotOpen;
+  OpenIndex& index = *it->second;
+  if (index.broken) return kWriteError;
+  if (!index.positioned) return kBadCommand;
+  // Find reads the key it goes on from before it sets the position anew.
+  return Find(index, 'N', index.cursorKeyNumber, index.cursorKey, index.cursorRecord, fileNumber, recordNumber,
+              keyPosition);
 }
 
 int IndexKit::Open(const std::string& dosPath, int fileNumber) {
