@@ -67,7 +67,7 @@ constexpr char kWriteAheadVersion = 2;
 enum Stmt {
   kFindExact, kFindAtOrAfter, kFindAfter, kHasKey, kInsertKey, kDeleteKey, kUpdateKey,
   kLowestFree, kTakeFree, kHighestUsed, kUse, kUnuse, kFree, kBegin, kBeginRead, kCommit, kRollback,
-  kJournalMode, kWalk, kStmtCount
+  kJournalMode, kWalk, kWalkFrom, kStmtCount
 };
 
 constexpr const char* kStatements[kStmtCount] = {
@@ -91,6 +91,8 @@ constexpr const char* kStatements[kStmtCount] = {
     "PRAGMA journal_mode",
     // A walk: stepped row after row while a snapshot holds, instead of seeking each key.
     "SELECT key, rec FROM keys WHERE k=?1 AND (key, rec)>(?2, ?3) ORDER BY key, rec",
+    // A walk from a key at or after another ("G", "F"): the steps after it go on from its row.
+    "SELECT key, rec FROM keys WHERE k=?1 AND key>=?2 ORDER BY key, rec",
 };
 // The log's syncs at commit, set between transactions only (SQLite refuses the change
 // inside one, already when preparing it): a commit left to a batch of syncs, and the
@@ -387,6 +389,7 @@ struct IndexKit::OpenIndex {
   // A walk in a snapshot: the walk statement stays on its last row, the cursor's key and
   // record, so that the next "N" or "A" from there takes one step instead of a seek.
   bool walking = false;
+  Stmt walkStmt = kWalk;  // the statement the walk stands on
 
   // The index file the connection was opened on, to know it again when it is kept, and
   // its map file as last read, which need not be read again while it is unchanged.
@@ -550,7 +553,7 @@ struct IndexKit::OpenIndex {
   void EndWalk() {
     if (!walking) return;
     walking = false;
-    sqlite3_reset(stmt[kWalk]);
+    sqlite3_reset(stmt[walkStmt]);
   }
   // Ends the read transaction of a snapshot; the run's next read starts a fresh one.
   void LeaveSnapshot() {
@@ -1214,21 +1217,23 @@ int IndexKit::Find(OpenIndex& index, char command, int keyNumber, const std::str
   if (key.size() > kIndexMaxKeyLength) return kKeyTooLarge;
   if (int rc = index.EnterSnapshot(); rc != SQLITE_DONE) return CodeFor(index.db, rc, false);
   Stmt which = command == 'S' ? kFindExact : (command == 'G' || command == 'F') ? kFindAtOrAfter : kFindAfter;
-  // In a snapshot a key after another is a step of the walk statement: the next row when
-  // the walk stands on that very key and record, else the walk starts again from there.
+  // In a snapshot a key after another is a step of a walk statement: the next row when
+  // the walk stands on that very key and record, else the walk starts again from there. A
+  // key at or after another starts a walk too, so that the steps after it take no seek.
   // Outside one every read is its own transaction, so no statement may stay on a row.
-  const bool walk = which == kFindAfter && index.inSnapshot;
-  const bool stepOn = walk && index.walking && index.cursorKeyNumber == keyNumber &&
+  const bool walk = (which == kFindAfter || which == kFindAtOrAfter) && index.inSnapshot;
+  const bool stepOn = walk && which == kFindAfter && index.walking && index.cursorKeyNumber == keyNumber &&
                       index.cursorRecord == afterRecord && index.cursorKey == key;
-  if (walk) which = kWalk;
-  sqlite3_stmt* s = index.stmt[which];
+  if (walk) which = which == kFindAfter ? kWalk : kWalkFrom;
+  sqlite3_stmt* s = index.stmt[stepOn ? index.walkStmt : which];
   if (!stepOn) {
     index.EndWalk();
+    index.walkStmt = which;
     Bind(s, 1, keyNumber);
     // The walk steps on after the key's text is gone: SQLite keeps its own copy.
     if (walk) sqlite3_bind_blob(s, 2, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     else Bind(s, 2, key);
-    if (which != kFindExact && which != kFindAtOrAfter) Bind(s, 3, afterRecord);
+    if (which == kFindAfter || which == kWalk) Bind(s, 3, afterRecord);
   }
   // The found key goes to this file's slot of the key area.
   size_t slot = static_cast<size_t>(fileNumber) * kIndexKeySlot;
