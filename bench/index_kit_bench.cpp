@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "context/program_context.h"
+#include "data/index_layer.h"
 #include "measure.h"
 #include "platform/file_system.h"
 #include "platform/index_kit.h"
@@ -386,14 +388,37 @@ int main(int argc, char** argv) {
        [&](int run, int i) { checksum += k.Run("F\\3\\", Quoted{partial[at(run, i)]}); },
        [&](int run, int i) { checksum -= direct.Get(3, partial[at(run, i)]); });
   // Walks of key 3, each step from the key and record found before; round again at the end.
+  // The kit's side walks as the programs do, through the index layer: NextKeyCommand from
+  // the key read back with ReadFoundKey, FileCommand "N".
+  tk::Context layer;
+  layer.os.kit = &kit;
+  layer.index.IndexKeyNumber = "3";
   struct Cursor {
     int record = 0;
     std::string key;
   } kitAt, directAt;
+  auto layerFirst = [&] {
+    tk::KeyedCommand(layer, "G", 1, "");
+    int position = 1;
+    tk::ReadFoundKey(layer, position, tk::kIndexMaxKeyLength);
+  };
   auto kitAfter = [&] {
-    kitAt.record = k.Run("A\\3\\", kitAt.record, "\\1\\", Quoted{kitAt.key});
-    if (kitAt.record == 0) kitAt.record = k.Run("G\\3\\1\\");
-    k.FoundKey(kitAt.key);
+    layer.index.IndexRecord = kitAt.record;
+    tk::NextKeyCommand(layer, "A", 1, kitAt.key);
+    if (layer.index.IndexStatus != 0) layerFirst();
+    int position = 1;
+    tk::ReadFoundKey(layer, position, tk::kIndexMaxKeyLength);
+    kitAt.key = layer.index.FoundKey;
+    kitAt.record = layer.index.IndexRecord;
+    checksum += kitAt.record;
+  };
+  auto kitNext = [&] {
+    if (kitAt.record != 0) tk::FileCommand(layer, "N", 1);
+    if (kitAt.record == 0 || layer.index.IndexStatus != 0) layerFirst();
+    int position = 1;
+    tk::ReadFoundKey(layer, position, tk::kIndexMaxKeyLength);
+    kitAt.key = layer.index.FoundKey;
+    kitAt.record = layer.index.IndexRecord;
     checksum += kitAt.record;
   };
   auto directAfter = [&] {
@@ -407,15 +432,7 @@ int main(int argc, char** argv) {
        [&](int, int) { directAfter(); });
   kitAt = {};
   directAt = {};
-  bool kitPlaced = false;
-  both("next (N), own transaction", kReadOps, kReadBlock,
-       [&](int, int) {
-         int found = kitPlaced ? k.Run("N\\1") : 0;
-         if (found == 0) found = k.Run("G\\3\\1\\");
-         kitPlaced = true;
-         checksum += found;
-       },
-       [&](int, int) { directAfter(); });
+  both("next (N), own transaction", kReadOps, kReadBlock, [&](int, int) { kitNext(); }, [&](int, int) { directAfter(); });
   // Walks in a snapshot, kWalkLength keys to one (about a page of look-alikes) and a long
   // one, against a plain cursor stepping the same rows in one read transaction: started
   // from the key and record the walk stands on, stepped once a key, round again at the end.
@@ -440,13 +457,6 @@ int main(int argc, char** argv) {
       direct.EndWalk();
       direct.EndSnapshot();
     }
-  };
-  auto kitNext = [&] {
-    int found = kitAt.record != 0 ? k.Run("N\\1") : 0;
-    if (found == 0) found = k.Run("G\\3\\1\\");
-    k.FoundKey(kitAt.key);
-    kitAt.record = found;
-    checksum += found;
   };
   for (int walkLength : {kWalkLength, 16 * kWalkLength}) {
     const std::string length = std::to_string(walkLength);

@@ -3,9 +3,9 @@
 // master and its line made), against a baseline measured in the same run, the same records
 // read directly (a pread of each). The two sides alternate page by page; min, median and
 // max of the ratio of each run are shown beside the target. Then the same for a page of
-// customer look-alikes (BuildLookAlikePage: the walk of the name key in one snapshot from the
-// page's first key, each customer read and its line made) against the page's customer
-// records read directly.
+// customer look-alikes (BuildLookAlikePage over the look-up's own page: the walk of the name
+// key in one snapshot from the page's first key, each customer read and its line made where
+// its record changed) against the page's customer records read directly.
 //   ticket_list_bench [pages]   (default 2000 pages a run, 5 runs)
 #include <fcntl.h>
 #include <stdlib.h>
@@ -165,7 +165,7 @@ int Run(int argc, char** argv) {
          ctx.index.IndexKeyNumber = "2";
          tk::KeyedCommand(ctx, "G", tk::kCustomerMasterFile, firstKeys[static_cast<size_t>(page)]);
          std::string found;
-         tk::LookAlikePage built;
+         tk::LookAlikePage& built = ctx.customerLookUp.Page;  // the page the look-up builds
          tk::BuildLookAlikePage(ctx, searchKey, 5, 0, found, built);
          checksum += static_cast<long>(built.lines[1].size());
        },

@@ -98,12 +98,15 @@ void CustomerNotFound(Context& ctx, const std::string& key, bool& found) {
   WaitEsc(ctx);
 }
 
-// The pick line of a look-alike customer.
-std::string LookAlikeLine(int count, const CustomerRecord& c) {
-  return PositionDigit(count) + " " + LeftJustified(c.CustomerCode, 10) + " " + LeftJustified(c.LastName, 12) + " " +
-         LeftJustified(c.FirstName, 12) + " " + LeftJustified(c.AddressLine1, 11) + "  " + c.CustomerType + "  " +
-         LeftJustified(c.Reference, 15) + "  " + LeftJustified(c.CustomerClass, 2) + "  " + LeftJustified(c.Rep, 2);
+// The pick line of a look-alike customer after the line's digit and its blank.
+std::string LookAlikeTail(const CustomerRecord& c) {
+  return LeftJustified(c.CustomerCode, 10) + " " + LeftJustified(c.LastName, 12) + " " + LeftJustified(c.FirstName, 12) +
+         " " + LeftJustified(c.AddressLine1, 11) + "  " + c.CustomerType + "  " + LeftJustified(c.Reference, 15) + "  " +
+         LeftJustified(c.CustomerClass, 2) + "  " + LeftJustified(c.Rep, 2);
 }
+
+// Lines made for more customers than this are let go before a page is built.
+constexpr size_t kLookAlikeLinesKept = 512;
 
 // The exit keys of a look-alike page: Esc, <+>, Enter and the up/down and page keys;
 // Tab when adding is allowed; <-> and Space when more customers follow.
@@ -368,13 +371,12 @@ void ShowLookAlikes(Context& ctx, bool addFlag, int& count, int indexDigit) {
   for (int page = 1; more(); ++page) {
     if (!walk) walk.emplace(ctx, kCustomerMasterFile);
     ClearWindow(ctx, 6, 1, 21, kScreenColumns);
-    LookAlikePage built;
+    LookAlikePage& built = s.Page;
     BuildLookAlikePage(ctx, searchKey, length, exactRecord, found, built);
     count = built.count;
     const auto& records = built.records;
     const auto& lines = built.lines;
     const int exactLine = built.exactLine;
-    const CustomerRecord& last = built.last;
     const bool moreToCome = more();
     walk.reset();
     if (count == 0) {
@@ -383,6 +385,7 @@ void ShowLookAlikes(Context& ctx, bool addFlag, int& count, int indexDigit) {
     }
     // 5. One customer that is exactly the one asked for is taken without a list.
     if (page == 1 && count == 1 && !moreToCome) {
+      const CustomerRecord last = DecodeCustomer(built.made[records[1]].bytes);
       std::string nameKey;
       MakeNameKey(last.LastName, last.FirstName, nameKey);
       bool exact = indexDigit == kPhoneIndex ? Trim(last.CustomerCode).size() == Trim(s.PhoneKey).size()
@@ -411,17 +414,32 @@ void ShowLookAlikes(Context& ctx, bool addFlag, int& count, int indexDigit) {
 
 void BuildLookAlikePage(Context& ctx, const std::string& searchKey, int length, int exactRecord, std::string& found,
                         LookAlikePage& page) {
-  page = LookAlikePage{};
+  page.count = 0;
+  page.exactLine = 0;
+  if (page.made.size() > kLookAlikeLinesKept) page.made.clear();
+  std::string& bytes = page.readBuffer;
   do {
-    // A key whose record holds no customer (not written yet, or never) is passed over.
     const int record = ctx.index.IndexRecord;
-    CustomerRecord customer;
-    if (HoldsCustomer(ctx, record, customer)) {
-      ++page.count;
-      page.records[page.count] = record;
-      if (record == exactRecord) page.exactLine = page.count;
-      page.last = std::move(customer);
-      page.lines[page.count] = LookAlikeLine(page.count, page.last);
+    const RecordRead read = ReadRecordInto(ctx, kCustomerMasterFile, record, bytes);
+    if (read == RecordRead::kFailed) ReadRecord(ctx, kCustomerMasterFile, record);  // told, and the program ends
+    // A line made before stands while its record reads the same; lines are made only
+    // for whole records that hold a customer.
+    auto made = page.made.find(record);
+    bool holds = read == RecordRead::kWhole && made != page.made.end() && made->second.bytes == bytes;
+    if (!holds) {
+      // A key whose record holds no customer (not written yet, or never) is passed over.
+      const CustomerRecord customer = DecodeCustomer(bytes);
+      holds = read == RecordRead::kWhole && !Trim(customer.CustomerCode).empty();
+      if (holds) made = page.made.insert_or_assign(record, LookAlikeLineMade{bytes, LookAlikeTail(customer)}).first;
+    }
+    if (holds) {
+      const int line = ++page.count;
+      page.records[static_cast<size_t>(line)] = record;
+      if (record == exactRecord) page.exactLine = line;
+      std::string& text = page.lines[static_cast<size_t>(line)];
+      text = PositionDigit(line);
+      text += ' ';
+      text += made->second.tail;
     }
     const std::string whole = FoundKeyPrefix(ctx, kNameKeyLength);
     NextKeyCommand(ctx, "A", kCustomerMasterFile, whole);

@@ -3,9 +3,9 @@
 // look-alike list, the customer lock against other stations, adding a new customer, and
 // the drop-in's identification dialogue built from them.
 #pragma once
-#include <array>
 #include <string>
 
+#include "context/customer_look_up_state.h"
 #include "data/customer_record.h"
 
 namespace tk {
@@ -48,21 +48,12 @@ bool LockCustomer(Context& ctx, int recordNumber);
 // Tab to add. count: lines of the last page, kNoLookAlikes when none. A customer chosen
 // (or the single exact match, FieldResult "ERR") is in CurrentCustomerRecord.
 void ShowLookAlikes(Context& ctx, bool addFlag, int& count, int indexDigit);
-// Customers of one look-alike page.
-constexpr int kLookAlikesPerPage = 10;
-// One page of look-alikes: the customers' records and pick lines (1-count), the line of the
-// customer of exactRecord (0 none), and the last customer of the page.
-struct LookAlikePage {
-  int count = 0;
-  std::array<int, kLookAlikesPerPage + 1> records{};
-  std::array<std::string, kLookAlikesPerPage + 1> lines;
-  int exactLine = 0;
-  CustomerRecord last;
-};
 // Makes a page of look-alikes of a key (its first `length` characters, searchKey) from the
 // customer key the last index command found, as ShowLookAlikes shows them: keys whose records
-// hold no customer passed over, up to ten customers. The walk is left on the key after the
-// page; found gets its first `length` characters.
+// hold no customer passed over, up to ten customers, each read once; a customer's line is
+// made again only when its record reads otherwise than when the page (built over the same
+// one) last made it. The walk is left on the key after the page; found gets its first
+// `length` characters.
 void BuildLookAlikePage(Context& ctx, const std::string& searchKey, int length, int exactRecord, std::string& found,
                         LookAlikePage& page);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "data/configuration.h"
 #include "data/intent_log.h"
@@ -79,6 +80,52 @@ void Run(RecordLayer& ctx, const std::string& command) {
   RunIndexCommand(ctx);
 }
 
+// The kit's answer to the command of IndexCommand, as run by call(recordNumber,
+// keyPosition): IndexStatus, IndexRecord and KeyPosition set, the status reported, a record
+// number above 32766 ending the program.
+template <typename Call>
+void TakeAnswer(RecordLayer& ctx, Call call) {
+  IndexState& index = ctx.index;
+  index.IndexRecord = 0;
+  index.IndexStatus = 0;
+  index.KeyPosition = 0;
+  int rawRecord = 0, keyPosition = 0;
+  int rawStatus = ctx.os.kit ? call(rawRecord, keyPosition) : index_code::kNotOpen;
+  index.IndexStatus = rawStatus;
+  index.KeyPosition = keyPosition;
+  if (rawStatus != 0) ReportIndexStatus(ctx, rawStatus);
+  // The kit's record number is an unsigned 16-bit value.
+  if (rawRecord < 0) rawRecord += 65536;
+  if (rawRecord > kIndexRecordLimit) {
+    ShowMessage(ctx, kOverflowMessage);
+    if (!MessagesHeld(ctx)) WaitEsc(ctx);
+    throw ProgramEnd{1, kOverflowMessage, "", ""};
+  }
+  index.IndexRecord = rawRecord;
+}
+
+// Whether a letter is the one command letter c, in either case.
+bool IsLetter(const std::string& letter, char c) {
+  return letter.size() == 1 && (letter[0] == c || letter[0] == c - 'A' + 'a');
+}
+
+// The key number of IndexKeyNumber as the kit reads it from a command: empty is key 1, one
+// or two digits their number (out of range: the kit's code 8). False for any other text,
+// which goes to the kit as a command text.
+bool PlainKeyNumber(const std::string& text, int& keyNumber) {
+  if (text.empty()) {
+    keyNumber = 1;
+    return true;
+  }
+  if (text.size() > 2) return false;
+  keyNumber = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    keyNumber = keyNumber * 10 + (c - '0');
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string IndexStatusMessage(char commandLetter, int status) {
@@ -89,23 +136,7 @@ std::string IndexStatusMessage(char commandLetter, int status) {
 }
 
 void RunIndexCommand(RecordLayer& ctx) {
-  IndexState& index = ctx.index;
-  index.IndexRecord = 0;
-  index.IndexStatus = 0;
-  index.KeyPosition = 0;
-  int rawRecord = 0, keyPosition = 0;
-  int rawStatus = ctx.os.kit ? ctx.os.kit->Run(index.IndexCommand, rawRecord, keyPosition) : index_code::kNotOpen;
-  index.IndexStatus = rawStatus;
-  index.KeyPosition = keyPosition;
-  ReportIndexStatus(ctx, rawStatus);
-  // The kit's record number is an unsigned 16-bit value.
-  if (rawRecord < 0) rawRecord += 65536;
-  if (rawRecord > kIndexRecordLimit) {
-    ShowMessage(ctx, kOverflowMessage);
-    if (!MessagesHeld(ctx)) WaitEsc(ctx);
-    throw ProgramEnd{1, kOverflowMessage, "", ""};
-  }
-  index.IndexRecord = rawRecord;
+  TakeAnswer(ctx, [&](int& record, int& position) { return ctx.os.kit->Run(ctx.index.IndexCommand, record, position); });
 }
 
 void OpenKeyedFile(RecordLayer& ctx, int /*ignored*/, int fileNumber) {
@@ -168,13 +199,29 @@ void KeyedCommand(RecordLayer& ctx, const std::string& letter, int fileNumber, c
 }
 
 void FileCommand(RecordLayer& ctx, const std::string& letter, int fileNumber) {
-  Run(ctx, Upper(letter) + "\\" + std::to_string(fileNumber));
+  if (!IsLetter(letter, 'N')) return Run(ctx, Upper(letter) + "\\" + std::to_string(fileNumber));
+  // The next key of a walk goes to the kit as a call; IndexCommand holds its letter.
+  ctx.index.IndexCommand.assign(1, 'N');
+  TakeAnswer(ctx, [&](int& record, int& position) { return ctx.os.kit->Next(fileNumber, record, position); });
 }
 
 void NextKeyCommand(RecordLayer& ctx, const std::string& letter, int fileNumber, const std::string& key) {
-  if (ctx.index.IndexRecord == 0) ctx.index.IndexRecord = 1;
-  Run(ctx, Upper(letter) + "\\" + ctx.index.IndexKeyNumber + "\\" + std::to_string(ctx.index.IndexRecord) + "\\" +
-               std::to_string(fileNumber) + "\\" + QuoteKey(key));
+  IndexState& index = ctx.index;
+  if (index.IndexRecord == 0) index.IndexRecord = 1;
+  int keyNumber = 0;
+  if (!IsLetter(letter, 'A') || !PlainKeyNumber(index.IndexKeyNumber, keyNumber) ||
+      key.size() > static_cast<size_t>(kIndexMaxKeyLength)) {
+    Run(ctx, Upper(letter) + "\\" + index.IndexKeyNumber + "\\" + std::to_string(index.IndexRecord) + "\\" +
+                 std::to_string(fileNumber) + "\\" + QuoteKey(key));
+    return;
+  }
+  // A step of a walk goes to the kit as a call, no text composed for it to parse again;
+  // IndexCommand holds its letter (all that the messages of its codes show).
+  const int afterRecord = index.IndexRecord;
+  index.IndexCommand.assign(1, 'A');
+  TakeAnswer(ctx, [&](int& record, int& position) {
+    return ctx.os.kit->After(keyNumber, afterRecord, fileNumber, key, record, position);
+  });
 }
 
 void ReplaceKeyCommand(RecordLayer& ctx, int keyNumber, int recordNumber, int fileNumber, const std::string& oldKey,
@@ -197,8 +244,18 @@ void ReadFoundKey(RecordLayer& ctx, int& position, int length) {
   // Only the found key's own slot of the key area is read.
   const std::string& area = ctx.os.kit->KeyArea();
   long slotEnd = std::min<long>(static_cast<long>(ctx.index.KeyPosition) + kIndexKeySlot, static_cast<long>(area.size()));
-  for (long at = ctx.index.KeyPosition + position, end = at + length; at < end && at < slotEnd; ++at) {
-    if (at >= 0 && area[static_cast<size_t>(at)] != '\0') found += area[static_cast<size_t>(at)];
+  long at = std::max(0L, static_cast<long>(ctx.index.KeyPosition) + position);
+  const long end = std::min(static_cast<long>(ctx.index.KeyPosition) + position + length, slotEnd);
+  if (at >= end) return;
+  // Mostly a key and the zeros after it: the key taken whole, the rest byte by byte.
+  const char* bytes = area.data();
+  const void* zero = std::memchr(bytes + at, '\0', static_cast<size_t>(end - at));
+  const long keyEnd = zero ? static_cast<const char*>(zero) - bytes : end;
+  found.assign(bytes + at, static_cast<size_t>(keyEnd - at));
+  static const char kZeros[kIndexKeySlot] = {};
+  if (std::memcmp(bytes + keyEnd, kZeros, static_cast<size_t>(end - keyEnd)) == 0) return;
+  for (at = keyEnd; at < end; ++at) {
+    if (bytes[at] != '\0') found += bytes[at];
   }
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "context/program_context.h"
 #include "platform/clock.h"
@@ -34,6 +35,16 @@ class ScriptedKit : public IndexKit {
     return status;
   }
   const std::string& KeyArea() const override { return area; }
+  // The walk's calls are recorded as the command texts they stand for.
+  int After(int keyNumber, int afterRecord, int fileNumber, const std::string& key, int& recordNumber,
+            int& keyPosition) override {
+    return Run("A\\" + std::to_string(keyNumber) + "\\" + std::to_string(afterRecord) + "\\" +
+                   std::to_string(fileNumber) + "\\" + QuoteKey(key),
+               recordNumber, keyPosition);
+  }
+  int Next(int fileNumber, int& recordNumber, int& keyPosition) override {
+    return Run("N\\" + std::to_string(fileNumber), recordNumber, keyPosition);
+  }
 
   std::vector<std::string> commands;
   int status = 0, record = 0, position = 0;
@@ -268,8 +279,10 @@ TEST_F(IndexLayer, ComposesTheCommandTextOfEachRoutine) {
     std::function<void(Context&)> call;
     std::string command;
     std::string keyNumberAfter;
+    std::string indexCommand = "";  // empty: the command itself
   };
   const std::string dle(1, kIndexQuote);
+  const std::string longKey(kIndexMaxKeyLength + 1, 'K');
   const Case cases[] = {
       {"search, empty key number", "", 0, [](Context& c) { KeyedCommand(c, "s", 2, "1   1230"); },
        "S\\1\\2\\1   1230", "1"},
@@ -280,10 +293,18 @@ TEST_F(IndexLayer, ComposesTheCommandTextOfEachRoutine) {
       {"delete", "", 17, [](Context& c) { KeyedCommand(c, "d", 2, KeyList({"k1", "k2", "k3"})); },
        "D\\17\\Y\\2\\k1\\k2\\k3", ""},
       {"close", "1", 0, [](Context& c) { FileCommand(c, "k", 2); }, "K\\2", "1"},
-      {"next key", "3", 0, [](Context& c) { FileCommand(c, "N", 2); }, "N\\2", "3"},
+      // The walk's steps go to the kit as calls; IndexCommand holds their letter.
+      {"next key", "3", 0, [](Context& c) { FileCommand(c, "n", 2); }, "N\\2", "3", "N"},
       {"after, no record yet", "3", 0, [](Context& c) { NextKeyCommand(c, "a", 2, "1SMITH"); },
-       "A\\3\\1\\2\\1SMITH", "3"},
-      {"after a record", "2", 41, [](Context& c) { NextKeyCommand(c, "A", 2, "1AB"); }, "A\\2\\41\\2\\1AB", "2"},
+       "A\\3\\1\\2\\1SMITH", "3", "A"},
+      {"after a record", "2", 41, [](Context& c) { NextKeyCommand(c, "A", 2, "1AB"); }, "A\\2\\41\\2\\1AB", "2", "A"},
+      {"after, empty key number", "", 7, [](Context& c) { NextKeyCommand(c, "A", 1, "A\\B"); },
+       "A\\1\\7\\1\\A" + dle + "\\B", "", "A"},
+      // What only the kit's parse can tell goes to it as the text.
+      {"after, key number with a blank", " 2", 41, [](Context& c) { NextKeyCommand(c, "A", 2, "1AB"); },
+       "A\\ 2\\41\\2\\1AB", " 2"},
+      {"after, a key too long", "1", 41, [&](Context& c) { NextKeyCommand(c, "A", 2, longKey); },
+       "A\\1\\41\\2\\" + longKey, "1"},
       {"replace", "", 0, [](Context& c) { ReplaceKeyCommand(c, 2, 9, 2, "1AB", "2AB"); }, "R\\2\\9\\2\\1AB\\2AB", "2"},
       {"first key", "", 0, [](Context& c) { KeyNumberCommand(c, "F", "3", "2"); }, "F\\3\\2", "3"},
       {"hostile search key", "1", 0, [](Context& c) { KeyedCommand(c, "S", 1, "O'B\\N\\2"); },
@@ -301,7 +322,7 @@ TEST_F(IndexLayer, ComposesTheCommandTextOfEachRoutine) {
     c.call(ctx);
     ASSERT_EQ(scripted.commands.size(), 1u);
     EXPECT_EQ(scripted.commands[0], c.command);
-    EXPECT_EQ(ctx.index.IndexCommand, c.command);
+    EXPECT_EQ(ctx.index.IndexCommand, c.indexCommand.empty() ? c.command : c.indexCommand);
     EXPECT_EQ(ctx.index.IndexKeyNumber, c.keyNumberAfter);
   }
 }
@@ -386,6 +407,73 @@ TEST_F(IndexLayer, WalksAnIndexWithGetAndAfter) {
   }
   const std::vector<std::string> expected = {"1ADAMS#4", "1JONES#2", "1O'B\\EN#3", "1SMITH#1", "1SMITH#5", "2ZED#6"};
   EXPECT_EQ(walked, expected);
+  EXPECT_TRUE(MessageBarBlank());
+}
+
+// The walk's steps as calls leave the shared values as their command texts run through
+// RunIndexCommand do: status, record, key position and the key read back, step by step to
+// the end of the index, outside a read walk and inside one, with a key written meanwhile.
+TEST_F(IndexLayer, AWalksStepsLeaveWhatTheirCommandTextsLeave) {
+  OpenTicketIndex();
+  for (const char* name : {"1SMITH", "1JONES", "1O'B\\EN", "1ADAMS", "1SMITH"})
+    InsertTicket("1   10" + std::string(name).substr(1, 2), "1AB          101", name);
+  struct Answer {
+    int status, record, position;
+    std::string key;
+    bool operator==(const Answer& o) const {
+      return status == o.status && record == o.record && position == o.position && key == o.key;
+    }
+  };
+  auto answer = [&] {
+    int position = 1;
+    ReadFoundKey(ctx, position, kIndexMaxKeyLength);
+    return Answer{ctx.index.IndexStatus, ctx.index.IndexRecord, ctx.index.KeyPosition, ctx.index.FoundKey};
+  };
+  // A walk of key 3 by "A" from each key found, then by "N"; asText: each step as its text.
+  auto walk = [&](bool asText) {
+    std::vector<Answer> answers;
+    int written = 0;
+    ctx.index.IndexKeyNumber = "3";
+    KeyedCommand(ctx, "G", 2, "1");
+    for (int step = 0; ctx.index.IndexStatus == 0; ++step) {
+      const std::string key = answer().key;
+      if (step == 2) {
+        const int record = ctx.index.IndexRecord;
+        written = InsertTicket("1   1099", "1AB          109", "1P");
+        ctx.index.IndexRecord = record;
+      }
+      const bool next = step % 2 == 1;
+      if (asText) {
+        ctx.index.IndexCommand = next ? "N\\2" : "A\\3\\" + std::to_string(ctx.index.IndexRecord) + "\\2\\" + QuoteKey(key);
+        RunIndexCommand(ctx);
+      } else if (next) {
+        FileCommand(ctx, "N", 2);
+      } else {
+        NextKeyCommand(ctx, "A", 2, key);
+      }
+      answers.push_back(answer());
+    }
+    // The key written goes again, for the next walk to write it afresh.
+    ctx.index.IndexRecord = written;
+    KeyedCommand(ctx, "D", 2, KeyList({"1   1099", "1AB          109", "1P"}));
+    EXPECT_EQ(ctx.index.IndexStatus, 0);
+    return answers;
+  };
+  for (bool inWalk : {false, true}) {
+    SCOPED_TRACE(inWalk ? "inside a read walk" : "outside");
+    std::optional<ReadWalk> held;
+    if (inWalk) held.emplace(ctx, 2);
+    const std::vector<Answer> texts = walk(true);
+    const std::vector<Answer> calls = walk(false);
+    ASSERT_EQ(texts.size(), calls.size());
+    EXPECT_GE(texts.size(), 6u);
+    for (size_t i = 0; i < texts.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_TRUE(texts[i] == calls[i]) << texts[i].key << "#" << texts[i].record << " / " << calls[i].key << "#"
+                                        << calls[i].record;
+    }
+    EXPECT_EQ(calls.back().status, index_code::kEndOfIndex);
+  }
   EXPECT_TRUE(MessageBarBlank());
 }
 

@@ -73,7 +73,7 @@ constexpr char kWriteAheadVersion = 2;
 enum Stmt {
   kFindExact, kFindAtOrAfter, kFindAfter, kHasKey, kInsertKey, kDeleteKey, kUpdateKey,
   kLowestFree, kTakeFree, kHighestUsed, kUse, kUnuse, kFree, kBegin, kBeginRead, kCommit, kRollback,
-  kJournalMode, kWalk, kStmtCount
+  kJournalMode, kWalk, kWalkFrom, kStmtCount
 };
 
 constexpr const char* kStatements[kStmtCount] = {
@@ -97,6 +97,8 @@ constexpr const char* kStatements[kStmtCount] = {
     "PRAGMA journal_mode",
     // A walk: stepped row after row while a snapshot holds, instead of seeking each key.
     "SELECT key, rec FROM keys WHERE k=?1 AND (key, rec)>(?2, ?3) ORDER BY key, rec",
+    // A walk from a key at or after another ("G", "F"): the steps after it go on from its row.
+    "SELECT key, rec FROM keys WHERE k=?1 AND key>=?2 ORDER BY key, rec",
 };
 // The log's syncs at commit, set between transactions only (SQLite refuses the change
 // inside one, already when preparing it): a commit left to a batch of syncs, and the
@@ -469,6 +471,7 @@ struct IndexKit::OpenIndex {
   // A walk in a snapshot: the walk statement stays on its last row, the cursor's key and
   // record, so that the next "N" or "A" from there takes one step instead of a seek.
   bool walking = false;
+  Stmt walkStmt = kWalk;  // the statement the walk stands on
 
   // The index file the connection was opened on, to know it again when it is kept, and
   // its map file as last read, which need not be read again while it is unchanged.
@@ -649,7 +652,7 @@ struct IndexKit::OpenIndex {
   void EndWalk() {
     if (!walking) return;
     walking = false;
-    sqlite3_reset(stmt[kWalk]);
+    sqlite3_reset(stmt[walkStmt]);
   }
   // Ends the read transaction of a snapshot; the run's next read starts a fresh one.
   void LeaveSnapshot() {
@@ -896,17 +899,42 @@ int IndexKit::Dispatch(int& recordNumber, int& keyPosition) {
     default:
       return kBadCommand;
   }
+  if (letter == 'N') return Next(fileNumber, recordNumber, keyPosition);
+  if (letter == 'A') return After(keyNumber, record, fileNumber, Rest(4, n), recordNumber, keyPosition);
   if (!(index = openIndex(fileNumber))) return kNotOpen;
   if (index->broken) return kWriteError;
-  if (letter == 'N') {
-    if (!index->positioned) return kBadCommand;
-    const std::string from = index->cursorKey;
-    return Find(*index, letter, index->cursorKeyNumber, from, index->cursorRecord, fileNumber, recordNumber,
-                keyPosition);
-  }
   if (keyNumber > index->keyCount) return kBadCommand;
-  int keyField = letter == 'A' ? 4 : letter == 'F' ? 2 : 3;
-  return Find(*index, letter, keyNumber, Rest(keyField, n), record, fileNumber, recordNumber, keyPosition);
+  return Find(*index, letter, keyNumber, Rest(letter == 'F' ? 2 : 3, n), record, fileNumber, recordNumber,
+              keyPosition);
+}
+
+int IndexKit::After(int keyNumber, int afterRecord, int fileNumber, const std::string& key, int& recordNumber,
+                    int& keyPosition) {
+  recordNumber = 0;
+  keyPosition = 0;
+  if (keyNumber < 1 || keyNumber > kIndexMaxKeyCount || afterRecord < 0 || afterRecord > 65535 || fileNumber < 1 ||
+      fileNumber > kIndexMaxFileNumber)
+    return kBadCommand;
+  auto it = open_.find(fileNumber);
+  if (it == open_.end()) return kNotOpen;
+  OpenIndex& index = *it->second;
+  if (index.broken) return kWriteError;
+  if (keyNumber > index.keyCount) return kBadCommand;
+  return Find(index, 'A', keyNumber, key, afterRecord, fileNumber, recordNumber, keyPosition);
+}
+
+int IndexKit::Next(int fileNumber, int& recordNumber, int& keyPosition) {
+  recordNumber = 0;
+  keyPosition = 0;
+  if (fileNumber < 1 || fileNumber > kIndexMaxFileNumber) return kBadCommand;
+  auto it = open_.find(fileNumber);
+  if (it == open_.end()) return kNotOpen;
+  OpenIndex& index = *it->second;
+  if (index.broken) return kWriteError;
+  if (!index.positioned) return kBadCommand;
+  // Find reads the key it goes on from before it sets the position anew.
+  return Find(index, 'N', index.cursorKeyNumber, index.cursorKey, index.cursorRecord, fileNumber, recordNumber,
+              keyPosition);
 }
 
 int IndexKit::Open(const std::string& dosPath, int fileNumber) {
@@ -1304,21 +1332,23 @@ int IndexKit::Find(OpenIndex& index, char command, int keyNumber, const std::str
   if (key.size() > kIndexMaxKeyLength) return kKeyTooLarge;
   if (int rc = index.EnterSnapshot(); rc != SQLITE_DONE) return CodeFor(index.db, rc, false);
   Stmt which = command == 'S' ? kFindExact : (command == 'G' || command == 'F') ? kFindAtOrAfter : kFindAfter;
-  // In a snapshot a key after another is a step of the walk statement: the next row when
-  // the walk stands on that very key and record, else the walk starts again from there.
+  // In a snapshot a key after another is a step of a walk statement: the next row when
+  // the walk stands on that very key and record, else the walk starts again from there. A
+  // key at or after another starts a walk too, so that the steps after it take no seek.
   // Outside one every read is its own transaction, so no statement may stay on a row.
-  const bool walk = which == kFindAfter && index.inSnapshot;
-  const bool stepOn = walk && index.walking && index.cursorKeyNumber == keyNumber &&
+  const bool walk = (which == kFindAfter || which == kFindAtOrAfter) && index.inSnapshot;
+  const bool stepOn = walk && which == kFindAfter && index.walking && index.cursorKeyNumber == keyNumber &&
                       index.cursorRecord == afterRecord && index.cursorKey == key;
-  if (walk) which = kWalk;
-  sqlite3_stmt* s = index.stmt[which];
+  if (walk) which = which == kFindAfter ? kWalk : kWalkFrom;
+  sqlite3_stmt* s = index.stmt[stepOn ? index.walkStmt : which];
   if (!stepOn) {
     index.EndWalk();
+    index.walkStmt = which;
     Bind(s, 1, keyNumber);
     // The walk steps on after the key's text is gone: SQLite keeps its own copy.
     if (walk) sqlite3_bind_blob(s, 2, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     else Bind(s, 2, key);
-    if (which != kFindExact && which != kFindAtOrAfter) Bind(s, 3, afterRecord);
+    if (which == kFindAfter || which == kWalk) Bind(s, 3, afterRecord);
   }
   // The found key goes to this file's slot of the key area.
   size_t slot = static_cast<size_t>(fileNumber) * kIndexKeySlot;

@@ -159,6 +159,12 @@ class IndexKit {
   virtual int Run(const std::string& command, int& recordNumber, int& keyPosition);
   // The key area: the key last found in each file's index, zero-filled, at the offsets Run gives.
   virtual const std::string& KeyArea() const { return keyArea_; }
+  // "A" and "N" without a command text, for walks: the same code, record number, key
+  // position, key area and position as Run of "A\keyNumber\afterRecord\file\key" (the key
+  // quoted) and of "N\file". A number outside its field's range is code 8.
+  virtual int After(int keyNumber, int afterRecord, int fileNumber, const std::string& key, int& recordNumber,
+                    int& keyPosition);
+  virtual int Next(int fileNumber, int& recordNumber, int& keyPosition);
   // Consistency check of an open index: empty when sound, otherwise what is wrong.
   std::string CheckIndex(int fileNumber);
   // Reads an open index whole: its consistency check and every key and record number in

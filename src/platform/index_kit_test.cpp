@@ -903,6 +903,88 @@ TEST_F(IndexKit, AWalkInASnapshotAnswersAsSeekingEachKeyDoes) {
   EXPECT_EQ(stepped[31].code, code::kEndOfIndex);
 }
 
+// The walk's calls ("A" and "N" without a text) against their command texts, on two copies
+// of one index opened under the same file number in two kits: every code, record number,
+// key position and the whole key area the same, step by step, outside a snapshot and
+// inside one, over hits, duplicates, writes ahead of the walk, the end of the index, and
+// numbers out of their fields' range.
+TEST_F(IndexKit, TheWalksCallsAnswerAsTheirCommandTexts) {
+  for (const char* name : {"TEXT", "CALL"}) {
+    ASSERT_EQ(Run(std::string("C\\G:") + name + ".IDX\\2\\3\\A\\ 1").code, 0);
+    for (int i = 1; i <= 20; ++i)
+      ASSERT_EQ(Run("I\\1\\K" + std::to_string(100 + i * 2) + "\\D" + std::to_string(i % 3)).record, i);
+    ASSERT_EQ(Run("I\\1\\K\x10\\Q\\D1").record, 21);  // a key holding "\\"
+    ASSERT_EQ(Run("K\\1").code, 0);
+  }
+  tk::IndexKit typed(files_.get());
+  ASSERT_EQ(Run("O\\G:TEXT.IDX\\3").code, 0);
+  ASSERT_EQ(Run(typed, "O\\G:CALL.IDX\\3").code, 0);
+  // A step: a command text, "A" and "N" also made as calls; "#" the last record found, "$" its key.
+  const std::vector<std::string> script = {
+      "N\\3",                                    // no position yet
+      "G\\1\\3\\K1", "N\\3", "A\\1\\#\\3\\$", "A\\1\\#\\3\\$", "N\\3",
+      "A\\2\\#\\3\\D1", "A\\2\\#\\3\\$", "N\\3", "N\\3",  // key 2, duplicates
+      "A\\1\\0\\3\\K110", "A\\1\\1\\3\\K", "N\\3",         // from a record 0, a partial key
+      "G\\1\\3\\K120", "I\\3\\K121\\D7", "A\\1\\#\\3\\$", "N\\3",  // a key written ahead
+      "A\\1\\#\\3\\$", "D\\22\\Y\\3\\K121\\D7", "N\\3",        // and deleted again
+      "G\\1\\3\\K138", "N\\3", "N\\3", "N\\3", "A\\1\\#\\3\\$",  // off the end
+      "A\\1\\5\\3\\Z", "N\\3", "G\\1\\3\\K", "A\\1\\#\\3\\$",
+      // Numbers out of range, an index not open, a key too long.
+      "A\\0\\1\\3\\K", "A\\3\\1\\3\\K", "A\\17\\1\\3\\K", "A\\1\\65536\\3\\K", "A\\1\\65535\\3\\K",
+      "A\\1\\1\\0\\K", "A\\1\\1\\256\\K", "A\\1\\1\\4\\K", "N\\4", "N\\0", "N\\256",
+      "A\\1\\1\\3\\" + std::string(tk::kIndexMaxKeyLength + 1, 'K'), "N\\3",
+  };
+  auto fields = [](const std::string& text) {
+    std::vector<std::string> out(1);
+    for (char c : text) {
+      if (c == '\\' && out.size() < 5) out.emplace_back();
+      else out.back() += c;
+    }
+    return out;
+  };
+  auto runBoth = [&](const char* what) {
+    SCOPED_TRACE(what);
+    Result lastText, lastCall;
+    for (const std::string& step : script) {
+      SCOPED_TRACE(step);
+      std::string text, call;  // the step for each kit, its "#" and "$" filled in
+      for (char c : step) {
+        if (c == '#') text += std::to_string(lastText.record), call += std::to_string(lastCall.record);
+        else if (c == '$') text += Quote(lastText.key), call += "$";
+        else text += c, call += c;
+      }
+      Result t = Run(text), r;
+      if (call[0] == 'A' || call[0] == 'N') {
+        const std::vector<std::string> f = fields(call);
+        if (call[0] == 'N') {
+          r.code = typed.Next(std::stoi(f[1]), r.record, r.position);
+        } else {
+          const std::string key = f[4] == "$" ? lastCall.key : f[4];
+          r.code = typed.After(std::stoi(f[1]), std::stoi(f[2]), std::stoi(f[3]), key, r.record, r.position);
+        }
+        if (r.position > 0) r.key = std::string(typed.KeyArea().c_str() + r.position);
+      } else {
+        r = Run(typed, call);
+      }
+      EXPECT_EQ(r.code, t.code);
+      EXPECT_EQ(r.record, t.record);
+      EXPECT_EQ(r.position, t.position);
+      EXPECT_EQ(typed.KeyArea(), kit_->KeyArea());
+      if (t.code == 0 && step[0] != 'I' && step[0] != 'D') lastText = t, lastCall = r;
+    }
+  };
+  runBoth("outside a snapshot");
+  ASSERT_EQ(Run("K\\3").code, 0);
+  ASSERT_EQ(Run(typed, "K\\3").code, 0);
+  ASSERT_EQ(Run("O\\G:TEXT.IDX\\3").code, 0);
+  ASSERT_EQ(Run(typed, "O\\G:CALL.IDX\\3").code, 0);
+  ASSERT_EQ(kit_->BeginRead(3), 0);
+  ASSERT_EQ(typed.BeginRead(3), 0);
+  runBoth("inside a snapshot");
+  kit_->EndRead(3);
+  typed.EndRead(3);
+}
+
 // A walk's statement stays on its row only inside its snapshot: once the snapshot ends (at
 // EndRead, at EndSnapshots before a wait for the clerk, at "K"), another station's commit
 // goes through at once, even with the rollback journal.

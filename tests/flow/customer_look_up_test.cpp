@@ -133,6 +133,41 @@ TEST_F(CustomerLookUp, DetailsOfCashAndAccountCustomers) {
   }
 }
 
+// The lines of a page shown again are made again where a customer's record changed in
+// between (another station's edit, a record blanked), and only there.
+TEST_F(CustomerLookUp, ALookAlikePageShownAgainShowsWhatTheRecordsHoldNow) {
+  Start();
+  Settings("0", "7", 0, "PICK UP");
+  std::vector<int> records;
+  for (int i = 1; i <= 4; ++i)
+    records.push_back(AddCustomer("55501" + std::to_string(10 + i) + "SM", "SMITH", "JOHN " + std::to_string(i)));
+  auto lines = [&] {
+    std::vector<std::string> shown;
+    for (int row = 9; row <= 12; ++row) shown.push_back(Trim(console->Text(row, 2, 40)));
+    return shown;
+  };
+  ASSERT_FALSE(Find("SMITH  JO", {}));
+  const std::vector<std::string> first = lines();
+  EXPECT_EQ(first[1], "2 5550112SM  SMITH        JOHN 2");
+  // Customer 2 renamed in place (its keys as they were), customer 3 blanked.
+  CustomerRecord renamed = Customer("5550112SM", "SMITH", "JOSEPH");
+  AddCustomer(Customer("5559999ZZ", "ZED", "ZED"));  // the shop's files written meanwhile
+  ctx->customer = renamed;
+  ASSERT_TRUE(WriteCustomer(*ctx, records[1]));
+  ctx->customer = Customer("", "", "");
+  ASSERT_TRUE(WriteCustomer(*ctx, records[2]));
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    ASSERT_TRUE(Find("SMITH  JO", {kEsc}));
+    ASSERT_FALSE(Find("SMITH  JO", {}));
+    const std::vector<std::string> again = lines();
+    EXPECT_EQ(again[0], first[0]);
+    EXPECT_EQ(again[1], "2 5550112SM  SMITH        JOSEPH");
+    EXPECT_EQ(again[2], "3 5550114SM  SMITH        JOHN 4");
+    EXPECT_EQ(ListedCodes().size(), 3u);
+  }
+}
+
 TEST_F(CustomerLookUp, LookAlikePagesOfTenWithSpaceForMore) {
   struct Case {
     int customers;
