@@ -4,6 +4,8 @@
 // the transaction itself, and the masters reopened so every station sees the new state.
 #include "counter/posting.h"
 
+#include <optional>
+
 #include "context/program_context.h"
 #include "data/account_tables.h"
 #include "data/configuration.h"
@@ -226,6 +228,12 @@ bool PostTransaction(Context& ctx) {
   FillTransactionRecord(ctx);
   // 3. One station at a time from here; what goes wrong meanwhile is told once it is over.
   HoldMessages held(ctx);
+  // Outside a logged transaction the posting's writes (the index commits and the records)
+  // reach the disk in one flush after the section: the other stations post meanwhile, and
+  // their flushes go to the disk beside this one. A logged transaction's commit makes them
+  // durable with the rest of it.
+  std::optional<RecordSyncGroup> flush;
+  if (!IntentOpen(ctx)) flush.emplace(ctx, IndexCommits::kInBatch);
   EnterExclusiveSection(ctx, kTicketMasterFile, kDepartmentFile);
   // 4. A billed pick-up is charged to an account.
   bool charged = true;
@@ -235,12 +243,15 @@ bool PostTransaction(Context& ctx) {
   const int record = ctx.index.IndexRecord;
   // 6. The other stations may post again.
   LeaveExclusiveSection(ctx, kTicketMasterFile, kDepartmentFile);
+  // Nothing is saved before the flush: one that fails is told as a posting not recorded.
+  const bool flushed = !flush || flush->End();
+  if (!flushed && charged && recorded) ReportToClerk(ctx, kRecordingError);
   held.Release();
   // 7. Both masters as the other stations left them.
   ReopenMaster(ctx, kTicketMasterEntry, kTicketMasterFile, OpenTicketMaster);
   ReopenMaster(ctx, kCustomerMasterEntry, kCustomerMasterFile, OpenCustomerMaster);
   ctx.index.IndexRecord = record;
-  return charged && recorded;
+  return charged && recorded && flushed;
 }
 
 }  // namespace tk
