@@ -1,7 +1,8 @@
 // PostTransaction step by step: the record filled from the current ticket and payment
 // fields, the exclusive section on the ticket master and department file, the charge of a
 // billed pick-up (to a house account through "ObC3" when the customer's class has one),
-// the transaction itself, and the masters reopened so every station sees the new state.
+// the transaction itself, the flush after the section, and the masters as the other
+// stations left them.
 #include "counter/posting.h"
 
 #include <optional>
@@ -208,10 +209,21 @@ bool RecordTransaction(Context& ctx) {
   return written;
 }
 
-// Step 7: a master closed and opened again, so this station reads what others wrote.
-void ReopenMaster(Context& ctx, int entry, int fileNumber, void (*open)(RecordLayer&)) {
+// Step 7: a master as the other stations left it. Its appended records are made visible
+// first. On a local disk the open master already reads what others wrote (each read is a
+// pread of the file as it stands, its record count comes from its size at every count,
+// every index command reads the index as last committed, and the open keeps this
+// station's claim, so a journal update still finds it in use), so it stays open; on a
+// network share only a new open shows the other stations' writes, so it is closed and
+// opened again there, and when it is not open. The file parameters are left resolved to
+// its entry either way.
+void RefreshMaster(Context& ctx, int entry, int fileNumber, void (*open)(RecordLayer&)) {
   int status = 0;
   UpdateFileSize(ctx, status, fileNumber);
+  if (DataFile(ctx, fileNumber) && !SeesOtherStationsOnlyAtOpen(ctx, fileNumber)) {
+    ResolveFileParameters(ctx, entry);
+    return;
+  }
   FileCommand(ctx, "K", fileNumber);
   CloseDataFile(ctx, fileNumber);
   ResolveFileParameters(ctx, entry);
@@ -248,8 +260,8 @@ bool PostTransaction(Context& ctx) {
   if (!flushed && charged && recorded) ReportToClerk(ctx, kRecordingError);
   held.Release();
   // 7. Both masters as the other stations left them.
-  ReopenMaster(ctx, kTicketMasterEntry, kTicketMasterFile, OpenTicketMaster);
-  ReopenMaster(ctx, kCustomerMasterEntry, kCustomerMasterFile, OpenCustomerMaster);
+  RefreshMaster(ctx, kTicketMasterEntry, kTicketMasterFile, OpenTicketMaster);
+  RefreshMaster(ctx, kCustomerMasterEntry, kCustomerMasterFile, OpenCustomerMaster);
   ctx.index.IndexRecord = record;
   return charged && recorded && flushed;
 }
