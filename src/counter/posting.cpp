@@ -1,8 +1,11 @@
 // PostTransaction step by step: the record filled from the current ticket and payment
 // fields, the exclusive section on the ticket master and department file, the charge of a
 // billed pick-up (to a house account through "ObC3" when the customer's class has one),
-// the transaction itself, and the masters reopened so every station sees the new state.
+// the transaction itself, the flush after the section, and the masters as the other
+// stations left them.
 #include "counter/posting.h"
+
+#include <optional>
 
 #include "context/program_context.h"
 #include "data/account_tables.h"
@@ -206,10 +209,21 @@ bool RecordTransaction(Context& ctx) {
   return written;
 }
 
-// Step 7: a master closed and opened again, so this station reads what others wrote.
-void ReopenMaster(Context& ctx, int entry, int fileNumber, void (*open)(RecordLayer&)) {
+// Step 7: a master as the other stations left it. Its appended records are made visible
+// first. On a local disk the open master already reads what others wrote (each read is a
+// pread of the file as it stands, its record count comes from its size at every count,
+// every index command reads the index as last committed, and the open keeps this
+// station's claim, so a journal update still finds it in use), so it stays open; on a
+// network share only a new open shows the other stations' writes, so it is closed and
+// opened again there, and when it is not open. The file parameters are left resolved to
+// its entry either way.
+void RefreshMaster(Context& ctx, int entry, int fileNumber, void (*open)(RecordLayer&)) {
   int status = 0;
   UpdateFileSize(ctx, status, fileNumber);
+  if (DataFile(ctx, fileNumber) && !SeesOtherStationsOnlyAtOpen(ctx, fileNumber)) {
+    ResolveFileParameters(ctx, entry);
+    return;
+  }
   FileCommand(ctx, "K", fileNumber);
   CloseDataFile(ctx, fileNumber);
   ResolveFileParameters(ctx, entry);
@@ -226,6 +240,12 @@ bool PostTransaction(Context& ctx) {
   FillTransactionRecord(ctx);
   // 3. One station at a time from here; what goes wrong meanwhile is told once it is over.
   HoldMessages held(ctx);
+  // Outside a logged transaction the posting's writes (the index commits and the records)
+  // reach the disk in one flush after the section: the other stations post meanwhile, and
+  // their flushes go to the disk beside this one. A logged transaction's commit makes them
+  // durable with the rest of it.
+  std::optional<RecordSyncGroup> flush;
+  if (!IntentOpen(ctx)) flush.emplace(ctx, IndexCommits::kInBatch);
   EnterExclusiveSection(ctx, kTicketMasterFile, kDepartmentFile);
   // 4. A billed pick-up is charged to an account.
   bool charged = true;
@@ -235,12 +255,15 @@ bool PostTransaction(Context& ctx) {
   const int record = ctx.index.IndexRecord;
   // 6. The other stations may post again.
   LeaveExclusiveSection(ctx, kTicketMasterFile, kDepartmentFile);
+  // Nothing is saved before the flush: one that fails is told as a posting not recorded.
+  const bool flushed = !flush || flush->End();
+  if (!flushed && charged && recorded) ReportToClerk(ctx, kRecordingError);
   held.Release();
   // 7. Both masters as the other stations left them.
-  ReopenMaster(ctx, kTicketMasterEntry, kTicketMasterFile, OpenTicketMaster);
-  ReopenMaster(ctx, kCustomerMasterEntry, kCustomerMasterFile, OpenCustomerMaster);
+  RefreshMaster(ctx, kTicketMasterEntry, kTicketMasterFile, OpenTicketMaster);
+  RefreshMaster(ctx, kCustomerMasterEntry, kCustomerMasterFile, OpenCustomerMaster);
   ctx.index.IndexRecord = record;
-  return charged && recorded;
+  return charged && recorded && flushed;
 }
 
 }  // namespace tk

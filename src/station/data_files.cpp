@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "station/station_layer.h"
+#include "platform/durable_files.h"
+#include "platform/file_system.h"
 #include "platform/network_shell.h"
 #include "platform/program_end.h"
 #include "platform/sync_batch.h"
@@ -52,6 +54,11 @@ void CloseAllDataFiles(StationLayer& ctx) {
 OpenDataFile* DataFile(StationLayer& ctx, int fileNumber) {
   auto it = ctx.files.open.find(fileNumber);
   return it == ctx.files.open.end() ? nullptr : it->second.get();
+}
+
+bool SeesOtherStationsOnlyAtOpen(StationLayer& ctx, int fileNumber) {
+  OpenDataFile* f = DataFile(ctx, fileNumber);
+  return f && IsOnNetworkFileSystemCached(DirectoryOf(f->file.Path()));
 }
 
 RecordRead ReadRecordInto(StationLayer& ctx, int fileNumber, int recordNumber, std::string& bytes) {

@@ -59,6 +59,10 @@ bool WriteRecord(StationLayer& ctx, int fileNumber, int recordNumber, const std:
 bool WriteRecordRun(StationLayer& ctx, int fileNumber, int firstRecord, const std::string& bytes);
 // The open file of a number, or null.
 OpenDataFile* DataFile(StationLayer& ctx, int fileNumber);
+// Whether an open file shows this station what other stations wrote to it only once it is
+// closed and opened again: a file on a network share, whose client caches what it read
+// until the next open. On a local disk every read sees the file as it now stands.
+bool SeesOtherStationsOnlyAtOpen(StationLayer& ctx, int fileNumber);
 
 // Ends a record write as saved: puts what was written to the file on stable storage
 // (fdatasync), then calls afterSaved. Inside a RecordSyncGroup the sync is left to the

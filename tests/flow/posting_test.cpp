@@ -12,8 +12,11 @@
 #include "customer_shop.h"
 #include "data/account_tables.h"
 #include "data/transaction_record.h"
+#include "platform/clock.h"
+#include "platform/headless_console.h"
 #include "platform/key_texts.h"
 #include "platform/network_shell.h"
+#include "shell/start_up.h"
 #include "station/station.h"
 #include "text/text_justify.h"
 
@@ -193,6 +196,54 @@ TEST_F(Posting, TicketNumberIsJustifiedAndTheMastersAreOpenAgain) {
   // Nothing of the section or the transaction file stays locked.
   for (auto [file, lockRecord] : {std::pair{kTicketMasterFile, 0}, std::pair{kDepartmentFile, 0}})
     EXPECT_FALSE(HeldHere(file, lockRecord));
+}
+
+// The masters stay open across postings: what another station writes to them afterwards
+// is found and read through the same opens, their record counts follow, and a journal
+// update still cannot take a master from a running counter (only once it has closed it).
+TEST_F(Posting, MastersKeptOpenReadWhatAnotherStationWritesAndStayClaimed) {
+  ClockReading reading;
+  ASSERT_TRUE(ParseClockText("2026-12-22 09:30", reading));
+  auto otherSeams = MakeSeams(dir, std::make_unique<HeadlessConsole>(), std::make_unique<FixedClock>(reading), 2);
+  Context other;
+  AttachSeams(other, *otherSeams);
+  ASSERT_NO_THROW(StartUp(other));
+  const int customersBefore = DataFile(*ctx, kCustomerMasterFile)->file.RecordCount();
+  SetTicket("3426544OKB", "1501", "30.00", "0", "2.00");
+  ASSERT_TRUE(Post("1"));
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    // The other station adds a customer after this station's posting.
+    const std::string code = "555000" + std::to_string(round);
+    CustomerRecord c = Customer(code, "MBEKI", "ROUND" + std::to_string(round));
+    KeyedCommand(other, "I", kCustomerMasterFile, KeyList({code, "MBEKI RO" + std::to_string(round)}));
+    ASSERT_EQ(other.index.IndexStatus, 0);
+    const int record = other.index.IndexRecord;
+    other.customer = c;
+    ASSERT_TRUE(WriteCustomer(other, record));
+    int status = 0;
+    UpdateFileSize(other, status, kCustomerMasterFile);
+    // This station finds it by its key and reads it, its masters untouched since the posting.
+    ctx->index.IndexKeyNumber = "1";
+    KeyedCommand(*ctx, "S", kCustomerMasterFile, code);
+    ASSERT_EQ(ctx->index.IndexStatus, 0);
+    EXPECT_EQ(ctx->index.IndexRecord, record);
+    EXPECT_EQ(Trim(DecodeCustomer(ReadRecord(*ctx, kCustomerMasterFile, record)).FirstName), c.FirstName);
+    EXPECT_EQ(DataFile(*ctx, kCustomerMasterFile)->file.RecordCount(), customersBefore + round);
+    SetTicket("3426544OKB", std::to_string(1501 + round), "30.00", "0", "2.00");
+    ASSERT_TRUE(Post("1"));
+  }
+  // A journal update takes the ticket master for itself: refused while this counter runs.
+  ResolveFileParameters(other, kTicketMasterEntry);
+  const std::string ticketMaster = other.config.DataPath;
+  CloseFiles(other);
+  int status = 0;
+  SetFileAttributes(other, status, "NNNN", ticketMaster);
+  EXPECT_EQ(status, 1);
+  CloseFiles(*ctx);
+  SetFileAttributes(other, status, "NNNN", ticketMaster);
+  EXPECT_EQ(status, 0);
+  SetFileAttributes(other, status, "SNNN", ticketMaster);
 }
 
 TEST_F(Posting, ChargesGoToTheOwnOrTheHouseAccount) {

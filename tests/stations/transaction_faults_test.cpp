@@ -26,6 +26,7 @@
 #include "counter/cash_drawer.h"
 #include "counter/customer_look_up.h"
 #include "counter/pick_up.h"
+#include "counter/posting.h"
 #include "counter/prepay_void.h"
 #include "counter/rack.h"
 #include "counter/ticket_save.h"
@@ -784,6 +785,192 @@ const Transaction* const kTransactions[] = {&kDropIn,  &kPickUp, &kLocationPickU
 INSTANTIATE_TEST_SUITE_P(
     Counter, TransactionFaults,
     ::testing::Combine(::testing::ValuesIn(kTransactions), ::testing::Values(IndexJournal::kWriteAhead, IndexJournal::kRollback)),
+    [](const ::testing::TestParamInfo<std::tuple<const Transaction*, IndexJournal>>& param) {
+      std::string name = std::get<0>(param.param)->name;
+      std::replace(name.begin(), name.end(), '-', '_');
+      return name + "_" + IndexJournalText(std::get<1>(param.param));
+    });
+
+// A posting outside a logged transaction (as a save left half done is settled at the next
+// start): its record is written inside the posting section and the flush that makes it
+// durable comes after the section, while other stations may post. Cut at each of its file
+// operations in every way, then the next station starts and posts one of its own. Each
+// record of the posting is then whole, not there, or (the process or the power gone after
+// its key was kept and before its record was) keyed and blank, which every reader of the
+// file passes over and the next posting goes past. Once its record is written the posting
+// is whole after a kill: the page cache keeps it. A refused sync is told as a posting not
+// recorded (or, for a refused index write, with the index's own message, which ends the
+// program outside a logged transaction). The shop is otherwise exactly as the other cases
+// leave it.
+class PostingFaults : public TransactionFaults {
+ protected:
+  // The next station's posting: a drop-in of ticket 2001 of the served customer.
+  void PostNext() {
+    OpenTelling();
+    for (int i = 0; i < 4; ++i) console->PushKeys({"27"});
+    ASSERT_EQ(RunUntilEnd(StartUp).exitStatus, -1);
+    ctx->shell.OperatorId = 8;
+    ClearTicket(*ctx);
+    ctx->ticket.TicketStatus = kTicketOpen;
+    ctx->ticket.TicketNumber = "2001";
+    ctx->ticket.TicketTotal = Money("7.50");
+    ctx->transaction.TransactionCode = transaction_code::kDropIn;
+    Now(*ctx);
+    bool posted = false;
+    EXPECT_EQ(RunUntilEnd([&](Context& c) { posted = PostTransaction(c); }).exitStatus, -1);
+    EXPECT_TRUE(posted);
+    CloseAll();
+  }
+};
+
+// Whether a key line of the holdings is another one with its record blank, or past the
+// end of its file (a record nobody has written after it, which reads as blank).
+bool IsBlanked(const std::string& line, const std::string& whole) {
+  const size_t arrow = whole.find(" -> ");
+  if (arrow == std::string::npos || line == whole) return false;
+  const std::string key = whole.substr(0, arrow + 4);
+  return line == key || line == key + "<none>";
+}
+
+TEST_P(PostingFaults, IsWholeOrNotThereOrKeyedBlankAfterACutAtEveryOperation) {
+  PrepareShop();
+  ASSERT_FALSE(HasFailure());
+  Restore();
+  EXPECT_EQ(Recover(), "");
+  PostNext();
+  const std::set<std::string> none = Holdings();
+  Restore();
+  const Outcome whole = RunCut(Cut::kNone, 0);
+  ASSERT_FALSE(whole.ToldFailed()) << whole.Told();
+  EXPECT_EQ(Recover(), "");
+  PostNext();
+  const std::set<std::string> all = Holdings();
+  // The posting's own lines, and the operation after which its transaction record is written.
+  std::set<std::string> own;
+  for (const std::string& line : all)
+    if (!none.count(line)) own.insert(line);
+  for (const std::string& line : none) EXPECT_TRUE(all.count(line)) << "the posting took away " << line;
+  ASSERT_FALSE(own.empty()) << "the posting changed nothing";
+  std::map<long, std::string> kinds;
+  long recordWritten = 0;
+  {
+    std::istringstream lines(whole.operationList);
+    long number = 0;
+    std::string kind, file;
+    for (std::string line; std::getline(lines, line);) {
+      if (!(std::istringstream(line) >> number >> kind >> file)) continue;
+      kinds[number] = kind;
+      if (kind == "write" && file == "OB04.TRN") recordWritten = number;
+    }
+  }
+  ASSERT_GT(recordWritten, 0) << whole.operationList;
+  std::printf("%s %s: %ld file operations, the record written at %ld\n%s", T().name, IndexJournalText(Journal()),
+              whole.operations, recordWritten, whole.operationList.c_str());
+
+  std::map<std::string, std::vector<long>> points;
+  for (Cut cut : {Cut::kKill, Cut::kPowerCut, Cut::kDiskFull, Cut::kDiskError, Cut::kStaysFull}) {
+    for (long n = 1; n <= whole.operations; ++n) {
+      const std::string at = std::string(CutName(cut)) + " at operation " + std::to_string(n) + " of " +
+                             std::to_string(whole.operations);
+      Restore();
+      const Outcome o = RunCut(cut, n);
+      const std::string recovery = Recover();
+      PostNext();
+      const std::set<std::string> now = Holdings();
+      std::map<std::string, std::string> wrong;
+      if (!recovery.empty()) wrong["told-at-the-start"] = recovery;
+      // Every line of the shop without the posting, and of the posting each key's line
+      // whole, blank or not there.
+      int kept = 0, blank = 0;
+      std::string shows;
+      for (const std::string& line : none)
+        if (!now.count(line)) shows += "  - " + line + "\n";
+      for (const std::string& line : now) {
+        if (none.count(line)) continue;
+        if (own.count(line)) {
+          ++kept;
+          continue;
+        }
+        bool blanked = false;
+        for (const std::string& mine : own) blanked = blanked || IsBlanked(line, mine);
+        if (blanked) ++blank;
+        else shows += "  + " + line + "\n";
+      }
+      if (!shows.empty()) wrong["half-done"] = shows;
+      const bool isWhole = kept == static_cast<int>(own.size());
+      // A record the disk refused whose key the full disk would not let go either.
+      if (blank > 0 && !o.killed && !o.ToldFailed()) wrong["blank-told-saved"] = "";
+      if (cut == Cut::kKill && n > recordWritten && !isWhole) wrong["killed-after-the-write-not-whole"] = "";
+      if (!o.killed) {
+        if (!o.ToldFailed() && !isWhole) wrong["told-saved-not-whole"] = "";
+        if (!o.ToldFailed() && (kinds[n] == "sync" || kinds[n] == "write-out") && cut != Cut::kStaysFull)
+          wrong["told-saved-sync-refused"] = "";
+      }
+      if (wrong.empty()) wrong[blank > 0 ? "sound-blank" : isWhole ? "sound-whole" : kept == 0 ? "sound-none" : "sound-part"] = "";
+      for (const auto& [way, what] : wrong) {
+        std::vector<long>& those = points[std::string(CutName(cut)) + " " + way];
+        those.push_back(n);
+        if (way.rfind("sound", 0) != 0 && those.size() <= 3)
+          ADD_FAILURE() << at << ": " << way << "; told " << o.Told() << "\n" << what;
+      }
+    }
+  }
+  std::string summary;
+  for (const auto& [way, those] : points) {
+    std::string list;
+    for (long n : those) list += (list.empty() ? "" : ",") + std::to_string(n);
+    std::printf("%s %s: %-36s at %s\n", T().name, IndexJournalText(Journal()), way.c_str(), list.c_str());
+    if (way.find("sound") == std::string::npos) summary += "  " + way + " at " + list + "\n";
+  }
+  EXPECT_EQ(summary, "") << "operations of the run not cut:\n" << whole.operationList;
+}
+
+// The ticket of a posting outside a logged transaction: ticket 1501 of the served customer.
+void PrepareLonePosting(TransactionFaults& f, const char* code) {
+  f.Serve();
+  ClearTicket(*f.ctx);
+  TicketState& t = f.ctx->ticket;
+  t.TicketStatus = kTicketOpen;
+  t.CustomerCode = TransactionFaults::kCode;
+  t.NameKey = "OKAFOR BEN";
+  t.TicketNumber = "1501";
+  t.TicketPieces = 2;
+  t.TicketTotal = Money("12.40");
+  t.SalesTax = Money("0.40");
+  t.CurrentTicketRecord = 1;
+  f.ctx->transaction.TransactionCode = code;
+}
+
+const Transaction kLonePosting{
+    "posting",
+    [](TransactionFaults& f) { f.AddServedCustomer(); },
+    [](TransactionFaults& f) { PrepareLonePosting(f, transaction_code::kDropIn); },
+    [](Context& c) {
+      Now(c);
+      PostTransaction(c);
+    },
+    {}};
+
+// A billed pick-up's posting: its charge to the customer's account and the transaction,
+// two records in two files, flushed together.
+const Transaction kLoneBilledPosting{
+    "billed-posting",
+    [](TransactionFaults& f) { f.AddServedCustomer("A"); },
+    [](TransactionFaults& f) {
+      PrepareLonePosting(f, transaction_code::kBilledPickUp);
+      f.ctx->ticket.TicketStatus = 2;
+    },
+    [](Context& c) {
+      Now(c);
+      PostTransaction(c);
+    },
+    {}};
+
+const Transaction* const kLonePostings[] = {&kLonePosting, &kLoneBilledPosting};
+
+INSTANTIATE_TEST_SUITE_P(
+    Counter, PostingFaults,
+    ::testing::Combine(::testing::ValuesIn(kLonePostings), ::testing::Values(IndexJournal::kWriteAhead, IndexJournal::kRollback)),
     [](const ::testing::TestParamInfo<std::tuple<const Transaction*, IndexJournal>>& param) {
       std::string name = std::get<0>(param.param)->name;
       std::replace(name.begin(), name.end(), '-', '_');
