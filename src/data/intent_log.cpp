@@ -18,6 +18,7 @@
 #include "data/record_layer.h"
 #include "data/ticket_record.h"
 #include "data/transaction_record.h"
+#include "platform/boot_id.h"
 #include "platform/file_system.h"
 #include "platform/index_kit.h"
 #include "platform/network_shell.h"
@@ -154,10 +155,13 @@ struct Header {
   char state = kDone;
   long serial = 0;
   std::string what;
+  std::string boot;  // of a commit: the boot of the machine it was made in (BootId)
 };
 
 std::string EncodeHeader(const Header& h) {
-  return std::string(1, h.state) + kSeparator + std::to_string(h.serial) + kSeparator + h.what;
+  std::string text = std::string(1, h.state) + kSeparator + std::to_string(h.serial) + kSeparator + h.what;
+  if (!h.boot.empty()) text += kSeparator + h.boot;
+  return text;
 }
 
 Header DecodeHeader(const std::string& record) {
@@ -171,6 +175,7 @@ Header DecodeHeader(const std::string& record) {
   }
   h.state = f[0][0];
   h.what = f[2];
+  if (f.size() > 3) h.boot = f[3];
   return h;
 }
 
@@ -420,6 +425,15 @@ bool CommitCutShort(RecordLayer& ctx, const std::vector<Entry>& entries) {
   return notMade && !changedSince;
 }
 
+// Whether a committing transaction is done: made in this boot of the machine (a station
+// killed after its mark leaves every change in the system's cache, whatever other stations
+// have made of its records since), or, after a power cut or restart, with no change of it
+// lost.
+bool CommitWhole(RecordLayer& ctx, const Header& h, const std::vector<Entry>& entries) {
+  if (!h.boot.empty() && h.boot == BootId()) return true;
+  return !CommitCutShort(ctx, entries);
+}
+
 // Writes a record of a log and puts it on the disk. A write or sync that failed fails the
 // transaction (a retry could not tell whether the failed sync took the log's name in the
 // directory with it); the log is closed, since an open whose sync failed can never say its
@@ -487,11 +501,7 @@ bool RecoverLog(RecordLayer& ctx, int station, std::vector<std::string>& message
   // next, without a sync (the transaction is whole on the disk already; a mark lost in a
   // power cut leaves it committing, and found whole).
   const bool knownDone = own && h.state == kCommitting && h.serial == ctx.intent.lastCommitted;
-  if (knownDone) {
-    Header done = h;
-    done.state = kDone;
-    WriteRecord(ctx, logFile, 1, EncodeHeader(done));
-  }
+  if (knownDone) MarkCommitDone(ctx);
   if ((h.state == kInFlight || h.state == kCommitting) && !knownDone) {
     int status = 0;
     LogRecord(ctx, status, kDepartmentFile, kRecoveryLockBase - station);
@@ -515,7 +525,7 @@ bool RecoverLog(RecordLayer& ctx, int station, std::vector<std::string>& message
         // A commit whose syncs were all made is done: nothing to undo, nothing to tell.
         Header done = h;
         done.state = kDone;
-        if (h.state == kCommitting && !CommitCutShort(ctx, ReadEntries(ctx, logFile, h.serial)))
+        if (h.state == kCommitting && CommitWhole(ctx, h, ReadEntries(ctx, logFile, h.serial)))
           WriteHeader(ctx, logFile, station, done);
         else
           undone = UndoLog(ctx, logFile, station, h, true);
@@ -656,6 +666,7 @@ bool CommitIntent(RecordLayer& ctx) {
   committing.state = kCommitting;
   committing.serial = x.serial;
   committing.what = x.what;
+  committing.boot = BootId();
   OpenDataFile* log = DataFile(ctx, kIntentLogFile);
   bool whole = log && WriteRecord(ctx, kIntentLogFile, 1, EncodeHeader(committing)) &&
                log->file.Sync(GatheredSync::kInPlace);
@@ -677,6 +688,18 @@ bool CommitIntent(RecordLayer& ctx) {
   ctx.files.inTransaction = false;
   if (ctx.files.afterSaved) ctx.files.afterSaved();
   return true;
+}
+
+void MarkCommitDone(RecordLayer& ctx) {
+  IntentState& x = ctx.intent;
+  if (x.open || x.lastCommitted == 0 || !DataFile(ctx, kIntentLogFile)) return;
+  std::string bytes;
+  if (ReadRecordInto(ctx, kIntentLogFile, 1, bytes) != RecordRead::kWhole) return;
+  Header h = DecodeHeader(bytes);
+  if (h.state != kCommitting || h.serial != x.lastCommitted) return;
+  h.state = kDone;
+  h.boot.clear();
+  WriteRecord(ctx, kIntentLogFile, 1, EncodeHeader(h));
 }
 
 bool UndoIntent(RecordLayer& ctx) {
@@ -729,7 +752,7 @@ std::vector<UnfinishedIntent> UnfinishedIntents(RecordLayer& ctx) {
     if (ReadRecordInto(ctx, kOtherLogFile, 1, bytes) == RecordRead::kWhole) {
       const Header h = DecodeHeader(bytes);
       const bool unfinished = h.state == kInFlight ||
-                              (h.state == kCommitting && CommitCutShort(ctx, ReadEntries(ctx, kOtherLogFile, h.serial)));
+                              (h.state == kCommitting && !CommitWhole(ctx, h, ReadEntries(ctx, kOtherLogFile, h.serial)));
       if (unfinished) found.push_back({h.what, station, IntentLogPath(ctx, station)});
     }
     CloseDataFile(ctx, kOtherLogFile);

@@ -60,8 +60,12 @@ bool LoggedReplaceKey(RecordLayer& ctx, int fileNumber, int keyNumber, int recor
 // Ends the open transaction as whole: the log's commit mark written, then the transaction's
 // batch of syncs ended, which puts every data file and index written and the log on the
 // disk together. False when a sync fails: the transaction is then undone (or, when the undo
-// fails too, left for the next recovery); never reported saved.
+// fails too, left for the next recovery); never reported saved. The mark stays until
+// MarkCommitDone, before the station's next transaction.
 bool CommitIntent(RecordLayer& ctx);
+// Marks this program's last commit done in its log, without a sync (the transaction is whole
+// on the disk already; a mark lost in a power cut leaves it committing, to be found whole).
+void MarkCommitDone(RecordLayer& ctx);
 // Undoes the open transaction's changes, newest first, syncs them and marks the log done.
 // False when the undo could not be made whole: the log stays in flight, to be undone by the
 // station's next recovery.

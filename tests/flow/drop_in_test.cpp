@@ -27,6 +27,7 @@
 #include "data/transaction_record.h"
 #include "empty_ticket_files.h"
 #include "flow/shop_consistency.h"
+#include "platform/boot_id.h"
 #include "platform/checked_lines.h"
 #include "platform/key_texts.h"
 #include "record_operation_cut.h"
@@ -983,14 +984,18 @@ TEST_F(CounterLockFlow, ASaveCutShortAtAnyWriteOrSyncIsUndoneWhole) {
         TearDown();
         break;
       }
-      if (!kill) {
+      // Cut once the commit mark had reached the log (at the done mark written after it): the
+      // save is whole. A refused write is told: whole only when the clerk was told it is saved.
+      const bool committed =
+          kill ? FileBytes("TKXACT.001").rfind("D|", 0) == 0 : ctx->screen.FieldResult.empty();
+      if (!kill && !committed) {
         // A counter that cannot be advanced gives no number; anything after that is a disk error.
         EXPECT_EQ(ctx->screen.FieldResult, "ESC");
         EXPECT_EQ(Row(22), at == 1 ? "* Error Sequential Ticket Number=0 *" : "* Disk Error - Ticket Not Saved *");
       }
       AsIfStartedAgain();
       CheckUnfinishedSave(*ctx);
-      EXPECT_EQ(TicketsInMaster(), 0);
+      EXPECT_EQ(TicketsInMaster(), committed ? 1 : 0);
       EXPECT_EQ(testing::CheckDropIns(*ctx, 1).problem, "");
       ExpectShopConsistent(dir);
       // The next save is whole and takes a number never given before.
@@ -999,7 +1004,7 @@ TEST_F(CounterLockFlow, ASaveCutShortAtAnyWriteOrSyncIsUndoneWhole) {
       EXPECT_EQ(ctx->screen.FieldResult, "");
       const testing::DropInCheck check = testing::CheckDropIns(*ctx, 1);
       EXPECT_EQ(check.problem, "");
-      EXPECT_EQ(check.tickets, 1);
+      EXPECT_EQ(check.tickets, committed ? 2 : 1);
       ExpectShopConsistent(dir);
       TearDown();
     }
@@ -1035,29 +1040,38 @@ TEST_F(CounterLockFlow, ASaveKilledPartWayIsUndoneAndToldOnce) {
   }
 }
 
-// A save whose commit mark is on the disk, found by a station started again (a power cut
-// can leave the mark written out with a change lost): kept without a word when every change
-// of it is on the disk, also when another station has changed one since; undone and told
-// when one is lost.
-TEST_F(CounterLockFlow, ASaveFoundCommittingIsKeptUnlessAChangeOfItIsLost) {
+// A save whose commit mark is on the disk, found by a station started again. Killed after
+// its mark, in the same boot of the machine, it is kept whatever its records hold since;
+// after a power cut (another boot), it is kept without a word when every change of it is on
+// the disk, also when another station has changed one since, and undone and told when one
+// is lost.
+TEST_F(CounterLockFlow, ASaveFoundCommittingIsKeptUnlessAPowerCutTookAChangeOfIt) {
   enum class After { kNothing, kTicketChanged, kTicketLost, kPostingLost };
   struct Case {
     const char* name;
+    bool sameBoot;
     After after;
     bool kept;
   };
   const Case cases[] = {
-      {"every change on the disk", After::kNothing, true},
-      {"the ticket changed since by another station", After::kTicketChanged, true},
-      {"the ticket's record lost", After::kTicketLost, false},
-      {"the posting's record lost", After::kPostingLost, false},
+      {"killed: every change on the disk", true, After::kNothing, true},
+      {"killed: the ticket's record blank since", true, After::kTicketLost, true},
+      {"power cut: every change on the disk", false, After::kNothing, true},
+      {"power cut: the ticket changed since by another station", false, After::kTicketChanged, true},
+      {"power cut: the ticket's record lost", false, After::kTicketLost, false},
+      {"power cut: the posting's record lost", false, After::kPostingLost, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
     PrepareTicket();
     ASSERT_EQ(RunUntilEnd(SaveTicket).message, "returned");
-    ASSERT_EQ(FileBytes("TKXACT.001").substr(0, 2), "D|");
+    // The log as the station left it when it stopped right after its commit mark.
+    std::string header = FileBytes("TKXACT.001").substr(0, 4096);
+    header.resize(header.find('\0'));
+    ASSERT_EQ(header, "D|1|Drop-In|" + BootId());
+    header = "D|1|Drop-In|" + (c.sameBoot ? BootId() : std::string("another-boot"));
+    header.resize(4096, '\0');
     const int ticketRecord = ctx->ticket.CurrentTicketRecord;
     std::string file = "OB02.MAS", bytes(kTicketRecordLength, '\0');
     int record = ticketRecord;
@@ -1076,11 +1090,13 @@ TEST_F(CounterLockFlow, ASaveFoundCommittingIsKeptUnlessAChangeOfItIsLost) {
       record = keys.front().second;
       bytes.assign(256, '\0');
     }
-    if (c.after != After::kNothing) {
-      std::fstream f(dir + "/" + file, std::ios::in | std::ios::out | std::ios::binary);
-      f.seekp(static_cast<std::streamoff>(record - 1) * static_cast<std::streamoff>(bytes.size()));
-      f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
+    auto overwrite = [&](const std::string& name, long at, const std::string& with) {
+      std::fstream f(dir + "/" + name, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(at);
+      f.write(with.data(), static_cast<std::streamsize>(with.size()));
+    };
+    overwrite("TKXACT.001", 0, header);
+    if (c.after != After::kNothing) overwrite(file, static_cast<long>(record - 1) * static_cast<long>(bytes.size()), bytes);
     AsIfStartedAgain();
     ShowMessage(*ctx, "");
     CheckUnfinishedSave(*ctx);
@@ -1091,7 +1107,7 @@ TEST_F(CounterLockFlow, ASaveFoundCommittingIsKeptUnlessAChangeOfItIsLost) {
       EXPECT_EQ(Trim(SavedTicket(ticketRecord).Location), "C9");
     }
     EXPECT_EQ(FileBytes("TKXACT.001").substr(0, 2), "0|");
-    if (c.kept) ExpectShopConsistent(dir);
+    if (c.after == After::kNothing || c.after == After::kTicketChanged || !c.kept) ExpectShopConsistent(dir);
     TearDown();
   }
 }
@@ -1113,9 +1129,11 @@ TEST_F(CounterLockFlow, AReadyNoticeOnlyForASaveKeptWhole) {
       cut = cutter.Cut();
     }
     const std::string number = Trim(ctx->ticket.TicketNumber);
+    // Killed at the done mark written after the commit and the notice: the save is whole.
+    const bool committed = FileBytes("TKXACT.001").rfind("D|", 0) == 0;
     AsIfStartedAgain();
     CheckUnfinishedSave(*ctx);
-    if (cut) {
+    if (cut && !committed) {
       EXPECT_EQ(TicketsInMaster(), 0);
       EXPECT_FALSE(std::filesystem::exists(dir + "/" + kNoticeOutboxFile));
       TearDown();
@@ -1133,7 +1151,7 @@ TEST_F(CounterLockFlow, AReadyNoticeOnlyForASaveKeptWhole) {
     EXPECT_EQ(notice.balance, "6.44");  // 5.95 and its tax
     EXPECT_EQ(notice.pieces, 1);
     TearDown();
-    break;
+    if (!cut) break;
   }
 }
 

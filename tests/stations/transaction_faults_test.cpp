@@ -421,8 +421,10 @@ class TransactionFaults : public CounterShop,
     return outcome;
   }
 
-  // The counter started again on the shop, as the station's next start: what it said.
-  std::string Recover() {
+  // The counter started again on the shop, as the station's next start: what it said. After
+  // a power cut the machine has started again too: another boot.
+  std::string Recover(Cut cut = Cut::kNone) {
+    if (cut == Cut::kPowerCut) setenv("TK_BOOT_ID", "after-the-power-cut", 1);
     TellingConsole* told = OpenTelling();
     for (int i = 0; i < 4; ++i) console->PushKeys({"27"});
     ProgramEnd end = RunUntilEnd(StartUp);
@@ -433,6 +435,7 @@ class TransactionFaults : public CounterShop,
     for (const std::string& m : told->told) said += "[" + m + "]";
     if (end.exitStatus != -1) said += "[ended: " + end.message + "]";
     CloseAll();
+    unsetenv("TK_BOOT_ID");
     return said;
   }
 
@@ -516,7 +519,7 @@ TEST_P(TransactionFaults, IsWholeOrNotThereAfterACutAtEveryOperation) {
       Restore();
       const Outcome o = RunCut(cut, n);
       EXPECT_EQ(o.killed, cut == Cut::kKill || cut == Cut::kPowerCut) << at;
-      const std::string recovery = Recover();
+      const std::string recovery = Recover(cut);
       const std::set<std::string> now = Holdings();
       const bool isBefore = now == before, isAfter = now == after;
       std::map<std::string, std::string> wrong;  // the way, what shows it
@@ -874,7 +877,7 @@ TEST_P(PostingFaults, IsWholeOrNotThereOrKeyedBlankAfterACutAtEveryOperation) {
                              std::to_string(whole.operations);
       Restore();
       const Outcome o = RunCut(cut, n);
-      const std::string recovery = Recover();
+      const std::string recovery = Recover(cut);
       PostNext();
       const std::set<std::string> now = Holdings();
       std::map<std::string, std::string> wrong;
