@@ -7,6 +7,8 @@
 // never reported saved.
 #include "data/intent_log.h"
 
+#include <strings.h>
+
 #include <algorithm>
 
 #include "data/account_tables.h"
@@ -22,6 +24,7 @@
 #include "platform/file_system.h"
 #include "platform/index_kit.h"
 #include "platform/network_shell.h"
+#include "platform/record_file.h"
 #include "platform/sync_batch.h"
 #include "station/data_files.h"
 #include "station/station.h"
@@ -556,6 +559,58 @@ std::string IntentLogPath(RecordLayer& ctx, int station) {
   return (end == std::string::npos ? "" : data.substr(0, end + 1)) + kLogName + number;
 }
 
+namespace {
+
+// The other stations that have a log beside the department file.
+std::vector<int> OtherLogStations(RecordLayer& ctx) {
+  std::vector<int> stations;
+  const std::string prefix = kLogName;
+  for (const std::string& name : ctx.os.files->NamesBeside(IntentLogPath(ctx, ctx.config.StationNumber))) {
+    if (name.size() != prefix.size() + 3 || strncasecmp(name.c_str(), prefix.c_str(), prefix.size()) != 0) continue;
+    const std::string digits = name.substr(prefix.size());
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+    const int station = std::stoi(digits);
+    if (station >= 1 && station <= kHighestConnection && station != ctx.config.StationNumber) stations.push_back(station);
+  }
+  return stations;
+}
+
+// Whether another station's transaction is left in flight (its station killed part-way, or
+// its undo cut short, its locks gone with it): its station no longer runs, or it names a
+// record whose lock this station holds now. What this station read may be half made. Each
+// such transaction is undone here.
+bool SettledWorkLeftOnHeldRecords(RecordLayer& ctx) {
+  if (!ctx.os.network) return false;
+  bool found = false;
+  for (int station : OtherLogStations(ctx)) {
+    RecordFile log;
+    std::string bytes;
+    if (!log.Open(ctx.os.files->HostPath(IntentLogPath(ctx, station)), kLogRecordLength) ||
+        log.Read(1, bytes) != RecordRead::kWhole)
+      continue;
+    const Header h = DecodeHeader(bytes);
+    if (h.state != kInFlight) continue;
+    // A station that no longer runs left it: its locks went with it.
+    bool held = !ctx.os.network->StationRunning(station);
+    for (int record = 2; !held; ++record) {
+      Entry e;
+      if (log.Read(record, bytes) != RecordRead::kWhole || !DecodeEntry(bytes, e) || e.serial != h.serial) break;
+      held = e.kind != Kind::kInsert && ctx.os.network->IsLocked(RecordLockName(ctx, e.fileNumber, e.record));
+    }
+    if (!held) continue;
+    log.Close();
+    found = true;
+    std::vector<std::string> messages;
+    const IndexState index = ctx.index;
+    RecoverLog(ctx, station, messages);
+    ctx.index = index;
+    for (const std::string& message : messages) ReportToClerk(ctx, message);
+  }
+  return found;
+}
+
+}  // namespace
+
 bool BeginIntent(RecordLayer& ctx, const std::string& what) {
   IntentState& x = ctx.intent;
   if (x.open) return false;
@@ -576,6 +631,9 @@ bool BeginIntent(RecordLayer& ctx, const std::string& what) {
     if (ReadRecordInto(ctx, kIntentLogFile, 1, bytes) != RecordRead::kWhole || DecodeHeader(bytes).state != kDone)
       return false;
   }
+  // Another station's half-made transaction on records this one holds is undone first, and
+  // this transaction refused: what it read of them must be read again.
+  if (SettledWorkLeftOnHeldRecords(ctx)) return false;
   h.state = kInFlight;
   h.serial = last.serial + 1;
   h.what = what;

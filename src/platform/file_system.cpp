@@ -87,6 +87,18 @@ bool FileSystem::Exists(const std::string& dosPath) const {
   return stat(HostPath(dosPath).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::vector<std::string> FileSystem::NamesBeside(const std::string& dosPath) const {
+  const std::string host = HostPath(dosPath);
+  const size_t slash = host.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : host.substr(0, slash == 0 ? 1 : slash);
+  std::vector<std::string> names;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return names;
+  while (dirent* e = readdir(d)) names.emplace_back(e->d_name);
+  closedir(d);
+  return names;
+}
+
 bool FileSystem::Remove(const std::string& dosPath) const { return unlink(HostPath(dosPath).c_str()) == 0; }
 
 bool FileSystem::Rename(const std::string& fromDosPath, const std::string& toDosPath) const {

@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/host_settings.h"
 
@@ -22,6 +23,8 @@ class FileSystem {
   // name is kept as written (for files about to be created).
   std::string HostPath(const std::string& dosPath) const;
   bool Exists(const std::string& dosPath) const;
+  // The names of the entries in the directory a DOS path lies in, as the host spells them.
+  std::vector<std::string> NamesBeside(const std::string& dosPath) const;
   bool Remove(const std::string& dosPath) const;
   bool Rename(const std::string& fromDosPath, const std::string& toDosPath) const;
 

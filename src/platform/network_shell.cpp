@@ -112,15 +112,19 @@ bool NetworkShell::ClaimStation(int stationNumber) {
 
 std::vector<int> NetworkShell::RunningStations() const {
   std::vector<int> running;
-  for (int station = 1; station <= kHighestConnection; ++station) {
-    if (station == stationClaimed_ && stationFd_ >= 0) continue;
-    const std::string path = stationDirectory_ + "/station" + std::to_string(station) + ".lock";
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) continue;
-    if (RangeLockHeldElsewhere(fd, 0, RangeLock::kExclusive)) running.push_back(station);
-    ::close(fd);
-  }
+  for (int station = 1; station <= kHighestConnection; ++station)
+    if (StationRunning(station)) running.push_back(station);
   return running;
+}
+
+bool NetworkShell::StationRunning(int stationNumber) const {
+  if (stationNumber == stationClaimed_ && stationFd_ >= 0) return false;
+  const std::string path = stationDirectory_ + "/station" + std::to_string(stationNumber) + ".lock";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = RangeLockHeldElsewhere(fd, 0, RangeLock::kExclusive);
+  ::close(fd);
+  return held;
 }
 
 std::string NetworkShell::LockFolderProblem(int error) const {

@@ -61,6 +61,8 @@ class NetworkShell {
   // The station numbers other processes run as now (their station claims held), ascending;
   // asks without taking any claim, so a station starting meanwhile is never refused.
   std::vector<int> RunningStations() const;
+  // Whether another process runs as a station number now (its claim held).
+  bool StationRunning(int stationNumber) const;
   // Why the last ClaimStation failed other than by another station running as that one,
   // in the shop's words ("The locks folder ... is not a folder"); empty when it did not.
   const std::string& ClaimProblem() const { return claimProblem_; }

@@ -20,6 +20,7 @@
 #include "counter_shop.h"
 #include "customer_shop.h"
 #include "data/departments.h"
+#include "data/intent_log.h"
 #include "data/ready_notice.h"
 #include "data/record_fields.h"
 #include "data/record_values.h"
@@ -1110,6 +1111,50 @@ TEST_F(CounterLockFlow, ASaveFoundCommittingIsKeptUnlessAPowerCutTookAChangeOfIt
     if (c.after == After::kNothing || c.after == After::kTicketChanged || !c.kept) ExpectShopConsistent(dir);
     TearDown();
   }
+}
+
+// Another station killed part-way through a transaction leaves a record half made, and its
+// locks go with it: a transaction of this station that begins after that undoes what the
+// other left first and is refused, for what it read may be half made; the next one goes on.
+TEST_F(CounterLockFlow, ATransactionLeftHalfMadeByAStationThatStoppedIsUndoneBeforeTheNextBegins) {
+  PrepareTicket();
+  ASSERT_EQ(RunUntilEnd(SaveTicket).message, "returned");
+  const int record = ctx->ticket.CurrentTicketRecord;
+  const std::string made = FileBytes("OB02.MAS").substr(static_cast<size_t>(record - 1) * kTicketRecordLength,
+                                                        kTicketRecordLength);
+  // Station 2 (not running) had racked the ticket at B7 when it stopped: its log in flight.
+  TicketRecord racked = SavedTicket(record);
+  racked.Location = "B7";
+  std::string half;
+  ASSERT_TRUE(EncodeTicket(racked, half));
+  auto hex = [](const std::string& bytes) {
+    std::string out;
+    for (unsigned char ch : bytes) {
+      out += "0123456789ABCDEF"[ch >> 4];
+      out += "0123456789ABCDEF"[ch & 15];
+    }
+    return out;
+  };
+  std::string header = "1|5|Rack", entry = "5|W|2|" + std::to_string(record) + "|0|||" + hex(made) + "|" + hex(half);
+  header.resize(4096, '\0');
+  entry.resize(4096, '\0');
+  std::ofstream(dir + "/TKXACT.002", std::ios::binary) << header << entry;
+  std::fstream master(dir + "/OB02.MAS", std::ios::in | std::ios::out | std::ios::binary);
+  master.seekp(static_cast<std::streamoff>(record - 1) * kTicketRecordLength);
+  master.write(half.data(), static_cast<std::streamsize>(half.size()));
+  master.close();
+  ShowMessage(*ctx, "");
+  console->PushKeys({kEsc});
+  bool begun = true;
+  EXPECT_EQ(RunUntilEnd([&](Context& c) { begun = BeginIntent(c, "Rack"); }).message, "returned");
+  EXPECT_FALSE(begun);
+  EXPECT_EQ(Row(22), "* Unfinished Rack Of Station 2 Undone *");
+  EXPECT_EQ(console->KeysLeft(), 0);  // told, and Esc awaited
+  EXPECT_EQ(Trim(SavedTicket(record).Location), "");
+  EXPECT_EQ(FileBytes("TKXACT.002").substr(0, 2), "0|");
+  ASSERT_TRUE(BeginIntent(*ctx, "Rack"));
+  EXPECT_TRUE(UndoIntent(*ctx));
+  ExpectShopConsistent(dir);
 }
 
 // A save of a ticket complete from its drop-in, killed at each of its writes: the save
