@@ -1,10 +1,10 @@
 // The intent log: one record file per station beside the department file. Record 1 is the
 // header (state, serial, the transaction's name); records 2 on are the entries of the
 // transaction, each tagged with its serial, each on the disk before the change it names.
-// The commit sends the done mark to the disk together with the changes, in one batch of
-// syncs; a transaction whose mark is on the disk is done when every change it names is
-// found made, and undone otherwise. Undo is the only way back: a transaction in flight was
-// never reported saved.
+// The commit sends its mark to the disk together with the changes, in one batch of syncs; a
+// transaction found with its mark is done when it was made in this boot of the machine, and
+// otherwise (a power cut) when no change it names was lost. Undo is the only way back: a
+// transaction in flight was never reported saved.
 #include "data/intent_log.h"
 
 #include <strings.h>
@@ -182,22 +182,36 @@ Header DecodeHeader(const std::string& record) {
   return h;
 }
 
+// The header of a transaction marked done.
+Header DoneHeader(const Header& h) {
+  Header done = h;
+  done.state = kDone;
+  done.boot.clear();
+  return done;
+}
+
 bool OpenLog(RecordLayer& ctx, int logFile, int station) {
   if (DataFile(ctx, logFile)) return true;
   return OpenRandomFile(ctx, logFile, IntentLogPath(ctx, station), kLogRecordLength);
 }
 
 // The entries of the transaction a header names, in the order they were made.
-std::vector<Entry> ReadEntries(RecordLayer& ctx, int logFile, long serial) {
+// readRecord(record, bytes) reads a record of the log.
+template <typename ReadLogRecord>
+std::vector<Entry> EntriesOf(long serial, ReadLogRecord readRecord) {
   std::vector<Entry> entries;
   for (int record = 2;; ++record) {
     std::string bytes;
-    if (ReadRecordInto(ctx, logFile, record, bytes) != RecordRead::kWhole) break;
+    if (readRecord(record, bytes) != RecordRead::kWhole) break;
     Entry e;
     if (!DecodeEntry(bytes, e) || e.serial != serial) break;
     entries.push_back(e);
   }
   return entries;
+}
+
+std::vector<Entry> ReadEntries(RecordLayer& ctx, int logFile, long serial) {
+  return EntriesOf(serial, [&](int record, std::string& bytes) { return ReadRecordInto(ctx, logFile, record, bytes); });
 }
 
 // Keys of a key list as the index layer quotes them, one by one.
@@ -428,6 +442,11 @@ bool CommitCutShort(RecordLayer& ctx, const std::vector<Entry>& entries) {
   return notMade && !changedSince;
 }
 
+// Whether a log's header is this program's own last commit, known whole.
+bool KnownWhole(const RecordLayer& ctx, const Header& h) {
+  return h.state == kCommitting && ctx.intent.lastCommitted != 0 && h.serial == ctx.intent.lastCommitted;
+}
+
 // Whether a committing transaction is done: made in this boot of the machine (a station
 // killed after its mark leaves every change in the system's cache, whatever other stations
 // have made of its records since), or, after a power cut or restart, with no change of it
@@ -471,9 +490,7 @@ bool UndoLog(RecordLayer& ctx, int logFile, int station, const Header& h, bool r
   whole = SyncDataFiles(ctx) && whole;
   ctx.index = index;
   if (!whole) return false;
-  Header done = h;
-  done.state = kDone;
-  return WriteHeader(ctx, logFile, station, done);
+  return WriteHeader(ctx, logFile, station, DoneHeader(h));
 }
 
 // Writes an entry of the open transaction and puts it on the disk before its change.
@@ -503,7 +520,7 @@ bool RecoverLog(RecordLayer& ctx, int station, std::vector<std::string>& message
   // This program's own last commit is known whole: marked done for whoever reads the log
   // next, without a sync (the transaction is whole on the disk already; a mark lost in a
   // power cut leaves it committing, and found whole).
-  const bool knownDone = own && h.state == kCommitting && h.serial == ctx.intent.lastCommitted;
+  const bool knownDone = own && KnownWhole(ctx, h);
   if (knownDone) MarkCommitDone(ctx);
   if ((h.state == kInFlight || h.state == kCommitting) && !knownDone) {
     int status = 0;
@@ -526,10 +543,8 @@ bool RecoverLog(RecordLayer& ctx, int station, std::vector<std::string>& message
                          DecodeHeader(again).state == h.state && DecodeHeader(again).serial == h.serial;
       if (free && still) {
         // A commit whose syncs were all made is done: nothing to undo, nothing to tell.
-        Header done = h;
-        done.state = kDone;
         if (h.state == kCommitting && CommitWhole(ctx, h, ReadEntries(ctx, logFile, h.serial)))
-          WriteHeader(ctx, logFile, station, done);
+          WriteHeader(ctx, logFile, station, DoneHeader(h));
         else
           undone = UndoLog(ctx, logFile, station, h, true);
       }
@@ -592,10 +607,9 @@ bool SettledWorkLeftOnHeldRecords(RecordLayer& ctx) {
     if (h.state != kInFlight) continue;
     // A station that no longer runs left it: its locks went with it.
     bool held = !ctx.os.network->StationRunning(station);
-    for (int record = 2; !held; ++record) {
-      Entry e;
-      if (log.Read(record, bytes) != RecordRead::kWhole || !DecodeEntry(bytes, e) || e.serial != h.serial) break;
-      held = e.kind != Kind::kInsert && ctx.os.network->IsLocked(RecordLockName(ctx, e.fileNumber, e.record));
+    if (!held) {
+      for (const Entry& e : EntriesOf(h.serial, [&](int record, std::string& b) { return log.Read(record, b); }))
+        held = held || (e.kind != Kind::kInsert && ctx.os.network->IsLocked(RecordLockName(ctx, e.fileNumber, e.record)));
     }
     if (!held) continue;
     log.Close();
@@ -621,7 +635,7 @@ bool BeginIntent(RecordLayer& ctx, const std::string& what) {
   Header h;
   // This program's own last commit is known whole; any other left in flight or committing
   // is settled first, never written over.
-  const bool knownDone = last.state == kCommitting && last.serial == x.lastCommitted;
+  const bool knownDone = KnownWhole(ctx, last);
   if ((last.state == kInFlight || last.state == kCommitting) && !knownDone) {
     std::vector<std::string> messages;
     const IndexState index = ctx.index;
@@ -749,15 +763,11 @@ bool CommitIntent(RecordLayer& ctx) {
 }
 
 void MarkCommitDone(RecordLayer& ctx) {
-  IntentState& x = ctx.intent;
-  if (x.open || x.lastCommitted == 0 || !DataFile(ctx, kIntentLogFile)) return;
+  if (ctx.intent.open || !DataFile(ctx, kIntentLogFile)) return;
   std::string bytes;
   if (ReadRecordInto(ctx, kIntentLogFile, 1, bytes) != RecordRead::kWhole) return;
-  Header h = DecodeHeader(bytes);
-  if (h.state != kCommitting || h.serial != x.lastCommitted) return;
-  h.state = kDone;
-  h.boot.clear();
-  WriteRecord(ctx, kIntentLogFile, 1, EncodeHeader(h));
+  const Header h = DecodeHeader(bytes);
+  if (KnownWhole(ctx, h)) WriteRecord(ctx, kIntentLogFile, 1, EncodeHeader(DoneHeader(h)));
 }
 
 bool UndoIntent(RecordLayer& ctx) {
